@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace params {
+
+constexpr int kFirstParameter = 1;
+constexpr int kLastParameter = 176;
+
+enum class Encoding : uint8_t {
+  kU8,         // one unsigned byte
+  kS8,         // one signed byte
+  kFrequency,  // two bytes big-endian, hertz
+  kGain,       // signed byte, tenths of a decibel
+  kQ,          // unsigned Q code
+};
+
+// Which window shows the value.
+enum class Owner : uint8_t {
+  kNone,
+  kControlBar,
+  kMainWindow,
+  kPageButtonBar,
+  kMenu,
+  kMicPage,
+  kEffectPage,
+  kFrontPages,
+  kCentrePages,
+  kSurroundPages,
+  kSubwooferPages,
+  kFunctionPage,
+  kMoviePages,    // by group or channel
+  kSingingPages,  // by group or channel
+};
+
+// How a user change of the value is sent.
+enum class SendKind : uint8_t {
+  kNone,        // no owner, never sent
+  kValue,       // SendValue(number - 1, value)
+  kBandValue,   // SendBandValue(number - 1, channel, value)
+  kFrequency,   // SendFrequency(number - 1, band, hertz)
+  kGain,        // SendGain(number - 1, band, decibels)
+  kQ,           // SendQ(number - 1, band, q)
+  kReceiveOnly,
+};
+
+// One row per used parameter number; equaliser groups repeat the same name per number.
+struct ParamInfo {
+  int number;
+  std::string_view name;  // empty for numbers no window owns
+  int subCount;           // sub-indices 0..subCount-1
+  Encoding encoding;      // wire form; signedness is the full-state block's
+  Owner owner;
+  SendKind send;
+  int minimum;  // range of the owning control, 0..0 where not a plain number
+  int maximum;
+};
+
+// Every used number 1..37, 91..140, 151..176 in ascending order.
+std::span<const ParamInfo> ParameterDirectory();
+// nullptr for unused numbers (38..90, 141..150) and numbers outside 1..176.
+const ParamInfo* FindParameter(int number);
+// True when (number, sub) names a parameter of the directory.
+bool IsValidAddress(int number, int sub);
+
+// Equaliser groups: frequency, gain and Q numbers of one channel group.
+struct EqGroup {
+  int frequency;
+  int gain;
+  int q;
+  int bands;
+};
+// Movie groups 0..5 (front left, front right, centre, surround left, surround right, subwoofer).
+constexpr EqGroup MovieEqGroup(int group) { return {91 + group, 97 + group, 103 + group, 6}; }
+// Singing groups 0..8 (as movie, then 6 none, 7 microphone, 8 none).
+constexpr EqGroup SingEqGroup(int group) { return {109 + group, 118 + group, 127 + group, 8}; }
+
+// Filter channel numbering of 136..139.
+enum FilterChannel : int {
+  kFrontLeft = 0,
+  kFrontRight = 1,
+  kCentre = 2,
+  kSurroundLeft = 3,
+  kSurroundRight = 4,
+  kSubwoofer = 5,
+};
+
+// Named numbers used across the program.
+namespace num {
+constexpr int kMusicVolume = 1;
+constexpr int kMicVolume = 10;
+constexpr int kAudioSource = 17;
+constexpr int kStoreToSlot = 22;
+constexpr int kModeFlags = 23;
+constexpr int kMusicLimit = 24;
+constexpr int kMicLimit = 25;
+constexpr int kPresetSlot = 26;
+constexpr int kLockState = 27;
+constexpr int kMuteBits = 30;
+constexpr int kStreamFormat = 36;
+constexpr int kMovieHighPass = 136;
+constexpr int kMovieLowPass = 137;
+constexpr int kSingHighPass = 138;
+constexpr int kSingLowPass = 139;
+constexpr int kLinkFlag = 140;
+constexpr int kEffectVolume = 172;
+constexpr int kEffectLimit = 173;
+constexpr int kMicPhase = 176;
+}  // namespace num
+
+}  // namespace params

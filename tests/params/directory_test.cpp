@@ -1,0 +1,85 @@
+#include "params/directory.h"
+
+#include <gtest/gtest.h>
+
+#include "params/shared_flags.h"
+
+namespace params {
+namespace {
+
+TEST(Directory, CoversExactlyTheUsedNumbers) {
+  for (int n = 0; n <= 200; ++n) {
+    const bool used = (n >= 1 && n <= 37) || (n >= 91 && n <= 140) || (n >= 151 && n <= 176);
+    const ParamInfo* p = FindParameter(n);
+    ASSERT_EQ(p != nullptr, used) << n;
+    if (p) {
+      EXPECT_EQ(p->number, n);
+    }
+  }
+  int previous = 0;
+  for (const ParamInfo& p : ParameterDirectory()) {
+    EXPECT_GT(p.number, previous);
+    previous = p.number;
+  }
+}
+
+TEST(Directory, Rows) {
+  struct Case {
+    int number;
+    std::string_view name;
+    int subCount;
+    Encoding encoding;
+    Owner owner;
+    SendKind send;
+  } cases[] = {
+      {1, "MusicVolume", 1, Encoding::kU8, Owner::kControlBar, SendKind::kValue},
+      {3, "FrontRightVolume", 1, Encoding::kS8, Owner::kFrontPages, SendKind::kValue},
+      {7, "SideLeftVolume", 1, Encoding::kS8, Owner::kSurroundPages, SendKind::kValue},
+      {14, "SideMicVolume", 1, Encoding::kS8, Owner::kEffectPage, SendKind::kValue},
+      {21, "", 1, Encoding::kU8, Owner::kNone, SendKind::kNone},
+      {26, "PresetSlot", 1, Encoding::kU8, Owner::kMainWindow, SendKind::kReceiveOnly},
+      {29, "", 1, Encoding::kS8, Owner::kNone, SendKind::kNone},
+      {36, "StreamFormat", 1, Encoding::kU8, Owner::kControlBar, SendKind::kReceiveOnly},
+      {93, "MoviePeqFrequency", 6, Encoding::kFrequency, Owner::kMoviePages, SendKind::kFrequency},
+      {102, "MoviePeqGain", 6, Encoding::kGain, Owner::kMoviePages, SendKind::kGain},
+      {135, "SingPeqQ", 8, Encoding::kQ, Owner::kSingingPages, SendKind::kQ},
+      {139, "SingLowPass", 6, Encoding::kU8, Owner::kSingingPages, SendKind::kBandValue},
+      {162, "ToneLowGain", 1, Encoding::kS8, Owner::kEffectPage, SendKind::kValue},
+      {176, "MicPhase", 1, Encoding::kU8, Owner::kMainWindow, SendKind::kValue},
+  };
+  for (const Case& c : cases) {
+    const ParamInfo* p = FindParameter(c.number);
+    ASSERT_NE(p, nullptr) << c.number;
+    EXPECT_EQ(p->name, c.name) << c.number;
+    EXPECT_EQ(p->subCount, c.subCount) << c.number;
+    EXPECT_EQ(p->encoding, c.encoding) << c.number;
+    EXPECT_EQ(p->owner, c.owner) << c.number;
+    EXPECT_EQ(p->send, c.send) << c.number;
+  }
+  EXPECT_TRUE(IsValidAddress(116, 7));
+  EXPECT_FALSE(IsValidAddress(116, 8));
+  EXPECT_FALSE(IsValidAddress(96, 6));
+  EXPECT_FALSE(IsValidAddress(50, 0));
+  EXPECT_EQ(SingEqGroup(7).frequency, 116);
+  EXPECT_EQ(SingEqGroup(7).q, 134);
+  EXPECT_EQ(MovieEqGroup(5).gain, 102);
+}
+
+TEST(SharedFlags, SettersKeepLowByteAndModeBit) {
+  ResetSharedFlags();
+  EXPECT_EQ(GetModeFlags(), 1);
+  SetModeUpperBits(1);
+  EXPECT_EQ(GetModeFlags(), 3);
+  SetModeFlags(0x102);
+  EXPECT_EQ(GetModeFlags(), 2);
+  SetModeUpperBits(0);
+  EXPECT_EQ(GetModeFlags(), 0);
+  SetLinkFlag(257);
+  EXPECT_EQ(GetLinkFlag(), 1);
+  SetSourceByte(6);
+  EXPECT_EQ(GetSourceByte(), 6);
+  ResetSharedFlags();
+}
+
+}  // namespace
+}  // namespace params
