@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace link {
+
+// One decoded value from the device.
+struct ParameterValue {
+  int number;
+  int sub;
+  double value;
+};
+
+// Link status reports (wParam = port, lParam = status of the scan).
+enum LinkStatus : int {
+  kStatusTrying = 0,
+  kStatusOpenFailed = 1,
+  kStatusHandshakeWriteFailed = 2,
+  kStatusBadReply = 4,
+  kStatusFound = 5,
+  kStatusScanOver = 7,
+};
+
+// What the link reports to the main window. Called on worker threads; an implementation must
+// hand the report over without waiting for the UI thread. Every report carries the connection
+// attempt it belongs to, so that a late report of an attempt that has ended can be dropped.
+class LinkOwner {
+ public:
+  virtual ~LinkOwner() = default;
+  virtual void ReportStatus(uint64_t attempt, int port, int status) = 0;
+  // One decoded frame: its values in order, then a chart refresh when refresh is set.
+  virtual void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values,
+                           bool refresh) = 0;
+  // The port went away (hang-up or I/O error); the owner disconnects.
+  virtual void ReportLinkLost(uint64_t attempt) = 0;
+};
+
+// Read and write access to every parameter, as the main window offers it.
+class ParameterAccess {
+ public:
+  virtual ~ParameterAccess() = default;
+  virtual double GetParameter(int number, int sub) = 0;
+  virtual void SetParameter(int number, int sub, double value) = 0;
+};
+
+}  // namespace link
