@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace link {
+namespace devlink {
 
 // One decoded value from the device.
 struct ParameterValue {
@@ -43,4 +43,4 @@ class ParameterAccess {
   virtual void SetParameter(int number, int sub, double value) = 0;
 };
 
-}  // namespace link
+}  // namespace devlink

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace link {
+namespace devlink {
 
 // The device's answer to the handshake frame.
 constexpr std::array<uint8_t, 4> kHandshakeReply{0xA5, 0x5A, 0xC9, 0x36};
@@ -30,4 +30,4 @@ constexpr size_t kFullStateSize = 526;
 
 constexpr size_t kLinkBufferSize = 4096;
 
-}  // namespace link
+}  // namespace devlink
