@@ -28,7 +28,7 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& t
 }
 
 void QtDialogs::ShowInformation(QWidget* parent, const QString& title, const QString& text) {
-  ShowOkBox(parent, QMessageBox::Information, title, text);
+  ShowOkBox(parent, QMessageBox::NoIcon, title, text);
 }
 
 void QtDialogs::ShowWarning(QWidget* parent, const QString& title, const QString& text) {

@@ -11,7 +11,7 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Question box with "是" / "否"; true for yes.
   virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
-  // Information box with "确定".
+  // Information box with "确定" and no icon.
   virtual void ShowInformation(QWidget* parent, const QString& title, const QString& text) = 0;
   // Warning box with "确定".
   virtual void ShowWarning(QWidget* parent, const QString& title, const QString& text) = 0;
