@@ -57,7 +57,7 @@ class MessageRecorder : public ui::Window {
   QElapsedTimer clock_;
 };
 
-// Mouse helpers. A move carries the left button as held, as during a real drag.
+// Mouse actions. A move carries the left button as held, as during a real drag.
 inline void PressAt(QWidget* w, QPoint p) {
   QTest::mousePress(w, Qt::LeftButton, {}, p);
 }
