@@ -1,0 +1,7 @@
+#pragma once
+
+namespace controls {
+struct BandTriple {
+  double frequency, gain, q;
+};
+}  // namespace controls

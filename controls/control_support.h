@@ -1,0 +1,41 @@
+#pragma once
+// Shared rules of the small controls: value snapping, truncation, placement and the pointer
+// parameters of their messages.
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+
+namespace controls {
+
+// Whole steps toward zero as the fader, the slider and the gain edit snap: the result is always
+// on the grid (a value within one step of zero becomes 0); a step below 0.0001 in magnitude
+// leaves the value unchanged.
+double SnapToGrid(double value, double step);
+
+// Truncates toward zero, saturating at the int range; NaN gives 0.
+int TruncateToInt(double value);
+
+// Two snapped values at least one step apart. k * step carries rounding (0.8 - 0.6 comes out a
+// hair below 0.2), so a one-step move must not be lost to it.
+bool MovedByStep(double before, double after, double step);
+
+// Floor of n / 2, for the centre of a track.
+constexpr int HalfDown(int n) {
+  return (n - (n < 0 ? 1 : 0)) / 2;
+}
+
+// Geometry of a child created at a rectangle; it is shown with its parent.
+void PlaceChild(QWidget* widget, const QRect& rect);
+
+// Message parameters that carry a pointer valid during the call.
+inline uintptr_t PointerWParam(const void* p) {
+  return reinterpret_cast<uintptr_t>(p);
+}
+inline intptr_t PointerLParam(const void* p) {
+  return reinterpret_cast<intptr_t>(p);
+}
+inline const double* DoubleFromWParam(uintptr_t wParam) {
+  return reinterpret_cast<const double*>(wParam);
+}
+
+}  // namespace controls

@@ -1,0 +1,123 @@
+#include "controls/fader.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/control_support.h"
+#include "resources/resources.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/paint.h"
+
+namespace {
+constexpr int kMinimum = -10;
+constexpr int kMaximum = 10;
+constexpr int kLabelStep = 4;
+constexpr int kIntervals = 5;
+constexpr double kMinimumStep = 0.001;
+const QColor kTrackColour{2, 2, 2};
+}  // namespace
+
+RingWnd_WndVGain::RingWnd_WndVGain(QWidget* parent, const QRect& rect)
+    : ui::Window(parent), thumb_(resources::ImagePath(105)), labelFont_(ui::SongFont(9, 500)) {
+  ui::SetOpaquePaint(this);
+  PlaceTrack(rect.size());
+  controls::PlaceChild(this, rect);
+}
+
+void RingWnd_WndVGain::PlaceTrack(const QSize& size) {
+  const int third = size.width() / 3;
+  trackLeft_ = size.width() - third;
+  trackRight_ = trackLeft_ + 5;
+  trackTop_ = 10;
+  trackBottom_ = size.height() - 10;
+  trackHeight_ = size.height() - 20;
+}
+
+void RingWnd_WndVGain::resizeEvent(QResizeEvent*) {
+  PlaceTrack(size());
+}
+
+void RingWnd_WndVGain::SetValue(double value) {
+  value_ = controls::SnapToGrid(value, step_);
+  update();
+}
+
+void RingWnd_WndVGain::SetStep(double step) {
+  if (std::fabs(step) < kMinimumStep) return;
+  step_ = step;
+}
+
+double RingWnd_WndVGain::ValueToRow(double value) const {
+  const double v = std::clamp(value, double{kMinimum}, double{kMaximum});
+  return static_cast<double>(trackHeight_) / (kMaximum - kMinimum) * (kMaximum - v) + trackTop_;
+}
+
+double RingWnd_WndVGain::RowToValue(int row) const {
+  if (trackHeight_ <= 0) return kMinimum;
+  const double v =
+      kMaximum - static_cast<double>(kMaximum - kMinimum) / trackHeight_ * (row - trackTop_);
+  return std::clamp(v, double{kMinimum}, double{kMaximum});
+}
+
+void RingWnd_WndVGain::paintEvent(QPaintEvent*) {
+  ui::OffscreenPaint paint(size());
+  QPainter& p = paint.Painter();
+  p.fillRect(rect(), ui::kFaceColour);
+  p.setFont(labelFont_);
+  p.setPen(Qt::black);
+  const int pitch = trackHeight_ / kIntervals;
+  const int labelRight = width() / 3;
+  for (int i = 0; i <= kIntervals; ++i) {
+    const int y = trackTop_ + i * pitch;
+    p.drawText(QRect(0, y, labelRight, 8), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+               QString::number(kMaximum - i * kLabelStep));
+    // The tick on the line where maximum = i * intervals stops short of the track.
+    const int tickEnd = kMaximum == i * kIntervals ? trackLeft_ - 3 : trackRight_ + 3;
+    if (tickEnd > labelRight + 5)
+      p.fillRect(labelRight + 5, y + 1, tickEnd - labelRight - 5, 1, Qt::black);
+  }
+  p.fillRect(trackLeft_, trackTop_ - 8, trackRight_ - trackLeft_, trackBottom_ - trackTop_ + 16,
+             kTrackColour);
+  p.drawImage(trackLeft_ - 5, static_cast<int>(ValueToRow(value_)) - 9, thumb_);
+  paint.CopyTo(this);
+}
+
+void RingWnd_WndVGain::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint pos = event->position().toPoint();
+  const int cx = controls::HalfDown(trackLeft_ + trackRight_);
+  const int ty = static_cast<int>(ValueToRow(value_));
+  // Only a press on the thumb grabs it; elsewhere the fader does not jump.
+  if (std::abs(pos.x() - cx) > 6 || std::abs(pos.y() - ty) > 8) return;
+  dragging_ = true;
+  lastY_ = accumulatedY_ = pos.y();
+  update();
+}
+
+double RingWnd_WndVGain::DragTo(int row) {
+  accumulatedY_ += row - lastY_;
+  lastY_ = row;
+  return controls::SnapToGrid(RowToValue(accumulatedY_), step_);
+}
+
+void RingWnd_WndVGain::NotifyValue() {
+  NotifyParent(ui::kMsgFaderMoved, controls::PointerWParam(&value_), 0);
+}
+
+void RingWnd_WndVGain::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return;
+  const double before = value_;
+  value_ = DragTo(event->position().toPoint().y());
+  update();
+  if (controls::MovedByStep(before, value_, step_)) NotifyValue();
+}
+
+void RingWnd_WndVGain::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_ || event->button() != Qt::LeftButton) return;
+  dragging_ = false;
+  value_ = DragTo(event->position().toPoint().y());
+  update();
+  NotifyValue();
+}

@@ -1,0 +1,167 @@
+#include "controls/value_edits.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <array>
+
+#include "controls/control_support.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+namespace {
+
+const controls::EditRules kGainRules{"+-", 10, -10.0, 10.0, ui::kMsgGainEntered, true};
+const controls::EditRules kFrequencyRules{"", 10, 0.0, 20000.0, ui::kMsgFrequencyEntered, false};
+const controls::EditRules kQRules{"", 5, 0.3, 8.0, ui::kMsgQEntered, false};
+
+const std::array<QString, 3> kFixedFrequencyTexts{QStringLiteral("低"), QStringLiteral("中"),
+                                                  QStringLiteral("高")};
+
+ui::Window* NearestWindow(QWidget* widget) {
+  for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+    if (auto* window = dynamic_cast<ui::Window*>(w)) return window;
+  }
+  return nullptr;
+}
+
+bool IsDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+}  // namespace
+
+namespace controls {
+
+double ParseDecimal(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i].isSpace())
+    ++i;
+  QString sign;
+  if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+    sign = text[i++];
+  }
+  const auto takeDigits = [&] {
+    const qsizetype first = i;
+    while (i < text.size() && IsDigit(text[i]))
+      ++i;
+    return text.mid(first, i - first);
+  };
+  const QString whole = takeDigits();
+  QString fraction;
+  if (i < text.size() && text[i] == QLatin1Char('.')) {
+    ++i;
+    fraction = takeDigits();
+  }
+  if (whole.isEmpty() && fraction.isEmpty()) return 0.0;
+  const QString zero(QLatin1Char('0'));
+  return (sign + (whole.isEmpty() ? zero : whole) + QLatin1Char('.') +
+          (fraction.isEmpty() ? zero : fraction))
+      .toDouble();
+}
+
+FilteredEdit::FilteredEdit(QWidget* parent, const QRect& rect, const EditRules& rules)
+    : QLineEdit(parent), rules_(rules) {
+  setAlignment(Qt::AlignCenter);
+  // Input methods would bypass the character filter.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  PlaceChild(this, rect);
+}
+
+bool FilteredEdit::Accepts(const QString& text) const {
+  const QLatin1String extra(rules_.extraCharacters);
+  return std::all_of(text.begin(), text.end(), [&](QChar c) {
+    return IsDigit(c) || c == QLatin1Char('.') || c == QChar(7) || c == QChar(8) ||
+           extra.contains(c);
+  });
+}
+
+void FilteredEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    Enter();
+    return;
+  }
+  // Keys without a character (cursor movement, delete) and the edit's own shortcuts keep their
+  // standard behaviour; typed characters outside the set are dropped.
+  const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  if (event->text().isEmpty() || shortcut || Accepts(event->text())) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void FilteredEdit::Enter() {
+  const double entry =
+      std::clamp(ParseDecimal(text().left(rules_.parseLimit)), rules_.low, rules_.high);
+  SetValue(entry);
+  const double* reported = rules_.reportsStoredValue ? &value_ : &entry;
+  ui::Window::SendMessage(NearestWindow(this), rules_.message, PointerWParam(reported), 0);
+}
+
+void FilteredEdit::ShowReadOnly() {
+  setReadOnly(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, ui::kFaceColour);
+  setPalette(pal);
+}
+
+}  // namespace controls
+
+RingEditGain::RingEditGain(QWidget* parent, const QRect& rect)
+    : controls::FilteredEdit(parent, rect, kGainRules) {
+  ShowValue();
+}
+
+void RingEditGain::SetStep(double step) {
+  step_ = step;
+  // The format follows the step at once.
+  ShowValue();
+}
+
+void RingEditGain::SetValue(double value) {
+  value_ = controls::SnapToGrid(value, step_);
+  ShowValue();
+}
+
+void RingEditGain::ShowValue() {
+  setText(step_ >= 1.0 ? QString::number(controls::TruncateToInt(value_))
+                       : QString::asprintf("%.1f", value_));
+}
+
+RingEditFq::RingEditFq(QWidget* parent, const QRect& rect)
+    : controls::FilteredEdit(parent, rect, kFrequencyRules),
+      editableBase_(palette().color(QPalette::Base)) {
+  setText(QString::number(controls::TruncateToInt(value_)));
+}
+
+void RingEditFq::SetValue(double value) {
+  if (mode_ != 0) return;
+  value_ = value;
+  setText(QString::number(controls::TruncateToInt(value_)));
+}
+
+void RingEditFq::SetMode(int mode) {
+  mode_ = mode;
+  if (mode == 0) {
+    setReadOnly(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, editableBase_);
+    setPalette(pal);
+    setText(QString::number(controls::TruncateToInt(value_)));
+  } else if (mode >= 1 && mode <= 3) {
+    setText(kFixedFrequencyTexts[static_cast<size_t>(mode - 1)]);
+    ShowReadOnly();
+  }
+}
+
+RingEditQ::RingEditQ(QWidget* parent, const QRect& rect)
+    : controls::FilteredEdit(parent, rect, kQRules) {
+  SetValue(value_);
+}
+
+void RingEditQ::SetValue(double value) {
+  value_ = value;
+  setText(QString::asprintf("%.1f", value_));
+}
