@@ -16,7 +16,29 @@ DeviceLink& TheLink() {
 }
 
 DeviceLink::~DeviceLink() {
+  StopWorker(transmit_);
   serial_.Close();
+}
+
+void DeviceLink::StopWorker(WorkerState& worker) {
+  {
+    std::lock_guard lock(linkMutex_);
+    worker.running = false;
+  }
+  wake_.notify_all();
+  // Every step of a worker is bounded (a 1000 ms port operation at most), so this join is
+  // short; joining instead of abandoning the thread keeps it away from a closed port.
+  if (worker.thread.joinable()) worker.thread.join();
+}
+
+void DeviceLink::FinishWorker(WorkerState& worker, Worker kind) {
+  if (LinkTrace* trace = trace_) trace->OnWorkerStopped(kind);
+  worker.active = false;
+}
+
+void DeviceLink::ReportLinkLostOnce() {
+  LinkOwner* owner = owner_;
+  if (owner != nullptr && !lostReported_.exchange(true)) owner->ReportLinkLost(workerAttempt_);
 }
 
 void DeviceLink::ClearTransmitRing() {
