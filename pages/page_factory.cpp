@@ -1,0 +1,20 @@
+#include "pages/device_page.h"
+
+#include "ui/colours.h"
+#include "ui/paint.h"
+
+namespace {
+
+// A page whose controls are not there yet: it shows the face colour and owns nothing.
+class EmptyPage : public DevicePage {
+ public:
+  explicit EmptyPage(QWidget* parent) : DevicePage(parent) {
+    ui::SetFaceColour(this, ui::kFaceColour);
+  }
+};
+
+}  // namespace
+
+DevicePage* CreatePage(int /*number*/, QWidget* parent) {
+  return new EmptyPage(parent);
+}

@@ -1,0 +1,158 @@
+#include "shell/control_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "controls/indicators.h"
+#include "controls/slider.h"
+#include "link/device_link.h"
+#include "params/codecs.h"
+#include "params/directory.h"
+#include "params/shared_flags.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/paint.h"
+
+namespace {
+
+constexpr int kPlainNumberMode = 8;
+
+struct PairLayout {
+  int level;
+  int limit;
+  int maximum;
+  int labelX;
+  int sliderX;
+  const char* caption;
+};
+
+constexpr PairLayout kPairs[] = {
+    {params::num::kMusicVolume, params::num::kMusicLimit, 63, 155, 220, "音乐音量"},
+    {params::num::kMicVolume, params::num::kMicLimit, 42, 410, 490, "话筒音量"},
+    {params::num::kEffectVolume, params::num::kEffectLimit, 40, 690, 760, "效果音量"},
+};
+
+constexpr const char* kSourceNames[] = {"K歌1", "K歌2", "电影1", "电影2", "电视1", "电视2", "游戏"};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, 50, 20);
+  return label;
+}
+
+}  // namespace
+
+RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::DeviceLink& link)
+    : ui::Window(parent), link_(link) {
+  ui::SetFaceColour(this, ui::kFaceColour);
+  setFixedSize(1000, 60);
+
+  MakeLabel(this, QStringLiteral("音源输入"), 5, 10);
+  sourceList_ = new QComboBox(this);
+  sourceList_->setGeometry(65, 5, 60, 22);
+  sourceList_->setMaxVisibleItems(7);
+  for (const char* name : kSourceNames)
+    sourceList_->addItem(QString::fromUtf8(name));
+  sourceList_->setCurrentIndex(0);
+  connect(sourceList_, &QComboBox::activated, this, [this](int entry) { OnSourcePicked(entry); });
+
+  MakeLabel(this, QStringLiteral("码流格式"), 5, 35);
+  format_ = new RingWnd_WndCodeFormat(this, QRect(65, 35, 60, 15));
+  format_->SetValue(0);
+
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    const PairLayout& layout = kPairs[i];
+    MakeLabel(this, QString::fromUtf8(layout.caption), layout.labelX, 10);
+    MakeLabel(this, QStringLiteral("最大限制"), layout.labelX, 30);
+    auto* level = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 5, 170, 20));
+    level->Setup(layout.level, 0, kPlainNumberMode, layout.maximum, 0, 0);
+    auto* limit = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 25, 170, 20));
+    limit->Setup(layout.limit, 0, kPlainNumberMode, layout.maximum, 0, layout.maximum);
+    pairs_[i] = Pair{layout.level, layout.limit, level, limit};
+  }
+}
+
+RingWnd_WindCtrl::Pair* RingWnd_WindCtrl::PairOf(int number) {
+  for (Pair& p : pairs_) {
+    if (p.level == number || p.limit == number) return &p;
+  }
+  return nullptr;
+}
+
+const RingWnd_WindCtrl::Pair* RingWnd_WindCtrl::PairOf(int number) const {
+  return const_cast<RingWnd_WindCtrl*>(this)->PairOf(number);
+}
+
+RingWnd_WndHSlider* RingWnd_WindCtrl::Slider(int number) const {
+  const Pair* p = PairOf(number);
+  if (!p) return nullptr;
+  return p->level == number ? p->levelSlider : p->limitSlider;
+}
+
+void RingWnd_WindCtrl::SetParameter(int number, int /*sub*/, double value) {
+  if (Pair* p = PairOf(number)) {
+    if (number == p->limit) {
+      // A reported limit moves the level's maximum, never the level itself.
+      p->levelSlider->SetMax(value);
+      p->limitSlider->SetValue(value);
+    } else {
+      p->levelSlider->SetValue(value);
+    }
+    return;
+  }
+  switch (number) {
+    case params::num::kAudioSource:
+      params::SetSourceByte(static_cast<int>(params::TruncateTowardZero(value)));
+      ShowSource();
+      break;
+    case params::num::kModeFlags:
+      ShowSource();
+      break;
+    case params::num::kStreamFormat:
+      format_->SetValue(value);
+      break;
+    default:
+      break;
+  }
+}
+
+double RingWnd_WindCtrl::GetParameter(int number, int /*sub*/) const {
+  if (RingWnd_WndHSlider* slider = Slider(number)) return slider->GetValue();
+  if (number == params::num::kStreamFormat) return format_->GetValue();
+  if (number == params::num::kAudioSource) return params::GetSourceByte();
+  return 0.0;
+}
+
+void RingWnd_WindCtrl::ShowSource() {
+  const int source = params::GetSourceByte();
+  int entry = -1;
+  for (size_t i = 0; i < kSourceValues.size(); ++i) {
+    if (kSourceValues[i] == source) entry = static_cast<int>(i);
+  }
+  sourceList_->setCurrentIndex(entry);
+}
+
+void RingWnd_WindCtrl::OnSourcePicked(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(kSourceValues.size())) return;
+  link_.SendValue(params::CommandCode(params::num::kAudioSource), kSourceValues[entry]);
+}
+
+intptr_t RingWnd_WindCtrl::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
+  if (msg != ui::kMsgSliderValue) return ui::Window::OnMessage(msg, wParam, lParam);
+  const int number = static_cast<int>(wParam);
+  Pair* p = PairOf(number);
+  if (number == 0 || !p || !lParam) return 0;
+  const double v = *reinterpret_cast<const double*>(lParam);
+  if (number == p->limit) {
+    // A limit only ever lowers its level, and the new level leaves before the limit.
+    if (v < p->levelSlider->GetValue()) {
+      p->levelSlider->SetValue(v);
+      link_.SendValue(params::CommandCode(p->level), v);
+    }
+    p->levelSlider->SetMax(v);
+    link_.SendValue(params::CommandCode(p->limit), v);
+  } else {
+    link_.SendValue(params::CommandCode(p->level), v);
+  }
+  return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+
+#include "ui/window.h"
+
+class QComboBox;
+class RingWnd_WndHSlider;
+class RingWnd_WndCodeFormat;
+namespace devlink {
+class DeviceLink;
+}
+
+// The strip across the top: audio source, stream format, and three level sliders each with a
+// maximum-limit slider under it.
+class RingWnd_WindCtrl : public ui::Window {
+ public:
+  RingWnd_WindCtrl(QWidget* parent, devlink::DeviceLink& link);
+
+  void SetParameter(int number, int sub, double value);
+  double GetParameter(int number, int sub) const;
+  // Selects the list entry whose device value is SourceByte, or none.
+  void ShowSource();
+
+  intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+
+  QComboBox* SourceList() const { return sourceList_; }
+  // Level or limit slider of parameter 1, 10, 172, 24, 25 or 173; nullptr otherwise.
+  RingWnd_WndHSlider* Slider(int number) const;
+  RingWnd_WndCodeFormat* FormatIndicator() const { return format_; }
+
+  // Device value of each source list entry.
+  static constexpr std::array<int, 7> kSourceValues{6, 0, 3, 1, 4, 2, 5};
+  static constexpr int kSourceListId = 17;
+
+ private:
+  struct Pair {
+    int level;
+    int limit;
+    RingWnd_WndHSlider* levelSlider;
+    RingWnd_WndHSlider* limitSlider;
+  };
+  Pair* PairOf(int number);
+  const Pair* PairOf(int number) const;
+  void OnSourcePicked(int entry);
+
+  devlink::DeviceLink& link_;
+  QComboBox* sourceList_ = nullptr;
+  RingWnd_WndCodeFormat* format_ = nullptr;
+  std::array<Pair, 3> pairs_{};
+};
