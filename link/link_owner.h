@@ -29,8 +29,7 @@ class LinkOwner {
   virtual ~LinkOwner() = default;
   virtual void ReportStatus(uint64_t attempt, int port, int status) = 0;
   // One decoded frame: its values in order, then a chart refresh when refresh is set.
-  virtual void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values,
-                           bool refresh) = 0;
+  virtual void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values, bool refresh) = 0;
   // The port went away (hang-up or I/O error); the owner disconnects.
   virtual void ReportLinkLost(uint64_t attempt) = 0;
 };

@@ -1,0 +1,93 @@
+#include "link/device_link.h"
+
+#include <string>
+
+namespace devlink {
+
+namespace {
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 10;
+constexpr uint32_t kDeviceBaud = 57600;
+}  // namespace
+
+DeviceLink& TheLink() {
+  static DeviceLink link;
+  return link;
+}
+
+DeviceLink::~DeviceLink() {
+  StopWorker(transmit_);
+  serial_.Close();
+}
+
+void DeviceLink::StopWorker(WorkerState& worker) {
+  {
+    std::lock_guard lock(linkMutex_);
+    worker.running = false;
+  }
+  wake_.notify_all();
+  // Every step of a worker is bounded (a 1000 ms port operation at most), so this join is
+  // short; joining instead of abandoning the thread keeps it away from a closed port.
+  if (worker.thread.joinable()) worker.thread.join();
+}
+
+void DeviceLink::FinishWorker(WorkerState& worker, Worker kind) {
+  if (LinkTrace* trace = trace_) trace->OnWorkerStopped(kind);
+  worker.active = false;
+}
+
+void DeviceLink::ReportLinkLostOnce() {
+  LinkOwner* owner = owner_;
+  if (owner != nullptr && !lostReported_.exchange(true)) owner->ReportLinkLost(workerAttempt_);
+}
+
+void DeviceLink::ClearTransmitRing() {
+  std::lock_guard lock(linkMutex_);
+  ring_.fill(0);
+  writeIndex_ = 0;
+  readIndex_ = 0;
+  count_ = 0;
+}
+
+void DeviceLink::ClearAssembly() {
+  assembly_.fill(0);
+  assemblyLength_ = 0;
+}
+
+int DeviceLink::OpenLink(int port) {
+  if (port < kFirstPort || port > kLastPort) return -1;
+  const std::string name = "COM" + std::to_string(port);
+  int error = 0;
+  if (ProbePort(name, &error) != 0) {
+    lastOpenError_ = error;
+    return -1;
+  }
+  if (serial_.Open(name, 0, 0, true) != kSuccess) {
+    lastOpenError_ = serial_.LastError();
+    return -1;
+  }
+  lastOpenError_ = 0;
+  if (serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne) != kSuccess ||
+      serial_.SetEventMask(kEventRxChar) != kSuccess) {
+    serial_.Close();
+    return -1;
+  }
+  ClearAssembly();
+  ClearTransmitRing();
+  return 0;
+}
+
+int DeviceLink::SetNonBlockingReads(int flag) {
+  if (!IsPortOpen()) return -1;
+  return serial_.SetReadMode(flag != 0 ? kReadNonBlocking : kReadBlocking) == kSuccess ? 0 : -1;
+}
+
+int DeviceLink::CloseLink() {
+  if (!IsPortOpen()) return -1;
+  serial_.Close();
+  ClearAssembly();
+  ClearTransmitRing();
+  return 0;
+}
+
+}  // namespace devlink

@@ -1,0 +1,121 @@
+#pragma once
+// The device link: the serial port, the transmit ring and the receive assembly of the one
+// connection to the device, and the workers that move bytes between them.
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "link/link_owner.h"
+#include "link/protocol.h"
+#include "link/serial_port.h"
+
+namespace devlink {
+
+enum class Worker { kScan, kTransmit, kReceive };
+
+// Hooks for tests and diagnostics, called on the worker threads. Set before workers start.
+class LinkTrace {
+ public:
+  virtual ~LinkTrace() = default;
+  // After each write of the transmit worker, with the chunk and the write's result.
+  virtual void OnChunkWritten(std::span<const uint8_t>, int) {}
+  // As a worker's thread is about to end.
+  virtual void OnWorkerStopped(Worker) {}
+};
+
+class DeviceLink {
+ public:
+  static constexpr size_t kChunkSize = 100;
+
+  DeviceLink() = default;
+  DeviceLink(const DeviceLink&) = delete;
+  DeviceLink& operator=(const DeviceLink&) = delete;
+  // Stops every worker and closes the port.
+  ~DeviceLink();
+
+  // Port. Opens COMn (n = 1..10) at 57600 8N1 and empties both buffers; 0 or -1.
+  int OpenLink(int port);
+  // -1 when the port is not open; read mode non-blocking for a nonzero flag, else blocking.
+  int SetNonBlockingReads(int flag);
+  // Closes the port after a failed attempt and empties both buffers; -1 when it was not open.
+  int CloseLink();
+  bool IsPortOpen() const { return serial_.IsOpen(); }
+  // errno of the last OpenLink that failed to open its port (0 when it opened).
+  int LastOpenError() const { return lastOpenError_; }
+  CSerial& Serial() { return serial_; }
+
+  // Transmit half. Every operation returns 0, or -1 when nothing was queued: no open port,
+  // no transmit worker, or the bytes do not fit into the ring whole.
+  int EnqueueBytes(std::span<const uint8_t> bytes);
+  int EnqueueBytes(const uint8_t* bytes, size_t length) { return EnqueueBytes({bytes, length}); }
+  // A payload of at most four bytes.
+  int SendShortFrame(const uint8_t* payload, size_t length);
+  int SendValue(int code, double value);
+  int SendBandValue(int code, int sub, double value);
+  int SendWordValue(int code, int sub, double value);
+  int SendFrequency(int code, int sub, double hertz);
+  int SendGain(int code, int sub, double decibels);
+  int SendQ(int code, int sub, double q);
+  int SendStartRequest();
+  int SendPoll();
+  // Written straight to the port under the link lock, with a 1000 ms time-out.
+  int SendHandshake();
+  // Queues the start frame and starts the worker; -1 without a port or while one runs.
+  int StartTransmitWorker();
+  bool IsTransmitting() const { return transmit_.active; }
+  // A copy of the queued bytes, oldest first.
+  std::vector<uint8_t> QueuedBytes() const;
+
+  // Connection attempts. Each scan start begins a new attempt and Disconnect ends it; every
+  // report carries the attempt it belongs to, so an owner can drop reports of ended attempts.
+  uint64_t CurrentAttempt() const { return attempt_; }
+
+  void SetTrace(LinkTrace* trace) { trace_ = trace; }
+
+ private:
+  struct WorkerState {
+    std::thread thread;
+    std::atomic<bool> running{false};  // cleared to ask the worker to stop
+    std::atomic<bool> active{false};   // the thread body has not ended yet
+  };
+
+  void TransmitWorker();
+  void ClearTransmitRing();
+  void ClearAssembly();
+  void StopWorker(WorkerState& worker);
+  void FinishWorker(WorkerState& worker, Worker kind);
+  void ReportLinkLostOnce();
+
+  CSerial serial_;
+
+  // The link lock: guards the transmit ring and the handshake write; wake_ goes with it.
+  mutable std::mutex linkMutex_;
+  std::condition_variable wake_;
+  std::array<uint8_t, kLinkBufferSize> ring_{};
+  size_t writeIndex_ = 0;
+  size_t readIndex_ = 0;
+  size_t count_ = 0;
+
+  // Touched only by the receive worker, and by open and close while it is stopped.
+  std::array<uint8_t, kLinkBufferSize> assembly_{};
+  size_t assemblyLength_ = 0;
+
+  WorkerState transmit_;
+  std::atomic<LinkOwner*> owner_{nullptr};
+  std::atomic<uint64_t> attempt_{0};
+  std::atomic<uint64_t> workerAttempt_{0};
+  std::atomic<bool> lostReported_{false};
+  std::atomic<LinkTrace*> trace_{nullptr};
+  int lastOpenError_ = 0;
+};
+
+// The program's one link object.
+DeviceLink& TheLink();
+
+}  // namespace devlink

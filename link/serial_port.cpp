@@ -1,0 +1,480 @@
+#include "link/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace devlink {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
+
+// Time left of an operation's time-out, in the form poll() takes.
+class Deadline {
+ public:
+  explicit Deadline(uint32_t timeoutMs)
+      : infinite_(timeoutMs == kInfinite),
+        end_(Clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
+  int PollTimeout() const {
+    if (infinite_) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+
+ private:
+  bool infinite_;
+  Clock::time_point end_;
+};
+
+// Errors with which an unplugged adapter or a closed pty master shows itself.
+bool IsGoneErrno(int error) {
+  return error == EIO || error == ENODEV || error == ENXIO;
+}
+
+int IoError(int error) {
+  return IsGoneErrno(error) ? kErrorDeviceGone : error;
+}
+
+struct SpeedEntry {
+  uint32_t baud;
+  speed_t speed;
+};
+constexpr SpeedEntry kSpeeds[] = {
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},
+    {150, B150},         {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {921600, B921600},
+    {1000000, B1000000}, {2000000, B2000000}, {4000000, B4000000},
+};
+
+bool SpeedFor(uint32_t baud, speed_t& speed) {
+  for (const SpeedEntry& entry : kSpeeds) {
+    if (entry.baud == baud) {
+      speed = entry.speed;
+      return true;
+    }
+  }
+  return false;
+}
+
+int BaudFor(speed_t speed) {
+  for (const SpeedEntry& entry : kSpeeds) {
+    if (entry.speed == speed) return static_cast<int>(entry.baud);
+  }
+  return -1;
+}
+
+bool ParseComNumber(std::string_view name, int& number) {
+  if (name.size() < 4 || name.substr(0, 3) != "COM") return false;
+  int value = 0;
+  for (char c : name.substr(3)) {
+    if (c < '0' || c > '9' || value > 100000) return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1) return false;
+  number = value;
+  return true;
+}
+
+int ClassifyOpenError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return 1;
+    case EWOULDBLOCK:
+    case EBUSY:
+    case EACCES:
+    case EPERM:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+std::string ResolvePortName(std::string_view name) {
+  int number = 0;
+  if (!ParseComNumber(name, number)) return std::string(name);
+  const char* dir = std::getenv("VELTRANO_PORT_DIR");
+  if (dir != nullptr && *dir != '\0') return std::string(dir) + "/COM" + std::to_string(number);
+  // USB adapters first: they are what a device is normally plugged into.
+  int seen = 0;
+  for (const char* family : {"/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyS"}) {
+    for (int i = 0; i < 10; ++i) {
+      std::string path = family + std::to_string(i);
+      if (::access(path.c_str(), F_OK) == 0 && ++seen == number) return path;
+    }
+  }
+  return {};
+}
+
+int ProbePort(std::string_view name, int* systemError) {
+  const std::string path = ResolvePortName(name);
+  int error = 0;
+  if (path.empty()) {
+    error = ENOENT;
+  } else {
+    const int fd = ::open(path.c_str(), kOpenFlags);
+    if (fd < 0) {
+      error = errno;
+    } else {
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno;
+      ::close(fd);
+    }
+  }
+  if (systemError != nullptr) *systemError = error;
+  return error == 0 ? 0 : ClassifyOpenError(error);
+}
+
+CSerial::~CSerial() {
+  Close();
+}
+
+int CSerial::Result(int code) {
+  lastError_ = code;
+  return code;
+}
+
+int CSerial::CheckOperation(uint32_t timeoutMs) const {
+  if (!IsOpen()) return kErrorNotOpen;
+  if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return kErrorNeedsOverlapped;
+  return kSuccess;
+}
+
+int CSerial::GetAttributes(::termios& attributes) {
+  if (!IsOpen()) return kErrorNotOpen;
+  if (::tcgetattr(fd_.load(), &attributes) != 0) return errno;
+  return kSuccess;
+}
+
+int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
+  lastError_ = 0;
+  if (IsOpen()) return Result(kErrorAlreadyOpen);
+  const std::string path = ResolvePortName(name);
+  if (path.empty()) return Result(ENOENT);
+  const int fd = ::open(path.c_str(), kOpenFlags);
+  if (fd < 0) return Result(errno);
+  int wake = -1;
+  auto fail = [&](int error) {
+    if (wake >= 0) ::close(wake);
+    ::close(fd);
+    return Result(error);
+  };
+  // The lock comes first, so a port that another program holds is never reconfigured.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno);
+  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+  if (overlapped) {
+    wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake < 0) return fail(errno);
+  }
+  struct termios raw {};
+  if (::tcgetattr(fd, &raw) != 0) return fail(errno);
+  ::cfmakeraw(&raw);
+  raw.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  raw.c_cflag |= CS8 | CLOCAL | CREAD;
+  raw.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd, TCSANOW, &raw) != 0) return fail(errno);
+  occurredEvents_ = 0;
+  eventMask_ = kEventRxChar | kEventBreak | kEventError;
+  readMode_ = kReadNonBlocking;
+  wakeFd_ = wake;
+  fd_ = fd;
+  return Result(kSuccess);
+}
+
+int CSerial::Close() {
+  lastError_ = 0;
+  const int fd = fd_.exchange(-1);
+  if (fd < 0) return Result(kSuccess);
+  // Drop unsent output so that close() has nothing to drain and cannot block.
+  ::tcflush(fd, TCOFLUSH);
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
+  const int wake = wakeFd_.exchange(-1);
+  if (wake >= 0) ::close(wake);
+  return Result(kSuccess);
+}
+
+int CSerial::ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopBits stopBits) {
+  lastError_ = 0;
+  struct termios t {};
+  if (const int rc = GetAttributes(t); rc != kSuccess) return Result(rc);
+  speed_t speed = B0;
+  if (!SpeedFor(baudRate, speed)) return Result(EINVAL);
+  tcflag_t size = 0;
+  switch (dataBits) {
+    case 5:
+      size = CS5;
+      break;
+    case 6:
+      size = CS6;
+      break;
+    case 7:
+      size = CS7;
+      break;
+    case 8:
+      size = CS8;
+      break;
+    default:
+      return Result(EINVAL);
+  }
+  tcflag_t parityFlags = 0;
+  switch (parity) {
+    case kParityNone:
+      break;
+    case kParityOdd:
+      parityFlags = PARENB | PARODD;
+      break;
+    case kParityEven:
+      parityFlags = PARENB;
+      break;
+    case kParityMark:
+      parityFlags = PARENB | CMSPAR | PARODD;
+      break;
+    case kParitySpace:
+      parityFlags = PARENB | CMSPAR;
+      break;
+    default:
+      return Result(EINVAL);
+  }
+  // One and a half stop bits exist only with five data bits, where CSTOPB means exactly that.
+  const bool twoStop = stopBits == kStopTwo || (stopBits == kStopOneAndHalf && dataBits == 5);
+  if (stopBits != kStopOne && !twoStop) return Result(EINVAL);
+  ::cfsetispeed(&t, speed);
+  ::cfsetospeed(&t, speed);
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+  t.c_cflag |= size | parityFlags | (twoStop ? CSTOPB : 0);
+  if (parity == kParityNone) {
+    t.c_iflag &= ~INPCK;
+  } else {
+    t.c_iflag |= INPCK;
+  }
+  if (::tcsetattr(fd_.load(), TCSANOW, &t) != 0) return Result(errno);
+  return Result(kSuccess);
+}
+
+int CSerial::SetEventChar(uint8_t character, bool adjustMask) {
+  lastError_ = 0;
+  if (!IsOpen()) return Result(kErrorNotOpen);
+  eventChar_ = character;
+  if (adjustMask) return SetEventMask(eventMask_.load() | kEventRxFlag);
+  return Result(kSuccess);
+}
+
+int CSerial::SetEventMask(uint32_t mask) {
+  lastError_ = 0;
+  if (!IsOpen()) return Result(kErrorNotOpen);
+  eventMask_ = mask;
+  if (const int wake = wakeFd_.load(); wake >= 0) {
+    const uint64_t one = 1;
+    if (::write(wake, &one, sizeof one) < 0 && errno != EAGAIN) return Result(errno);
+  }
+  return Result(kSuccess);
+}
+
+int CSerial::WaitForEvent(uint32_t timeoutMs) {
+  lastError_ = 0;
+  if (const int rc = CheckOperation(timeoutMs); rc != kSuccess) return Result(rc);
+  const int fd = fd_.load();
+  const int wake = wakeFd_.load();
+  const Deadline deadline(timeoutMs);
+  for (;;) {
+    const short wanted = (eventMask_.load() & kEventRxChar) != 0 ? POLLIN : 0;
+    struct pollfd fds[2] = {{fd, wanted, 0}, {wake, POLLIN, 0}};
+    const nfds_t count = wake >= 0 ? 2 : 1;
+    const int ready = ::poll(fds, count, deadline.PollTimeout());
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Result(errno);
+    }
+    if (ready == 0) return Result(kErrorTimeout);
+    if ((fds[0].revents & kHangUp) != 0) return Result(kErrorDeviceGone);
+    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+      uint64_t value = 0;
+      if (::read(wake, &value, sizeof value) < 0 && errno != EAGAIN) return Result(errno);
+      return Result(kSuccess);
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      occurredEvents_ |= kEventRxChar;
+      return Result(kSuccess);
+    }
+  }
+}
+
+int CSerial::SetFlowControl(int kind) {
+  lastError_ = 0;
+  struct termios t {};
+  if (!IsOpen()) return Result(kErrorNotOpen);
+  if (kind != kFlowNone && kind != kFlowHardware && kind != kFlowSoftware) {
+    return Result(kErrorInvalidArgument);
+  }
+  if (const int rc = GetAttributes(t); rc != kSuccess) return Result(rc);
+  t.c_cflag &= ~CRTSCTS;
+  t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  if (kind == kFlowHardware) t.c_cflag |= CRTSCTS;
+  if (kind == kFlowSoftware) {
+    t.c_iflag |= IXON | IXOFF;
+    t.c_cc[VSTART] = 0x11;
+    t.c_cc[VSTOP] = 0x13;
+  }
+  if (::tcsetattr(fd_.load(), TCSANOW, &t) != 0) return Result(errno);
+  return Result(kSuccess);
+}
+
+int CSerial::SetReadMode(int kind) {
+  lastError_ = 0;
+  if (!IsOpen()) return Result(kErrorNotOpen);
+  if (kind != kReadNonBlocking && kind != kReadBlocking) return Result(kErrorInvalidArgument);
+  readMode_ = kind;
+  return Result(kSuccess);
+}
+
+int CSerial::GetBaudRate() {
+  struct termios t {};
+  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  return BaudFor(::cfgetospeed(&t));
+}
+
+int CSerial::GetDataBits() {
+  struct termios t {};
+  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  switch (t.c_cflag & CSIZE) {
+    case CS5:
+      return 5;
+    case CS6:
+      return 6;
+    case CS7:
+      return 7;
+    default:
+      return 8;
+  }
+}
+
+int CSerial::GetParity() {
+  struct termios t {};
+  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if ((t.c_cflag & PARENB) == 0) return kParityNone;
+  const bool odd = (t.c_cflag & PARODD) != 0;
+  if ((t.c_cflag & CMSPAR) != 0) return odd ? kParityMark : kParitySpace;
+  return odd ? kParityOdd : kParityEven;
+}
+
+int CSerial::GetStopBits() {
+  struct termios t {};
+  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if ((t.c_cflag & CSTOPB) == 0) return kStopOne;
+  return (t.c_cflag & CSIZE) == CS5 ? kStopOneAndHalf : kStopTwo;
+}
+
+int CSerial::GetFlowControl() {
+  struct termios t {};
+  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if ((t.c_cflag & CRTSCTS) != 0) return kFlowHardware;
+  if ((t.c_iflag & (IXON | IXOFF)) != 0) return kFlowSoftware;
+  return kFlowNone;
+}
+
+uint32_t CSerial::GetEventMask() {
+  if (Result(IsOpen() ? kSuccess : kErrorNotOpen) != kSuccess) return 0;
+  return eventMask_.load();
+}
+
+uint8_t CSerial::GetEventChar() {
+  if (Result(IsOpen() ? kSuccess : kErrorNotOpen) != kSuccess) return 0;
+  return eventChar_.load();
+}
+
+int CSerial::Write(const char* text, size_t* written, uint32_t timeoutMs) {
+  return Write(text, text != nullptr ? std::strlen(text) : 0, written, timeoutMs);
+}
+
+int CSerial::Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs) {
+  lastError_ = 0;
+  if (written != nullptr) *written = 0;
+  if (const int rc = CheckOperation(timeoutMs); rc != kSuccess) return Result(rc);
+  const int fd = fd_.load();
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const Deadline deadline(timeoutMs);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      if (written != nullptr) *written = done;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
+    struct pollfd pfd = {fd, POLLOUT, 0};
+    const int ready = ::poll(&pfd, 1, deadline.PollTimeout());
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Result(errno);
+    }
+    if (ready == 0) {
+      // Cancel: what the driver still holds of this write is dropped.
+      ::tcflush(fd, TCOFLUSH);
+      return Result(kErrorTimeout);
+    }
+    if ((pfd.revents & kHangUp) != 0) return Result(kErrorDeviceGone);
+  }
+  return Result(kSuccess);
+}
+
+int CSerial::Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) {
+  lastError_ = 0;
+  if (got != nullptr) *got = 0;
+  if (const int rc = CheckOperation(timeoutMs); rc != kSuccess) return Result(rc);
+  if (length == 0) return Result(kSuccess);
+  const int fd = fd_.load();
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  const bool blocking = readMode_.load() == kReadBlocking;
+  const Deadline deadline(timeoutMs);
+  size_t done = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      if (got != nullptr) *got = done;
+      if (!blocking || done == length) return Result(kSuccess);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
+    // Nothing there: a raw tty reads 0 bytes both when idle and after a hang-up; poll tells.
+    struct pollfd pfd = {fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, blocking ? deadline.PollTimeout() : 0);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Result(errno);
+    }
+    if (ready > 0 && (pfd.revents & kHangUp) != 0) return Result(kErrorDeviceGone);
+    if (!blocking) return Result(kSuccess);
+    if (ready == 0) return Result(kErrorTimeout);
+  }
+}
+
+uint32_t CSerial::TakeEvents() {
+  return occurredEvents_.exchange(0) & eventMask_.load();
+}
+
+}  // namespace devlink

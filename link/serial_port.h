@@ -1,0 +1,106 @@
+#pragma once
+// Serial port with bounded operations: every wait, read and write gives up after its time-out.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct termios;
+
+namespace devlink {
+
+// Result codes of the class itself; failed system calls return their errno.
+constexpr int kSuccess = 0;
+constexpr int kErrorNeedsOverlapped = 1;  // finite time-out on a port opened without it
+constexpr int kErrorNotOpen = 6;
+constexpr int kErrorDeviceGone = 1167;  // hang-up or I/O error: the adapter or device went away
+constexpr int kErrorAlreadyOpen = 1247;
+constexpr int kErrorTimeout = 1460;
+constexpr int kErrorInvalidArgument = static_cast<int>(0x80070057u);
+
+constexpr uint32_t kInfinite = 0xFFFFFFFFu;
+
+// Event bits.
+constexpr uint32_t kEventRxChar = 0x01;
+constexpr uint32_t kEventRxFlag = 0x02;  // the event character arrived
+constexpr uint32_t kEventBreak = 0x40;
+constexpr uint32_t kEventError = 0x80;
+
+enum Parity : int {
+  kParityNone = 0,
+  kParityOdd = 1,
+  kParityEven = 2,
+  kParityMark = 3,
+  kParitySpace = 4
+};
+enum StopBits : int { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
+enum FlowControl : int { kFlowNone = 0, kFlowHardware = 1, kFlowSoftware = 2 };
+enum ReadMode : int { kReadNonBlocking = 0, kReadBlocking = 1 };
+
+// COMn (n >= 1) names the file $VELTRANO_PORT_DIR/COMn, or else the n-th existing node of
+// /dev/ttyUSB0..9, /dev/ttyACM0..9, /dev/ttyS0..9; empty when there is none. Other names are
+// device paths and are returned unchanged.
+std::string ResolvePortName(std::string_view name);
+
+// 0 when the port can be opened exclusively, 1 when it does not exist, 2 when it is in use or
+// access is denied, -1 otherwise. systemError receives the errno of a failure (0 on success).
+int ProbePort(std::string_view name, int* systemError = nullptr);
+
+// The port is opened non-blocking and every operation polls on its own, so a wait or read on
+// one thread and a write on another can be pending at once. Break and line errors are not
+// reported: the tty layer does not deliver them as events.
+class CSerial {
+ public:
+  CSerial() = default;
+  CSerial(const CSerial&) = delete;
+  CSerial& operator=(const CSerial&) = delete;
+  virtual ~CSerial();
+
+  // Exclusive open (flock and TIOCEXCL), raw 8N1 without flow control, event mask 0xC1,
+  // non-blocking reads. The queue sizes have no equivalent here and are ignored.
+  virtual int Open(std::string_view name, uint32_t inQueue = 0, uint32_t outQueue = 0,
+                   bool overlapped = true);
+  virtual int Close();
+  virtual int ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopBits stopBits);
+  virtual int SetEventChar(uint8_t character, bool adjustMask = true);
+  // Also completes a pending WaitForEvent, which then returns 0 with no events.
+  virtual int SetEventMask(uint32_t mask);
+  virtual int WaitForEvent(uint32_t timeoutMs);
+  virtual int SetFlowControl(int kind);
+  virtual int SetReadMode(int kind);
+  virtual int GetBaudRate();
+  virtual int GetDataBits();
+  virtual int GetParity();
+  virtual int GetStopBits();
+  virtual int GetFlowControl();
+  virtual uint32_t GetEventMask();
+  virtual uint8_t GetEventChar();
+  virtual int Write(const char* text, size_t* written, uint32_t timeoutMs);
+  virtual int Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs);
+  // Non-blocking mode returns at once with what has arrived; blocking mode waits for length
+  // bytes and on a time-out returns kErrorTimeout with the bytes read so far in got.
+  virtual int Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs);
+
+  // The occurred events that are in the mask; clears the occurred events.
+  uint32_t TakeEvents();
+
+  bool IsOpen() const { return fd_.load() >= 0; }
+  int LastError() const { return lastError_.load(); }
+
+ private:
+  int Result(int code);
+  // Checks that the port is open and that the time-out suits the open mode; 0 when it does.
+  int CheckOperation(uint32_t timeoutMs) const;
+  int GetAttributes(::termios& attributes);
+
+  std::atomic<int> fd_{-1};
+  std::atomic<int> wakeFd_{-1};  // eventfd of an overlapped open
+  std::atomic<int> lastError_{0};
+  std::atomic<uint32_t> occurredEvents_{0};
+  std::atomic<uint32_t> eventMask_{0};
+  std::atomic<int> readMode_{kReadNonBlocking};
+  std::atomic<uint8_t> eventChar_{0};
+};
+
+}  // namespace devlink

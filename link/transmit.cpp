@@ -1,0 +1,144 @@
+// Transmit half of the link: command frames into the ring, the worker drains it to the port.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+#include "link/command_frames.h"
+#include "link/device_link.h"
+#include "params/codecs.h"
+
+namespace devlink {
+
+namespace {
+constexpr uint32_t kWriteTimeoutMs = 1000;
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
+constexpr auto kWritePause = std::chrono::milliseconds(50);
+}  // namespace
+
+int DeviceLink::EnqueueBytes(std::span<const uint8_t> bytes) {
+  if (!IsPortOpen() || !transmit_.running) return -1;
+  {
+    std::lock_guard lock(linkMutex_);
+    // All or nothing: a frame cut short would garble the device's input.
+    if (bytes.size() > ring_.size() - count_) return -1;
+    const size_t first = std::min(bytes.size(), ring_.size() - writeIndex_);
+    std::memcpy(ring_.data() + writeIndex_, bytes.data(), first);
+    std::memcpy(ring_.data(), bytes.data() + first, bytes.size() - first);
+    writeIndex_ = (writeIndex_ + bytes.size()) % ring_.size();
+    count_ += bytes.size();
+  }
+  wake_.notify_all();
+  return 0;
+}
+
+std::vector<uint8_t> DeviceLink::QueuedBytes() const {
+  std::lock_guard lock(linkMutex_);
+  std::vector<uint8_t> bytes(count_);
+  for (size_t i = 0; i < count_; ++i)
+    bytes[i] = ring_[(readIndex_ + i) % ring_.size()];
+  return bytes;
+}
+
+int DeviceLink::SendShortFrame(const uint8_t* payload, size_t length) {
+  if (payload == nullptr && length != 0) return -1;
+  const auto frame = BuildShortFrame({payload, length});
+  if (!frame) return -1;
+  return EnqueueBytes(*frame);
+}
+
+int DeviceLink::SendValue(int code, double value) {
+  return EnqueueBytes(ValueFrame(code, value));
+}
+
+int DeviceLink::SendBandValue(int code, int sub, double value) {
+  return EnqueueBytes(BandValueFrame(code, sub, value));
+}
+
+int DeviceLink::SendWordValue(int code, int sub, double value) {
+  return EnqueueBytes(WordValueFrame(code, sub, value));
+}
+
+int DeviceLink::SendFrequency(int code, int sub, double hertz) {
+  return SendWordValue(code, sub, params::EncodeFrequency(hertz));
+}
+
+int DeviceLink::SendGain(int code, int sub, double decibels) {
+  return SendBandValue(code, sub, params::EncodeGain(decibels));
+}
+
+int DeviceLink::SendQ(int code, int sub, double q) {
+  return SendBandValue(code, sub, params::EncodeQ(q));
+}
+
+int DeviceLink::SendStartRequest() {
+  if (!IsPortOpen()) return -1;
+  return EnqueueBytes(kStartFrame);
+}
+
+int DeviceLink::SendPoll() {
+  if (!IsPortOpen()) return -1;
+  return EnqueueBytes(kPollFrame);
+}
+
+int DeviceLink::SendHandshake() {
+  if (!IsPortOpen()) return -1;
+  std::lock_guard lock(linkMutex_);
+  size_t written = 0;
+  const int rc =
+      serial_.Write(kHandshakeFrame.data(), kHandshakeFrame.size(), &written, kWriteTimeoutMs);
+  return rc == kSuccess ? 0 : -1;
+}
+
+int DeviceLink::StartTransmitWorker() {
+  if (!IsPortOpen() || transmit_.active) return -1;
+  if (transmit_.thread.joinable()) transmit_.thread.join();
+  {
+    std::lock_guard lock(linkMutex_);
+    transmit_.running = true;
+  }
+  // Queued before the thread exists, so that no frame queued meanwhile can pass it.
+  SendStartRequest();
+  transmit_.active = true;
+  workerAttempt_ = attempt_.load();
+  try {
+    transmit_.thread = std::thread([this] { TransmitWorker(); });
+  } catch (const std::system_error&) {
+    transmit_.running = false;
+    transmit_.active = false;
+    return -1;
+  }
+  return 0;
+}
+
+void DeviceLink::TransmitWorker() {
+  std::array<uint8_t, kChunkSize> staging{};
+  std::unique_lock lock(linkMutex_);
+  while (transmit_.running) {
+    if (!IsPortOpen() || count_ == 0) {
+      wake_.wait_for(lock, kIdleWait, [this] { return !transmit_.running || count_ > 0; });
+      continue;
+    }
+    const size_t n = std::min(count_, kChunkSize);
+    const size_t first = std::min(n, ring_.size() - readIndex_);
+    staging.fill(0);
+    std::memcpy(staging.data(), ring_.data() + readIndex_, first);
+    std::memcpy(staging.data() + first, ring_.data(), n - first);
+    readIndex_ = (readIndex_ + n) % ring_.size();
+    count_ -= n;
+    lock.unlock();
+
+    // A failed chunk is not retried: the device resynchronises on the next frame.
+    size_t written = 0;
+    const int rc = serial_.Write(staging.data(), n, &written, kWriteTimeoutMs);
+    if (LinkTrace* trace = trace_) trace->OnChunkWritten({staging.data(), n}, rc);
+    if (rc == kErrorDeviceGone) ReportLinkLostOnce();
+
+    lock.lock();
+    wake_.wait_for(lock, kWritePause, [this] { return !transmit_.running; });
+  }
+  lock.unlock();
+  FinishWorker(transmit_, Worker::kTransmit);
+}
+
+}  // namespace devlink

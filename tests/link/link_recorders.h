@@ -1,0 +1,145 @@
+#pragma once
+// What the link reports, recorded for tests: an owner and a trace of the workers.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "link/device_link.h"
+#include "link/link_owner.h"
+
+namespace devlink::testing {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits on its own condition; every recorded event wakes the waiters.
+class Waitable {
+ public:
+  template <class Predicate>
+  bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, done);
+  }
+
+ protected:
+  void Changed() { changed_.notify_all(); }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+class Recorder : public LinkOwner, public Waitable {
+ public:
+  struct Status {
+    uint64_t attempt;
+    int port;
+    int status;
+  };
+  struct Frame {
+    uint64_t attempt;
+    std::vector<ParameterValue> values;
+    bool refresh;
+  };
+
+  void ReportStatus(uint64_t attempt, int port, int status) override {
+    std::lock_guard lock(mutex_);
+    statuses_.push_back({attempt, port, status});
+    Changed();
+  }
+  void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values, bool refresh) override {
+    std::lock_guard lock(mutex_);
+    frames_.push_back({attempt, std::move(values), refresh});
+    Changed();
+  }
+  void ReportLinkLost(uint64_t attempt) override {
+    std::lock_guard lock(mutex_);
+    lost_.push_back(attempt);
+    Changed();
+  }
+
+  // Read these only inside WaitFor's predicate or once the workers have stopped.
+  const std::vector<Status>& statuses() const { return statuses_; }
+  const std::vector<Frame>& frames() const { return frames_; }
+  const std::vector<uint64_t>& lost() const { return lost_; }
+
+  std::vector<Status> Statuses() {
+    std::lock_guard lock(mutex_);
+    return statuses_;
+  }
+  std::vector<Frame> Frames() {
+    std::lock_guard lock(mutex_);
+    return frames_;
+  }
+  size_t LostCount() {
+    std::lock_guard lock(mutex_);
+    return lost_.size();
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    statuses_.clear();
+    frames_.clear();
+    lost_.clear();
+  }
+
+ private:
+  std::vector<Status> statuses_;
+  std::vector<Frame> frames_;
+  std::vector<uint64_t> lost_;
+};
+
+class ChunkTrace : public LinkTrace, public Waitable {
+ public:
+  struct Chunk {
+    Clock::time_point at;
+    std::vector<uint8_t> bytes;
+    int result;
+  };
+
+  // While holding, the transmit worker stays in the hook after each write until Release.
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+    Changed();
+  }
+
+  void OnChunkWritten(std::span<const uint8_t> chunk, int result) override {
+    std::unique_lock lock(mutex_);
+    chunks_.push_back({Clock::now(), {chunk.begin(), chunk.end()}, result});
+    written_ += chunk.size();
+    Changed();
+    changed_.wait(lock, [this] { return !holding_; });
+  }
+  void OnWorkerStopped(Worker worker) override {
+    std::lock_guard lock(mutex_);
+    stopped_.push_back(worker);
+    Changed();
+  }
+
+  bool WaitForChunks(size_t count) {
+    return WaitFor([&] { return chunks_.size() >= count; });
+  }
+  bool WaitForWritten(size_t bytes) {
+    return WaitFor([&] { return written_ >= bytes; });
+  }
+  std::vector<Chunk> Chunks() {
+    std::lock_guard lock(mutex_);
+    return chunks_;
+  }
+  std::vector<Worker> Stopped() {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+
+ private:
+  bool holding_ = false;
+  std::vector<Chunk> chunks_;
+  size_t written_ = 0;
+  std::vector<Worker> stopped_;
+};
+
+}  // namespace devlink::testing

@@ -1,0 +1,125 @@
+#pragma once
+// A pty standing in for a serial port: its slave is linked as COMn in a private port directory
+// that VELTRANO_PORT_DIR points at.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace devlink::testing {
+
+// Creates the directory and points VELTRANO_PORT_DIR at it for the object's lifetime.
+class PortDir {
+ public:
+  PortDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltrano-link.XXXXXX");
+    path_ = ::mkdtemp(pattern.data());
+    ::setenv("VELTRANO_PORT_DIR", path_.c_str(), 1);
+  }
+  ~PortDir() {
+    ::unsetenv("VELTRANO_PORT_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PortDir(const PortDir&) = delete;
+  PortDir& operator=(const PortDir&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class PtyPort {
+ public:
+  PtyPort() {
+    struct termios raw {};
+    ::cfmakeraw(&raw);
+    char name[256] = {};
+    if (::openpty(&master_, &slave_, name, &raw, nullptr) == 0) {
+      slavePath_ = name;
+      ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+  }
+  ~PtyPort() {
+    CloseMaster();
+    if (slave_ >= 0) ::close(slave_);
+  }
+  PtyPort(const PtyPort&) = delete;
+  PtyPort& operator=(const PtyPort&) = delete;
+
+  bool ok() const { return !slavePath_.empty(); }
+  int master() const { return master_; }
+  const std::string& slavePath() const { return slavePath_; }
+
+  // Makes the slave reachable as COMn in dir.
+  void LinkAs(const PortDir& dir, int com) const {
+    std::filesystem::create_symlink(slavePath_, dir.path() + "/COM" + std::to_string(com));
+  }
+
+  void Write(std::span<const uint8_t> bytes) const {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else {
+        struct pollfd pfd = {master_, POLLOUT, 0};
+        ::poll(&pfd, 1, 100);
+      }
+    }
+  }
+
+  // Reads until count bytes have come or timeoutMs passed without reaching it.
+  std::vector<uint8_t> Read(size_t count, int timeoutMs) const {
+    std::vector<uint8_t> bytes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (bytes.size() < count) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            end - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) break;
+      struct pollfd pfd = {master_, POLLIN, 0};
+      if (::poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;
+      uint8_t chunk[512];
+      const ssize_t n = ::read(master_, chunk, std::min(sizeof chunk, count - bytes.size()));
+      if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+  }
+
+  // Everything that has arrived within quietMs of the last byte.
+  std::vector<uint8_t> Drain(int quietMs = 100) const {
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      struct pollfd pfd = {master_, POLLIN, 0};
+      if (::poll(&pfd, 1, quietMs) <= 0) return bytes;
+      uint8_t chunk[512];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) return bytes;
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+  }
+
+  // What an unplugged adapter looks like from the port's side.
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slavePath_;
+};
+
+}  // namespace devlink::testing

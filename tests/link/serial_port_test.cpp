@@ -1,0 +1,244 @@
+#include "link/serial_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "link/device_link.h"
+#include "tests/link/pty_port.h"
+
+namespace devlink {
+namespace {
+
+using testing::PortDir;
+using testing::PtyPort;
+using namespace std::chrono_literals;
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty_.ok());
+    pty_.LinkAs(dir_, 1);
+  }
+
+  void OpenPort() { ASSERT_EQ(serial_.Open("COM1"), kSuccess); }
+
+  PortDir dir_;
+  PtyPort pty_;
+  CSerial serial_;
+};
+
+TEST(SerialPort, EveryOperationNeedsAnOpenPort) {
+  CSerial serial;
+  uint8_t byte = 0;
+  size_t count = 0;
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+  } cases[] = {
+      {"ConfigureLine", [&] { return serial.ConfigureLine(57600, 8, kParityNone, kStopOne); }},
+      {"SetEventChar", [&] { return serial.SetEventChar('x'); }},
+      {"SetEventMask", [&] { return serial.SetEventMask(kEventRxChar); }},
+      {"WaitForEvent", [&] { return serial.WaitForEvent(1000); }},
+      {"SetFlowControl", [&] { return serial.SetFlowControl(kFlowNone); }},
+      {"SetReadMode", [&] { return serial.SetReadMode(kReadNonBlocking); }},
+      {"Write", [&] { return serial.Write(&byte, 1, &count, 1000); }},
+      {"WriteText", [&] { return serial.Write("x", &count, 1000); }},
+      {"Read", [&] { return serial.Read(&byte, 1, &count, 1000); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.call(), kErrorNotOpen) << c.name;
+    EXPECT_EQ(serial.LastError(), kErrorNotOpen) << c.name;
+  }
+  EXPECT_EQ(serial.GetBaudRate(), -1);
+  EXPECT_EQ(serial.GetFlowControl(), -1);
+  EXPECT_EQ(serial.GetEventMask(), 0u);
+  EXPECT_EQ(serial.LastError(), kErrorNotOpen);
+  EXPECT_EQ(serial.Close(), kSuccess);
+}
+
+TEST(SerialPort, ComNamesResolveInThePortDirectory) {
+  PortDir dir;
+  EXPECT_EQ(ResolvePortName("COM3"), dir.path() + "/COM3");
+  EXPECT_EQ(ResolvePortName("/dev/null"), "/dev/null");
+  EXPECT_EQ(ResolvePortName("COM"), "COM");
+  EXPECT_EQ(ProbePort("COM3"), 1);
+  CSerial serial;
+  EXPECT_EQ(serial.Open("COM3"), ENOENT);
+  EXPECT_FALSE(serial.IsOpen());
+}
+
+TEST_F(SerialPortTest, OpenTwiceLeavesThePortAsItWas) {
+  OpenPort();
+  EXPECT_EQ(serial_.Open("COM1"), kErrorAlreadyOpen);
+  EXPECT_TRUE(serial_.IsOpen());
+  const uint8_t byte = 0x42;
+  size_t written = 0;
+  EXPECT_EQ(serial_.Write(&byte, 1, &written, 1000), kSuccess);
+  EXPECT_EQ(written, 1u);
+  EXPECT_EQ(pty_.Read(1, 2000), std::vector<uint8_t>{0x42});
+}
+
+TEST_F(SerialPortTest, PortInUseIsRefused) {
+  EXPECT_EQ(ProbePort("COM1"), 0);
+  const int holder = ::open(pty_.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(ProbePort("COM1"), 2);
+  EXPECT_NE(serial_.Open("COM1"), kSuccess);
+  DeviceLink link;
+  EXPECT_EQ(link.OpenLink(1), -1);
+  EXPECT_FALSE(link.IsPortOpen());
+  ::close(holder);
+  EXPECT_EQ(link.OpenLink(1), 0);
+  // Our own open holds the port against every other opener, this process included.
+  EXPECT_EQ(ProbePort("COM1"), 2);
+}
+
+TEST_F(SerialPortTest, OpenLinkSetsTheDeviceLine) {
+  DeviceLink link;
+  EXPECT_EQ(link.OpenLink(0), -1);
+  EXPECT_EQ(link.OpenLink(11), -1);
+  EXPECT_EQ(link.OpenLink(2), -1);  // no COM2 in the directory
+  EXPECT_EQ(link.SetNonBlockingReads(1), -1);
+  ASSERT_EQ(link.OpenLink(1), 0);
+  CSerial& port = link.Serial();
+  EXPECT_EQ(port.GetBaudRate(), 57600);
+  EXPECT_EQ(port.GetDataBits(), 8);
+  EXPECT_EQ(port.GetParity(), kParityNone);
+  EXPECT_EQ(port.GetStopBits(), kStopOne);
+  EXPECT_EQ(port.GetFlowControl(), kFlowNone);
+  EXPECT_EQ(port.GetEventMask(), kEventRxChar);
+  EXPECT_EQ(link.SetNonBlockingReads(1), 0);
+  EXPECT_EQ(link.CloseLink(), 0);
+  EXPECT_EQ(link.CloseLink(), -1);
+}
+
+TEST_F(SerialPortTest, LineSettingsAndKinds) {
+  OpenPort();
+  EXPECT_EQ(serial_.GetEventMask(), kEventRxChar | kEventBreak | kEventError);
+  // A pty keeps the speed and the stop bits but forces eight data bits without parity.
+  EXPECT_EQ(serial_.ConfigureLine(9600, 8, kParityNone, kStopTwo), kSuccess);
+  EXPECT_EQ(serial_.GetBaudRate(), 9600);
+  EXPECT_EQ(serial_.GetStopBits(), kStopTwo);
+  EXPECT_EQ(serial_.ConfigureLine(12345, 8, kParityNone, kStopOne), EINVAL);
+  EXPECT_EQ(serial_.ConfigureLine(9600, 9, kParityNone, kStopOne), EINVAL);
+  EXPECT_EQ(serial_.GetBaudRate(), 9600);
+  for (int kind : {kFlowHardware, kFlowSoftware, kFlowNone}) {
+    EXPECT_EQ(serial_.SetFlowControl(kind), kSuccess);
+    EXPECT_EQ(serial_.GetFlowControl(), kind);
+  }
+  EXPECT_EQ(serial_.SetFlowControl(3), kErrorInvalidArgument);
+  EXPECT_EQ(serial_.SetReadMode(2), kErrorInvalidArgument);
+  EXPECT_EQ(serial_.LastError(), kErrorInvalidArgument);
+  EXPECT_EQ(serial_.SetEventChar('#'), kSuccess);
+  EXPECT_EQ(serial_.GetEventChar(), '#');
+  EXPECT_EQ(serial_.GetEventMask(), kEventRxChar | kEventRxFlag | kEventBreak | kEventError);
+}
+
+TEST_F(SerialPortTest, NonBlockingReadWithNothingThereReturnsAtOnce) {
+  OpenPort();
+  uint8_t buffer[8];
+  size_t got = 99;
+  EXPECT_EQ(serial_.Read(buffer, sizeof buffer, &got, 1000), kSuccess);
+  EXPECT_EQ(got, 0u);
+  const uint8_t sent[] = {1, 2, 3};
+  pty_.Write(sent);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(serial_.Read(buffer, sizeof buffer, &got, 1000), kSuccess);
+  EXPECT_EQ(got, 3u);
+}
+
+TEST_F(SerialPortTest, BlockingReadWaitsForTheWholeCount) {
+  OpenPort();
+  ASSERT_EQ(serial_.SetReadMode(kReadBlocking), kSuccess);
+  const uint8_t half[] = {0xA5, 0x5A};
+  pty_.Write(half);
+  uint8_t buffer[4] = {};
+  size_t got = 0;
+  EXPECT_EQ(serial_.Read(buffer, 4, &got, 200), kErrorTimeout);
+  EXPECT_EQ(got, 2u);
+  std::thread late([&] {
+    std::this_thread::sleep_for(100ms);
+    pty_.Write(half);
+    pty_.Write(half);
+  });
+  EXPECT_EQ(serial_.Read(buffer, 4, &got, 5000), kSuccess);
+  late.join();
+  EXPECT_EQ(got, 4u);
+  EXPECT_EQ(buffer[0], 0xA5);
+  EXPECT_EQ(buffer[3], 0x5A);
+}
+
+TEST_F(SerialPortTest, WriteThatCannotCompleteTimesOut) {
+  OpenPort();
+  // Nobody reads the master, so the pty fills up long before this is written.
+  const std::vector<uint8_t> flood(1 << 20, 0x55);
+  size_t written = 0;
+  EXPECT_EQ(serial_.Write(flood.data(), flood.size(), &written, 1000), kErrorTimeout);
+  EXPECT_LT(written, flood.size());
+  EXPECT_EQ(serial_.LastError(), kErrorTimeout);
+  pty_.Drain(50);
+  const uint8_t byte = 7;
+  EXPECT_EQ(serial_.Write(&byte, 1, &written, 1000), kSuccess);
+}
+
+TEST_F(SerialPortTest, TakeEventsReturnsMaskedBitsOnce) {
+  OpenPort();
+  ASSERT_EQ(serial_.SetEventMask(kEventRxChar), kSuccess);
+  EXPECT_EQ(serial_.WaitForEvent(100), kSuccess);  // completed by the mask change itself
+  EXPECT_EQ(serial_.TakeEvents(), 0u);
+  EXPECT_EQ(serial_.WaitForEvent(100), kErrorTimeout);
+  const uint8_t byte[] = {0x33};
+  pty_.Write(byte);
+  EXPECT_EQ(serial_.WaitForEvent(5000), kSuccess);
+  EXPECT_EQ(serial_.TakeEvents(), kEventRxChar);
+  EXPECT_EQ(serial_.TakeEvents(), 0u);
+  // The byte is still unread, so the next wait sees it again; a mask without it hides it.
+  EXPECT_EQ(serial_.WaitForEvent(5000), kSuccess);
+  ASSERT_EQ(serial_.SetEventMask(kEventError), kSuccess);
+  EXPECT_EQ(serial_.TakeEvents(), 0u);
+}
+
+TEST_F(SerialPortTest, SettingTheMaskCompletesAPendingWait) {
+  OpenPort();
+  int result = -1;
+  std::thread waiter([&] { result = serial_.WaitForEvent(60000); });
+  std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(serial_.SetEventMask(serial_.GetEventMask()), kSuccess);
+  waiter.join();
+  EXPECT_EQ(result, kSuccess);
+  EXPECT_EQ(serial_.TakeEvents(), 0u);
+}
+
+TEST_F(SerialPortTest, HangUpIsReportedByEveryOperation) {
+  OpenPort();
+  pty_.CloseMaster();
+  uint8_t byte = 0;
+  size_t count = 0;
+  EXPECT_EQ(serial_.WaitForEvent(5000), kErrorDeviceGone);
+  EXPECT_EQ(serial_.Read(&byte, 1, &count, 1000), kErrorDeviceGone);
+  EXPECT_EQ(serial_.Write(&byte, 1, &count, 1000), kErrorDeviceGone);
+  EXPECT_EQ(serial_.Close(), kSuccess);
+  EXPECT_FALSE(serial_.IsOpen());
+}
+
+TEST_F(SerialPortTest, PortOpenedWithoutOverlapAllowsOnlyInfiniteWaits) {
+  ASSERT_EQ(serial_.Open("COM1", 0, 0, false), kSuccess);
+  uint8_t byte = 0;
+  size_t got = 0;
+  EXPECT_EQ(serial_.WaitForEvent(1000), kErrorNeedsOverlapped);
+  EXPECT_EQ(serial_.Read(&byte, 1, &got, 1000), kErrorNeedsOverlapped);
+  EXPECT_EQ(serial_.Read(&byte, 1, &got, kInfinite), kSuccess);
+  EXPECT_EQ(got, 0u);
+}
+
+}  // namespace
+}  // namespace devlink
