@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "link/device_link.h"
 #include "params/codecs.h"
 
 namespace devlink {
@@ -163,6 +164,11 @@ int ApplyFullStateBlock(const uint8_t* bytes, size_t length, ParameterAccess& ac
     access.SetParameter(f.number, f.sub, ReadBlockField(bytes, f));
   }
   return 0;
+}
+
+int SendFullStateBlock(DeviceLink& link, const uint8_t* bytes, size_t length) {
+  if (!IsValidFullStateBlock(bytes, length)) return -1;
+  return link.EnqueueBytes(bytes, length);
 }
 
 }  // namespace devlink

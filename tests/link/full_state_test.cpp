@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/device_link.h"
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
@@ -192,6 +193,16 @@ TEST(FullStateBlock, RefusedBlocksChangeNothing) {
   const std::vector<uint8_t> fixed = Modified(kFullStateSize, 100, 0x77, true);
   EXPECT_EQ(CheckFullStateBlock(fixed.data(), fixed.size()), BlockCheck::kValid);
   EXPECT_EQ(CheckFullStateBlock(nullptr, kFullStateSize), BlockCheck::kWrongSize);
+}
+
+TEST(FullStateBlock, SendRefusedOfflineAndForBadBlocks) {
+  MapAccess source = FilledAccess();
+  const FullStateBlock block = BuildFullStateBlock(source);
+  DeviceLink link;
+  EXPECT_EQ(SendFullStateBlock(link, block.data(), block.size()), -1);
+  const std::vector<uint8_t> zeros(3, 0);
+  EXPECT_EQ(SendFullStateBlock(link, zeros.data(), zeros.size()), -1);
+  EXPECT_TRUE(link.QueuedBytes().empty());
 }
 
 class TuningFileTest : public ::testing::Test {
