@@ -100,31 +100,24 @@ void Set(FullStateBlock& block, int number, int sub, double value) {
   }
 }
 
-void SetGroups(FullStateBlock& block, int groups, params::EqGroup (*group)(int), const int* bands,
-               const int* subBands, const int* micBands) {
-  for (int g = 0; g < groups; ++g) {
-    const params::EqGroup eq = group(g);
-    const int* hertz = g == kSubwooferGroup ? subBands : (g == kMicGroup ? micBands : bands);
-    for (int k = 0; k < eq.bands; ++k) {
-      Set(block, eq.frequency, k, hertz[k]);
-      Set(block, eq.q, k, 1.0);
-    }
+void SetBands(FullStateBlock& block, const params::EqGroup& eq, const int* hertz) {
+  for (int k = 0; k < eq.bands; ++k) {
+    Set(block, eq.frequency, k, hertz[k]);
+    Set(block, eq.q, k, 1.0);
   }
-}
-
-params::EqGroup MovieGroup(int g) {
-  return params::MovieEqGroup(g);
-}
-params::EqGroup SingGroup(int g) {
-  return params::SingEqGroup(g);
 }
 
 }  // namespace
 
 FullStateBlock DeviceState::FactoryBlock() {
   FullStateBlock block{};
-  SetGroups(block, 6, MovieGroup, kMovieBands, kMovieSubBands, kMovieBands);
-  SetGroups(block, 9, SingGroup, kSingBands, kSingSubBands, kMicBands);
+  for (int g = 0; g < 6; ++g) {
+    SetBands(block, params::MovieEqGroup(g), g == kSubwooferGroup ? kMovieSubBands : kMovieBands);
+  }
+  for (int g = 0; g < 9; ++g) {
+    const int* hertz = g == kSubwooferGroup ? kSingSubBands : kSingBands;
+    SetBands(block, params::SingEqGroup(g), g == kMicGroup ? kMicBands : hertz);
+  }
   for (const Filter& f : kFactoryFilters) {
     for (int c = 0; c < 6; ++c)
       Set(block, f.number, c, f.corners[c]);
