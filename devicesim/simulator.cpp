@@ -242,58 +242,58 @@ void Simulator::Run() {
 
 void Simulator::HandleFrame(const ReceivedFrame& frame) {
   Log(frame);
+  if (!frame.bad && frame.bytes[2] == devlink::kCodeHandshake &&
+      frame.kind == FrameKind::kCommand) {
+    // The program has just opened the port: what it did not read before is gone.
+    tcflush(slave_, TCIFLUSH);
+  }
   std::vector<uint8_t> reply;
   {
+    // The state changes before the frame shows in Frames(), so a waiting test sees both.
     std::lock_guard lock(mutex_);
-    if (!frame.bad && frame.kind == FrameKind::kFullState) {
-      state_.LoadBlock(frame.bytes.data(), frame.bytes.size());
-      reply = state_.StateFrames();
-    }
+    if (!frame.bad) reply = Answer(frame);
     frames_.push_back(frame);
     changed_.notify_all();
   }
-  if (!reply.empty()) Send(reply);
-  if (!frame.bad && frame.kind == FrameKind::kCommand) HandleCommand(frame.bytes);
+  Send(reply);
 }
 
-void Simulator::HandleCommand(const std::vector<uint8_t>& bytes) {
-  const uint8_t code = bytes[2];
+std::vector<uint8_t> Simulator::Answer(const ReceivedFrame& frame) {
+  if (frame.kind == FrameKind::kFullState) {
+    state_.LoadBlock(frame.bytes.data(), frame.bytes.size());
+    return state_.StateFrames();
+  }
+  const uint8_t code = frame.bytes[2];
+  const uint8_t b1 = frame.bytes[3];
   std::vector<uint8_t> reply;
   if (code == devlink::kCodeHandshake) {
-    // The program has just opened the port: what it did not read before is gone.
-    tcflush(slave_, TCIFLUSH);
     const std::vector<uint8_t>& r = options_.handshakeReply;
-    if (r.empty()) return;
-    if (options_.strayByteBeforeReply) reply.push_back(*options_.strayByteBeforeReply);
+    if (!r.empty() && options_.strayByteBeforeReply)
+      reply.push_back(*options_.strayByteBeforeReply);
     for (size_t i = 0; i < r.size(); ++i) {
       reply.push_back(r[i]);
       if (i == 0 && options_.byteBetweenR0R1) reply.push_back(*options_.byteBetweenR0R1);
     }
-    Send(reply);
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    if (code == devlink::kCodeStart) {
-      reply = state_.StateFrames();
-    } else if (code == devlink::kCodePoll) {
-      reply = state_.SingleValueFrame(kTypeStreamFormat, params::num::kStreamFormat);
-      const std::vector<uint8_t> mode = state_.SingleValueFrame(kTypeListeningMode, kListeningMode);
-      reply.insert(reply.end(), mode.begin(), mode.end());
-    } else if (code == kCodeStoreToSlot) {
-      if (bytes[3] < kPresetSlots) {
-        state_.SetParameter(params::num::kPresetSlot, 0, bytes[3]);
-        state_.StorePreset(bytes[3]);
-      }
-    } else if (code == kCodeReset) {
-      state_.ResetToFactory();
-      reply = state_.StateFrames();
-    } else if (state_.StoreCommand(code, bytes[3], bytes[4], bytes[5]) && code == kCodeModeFlags) {
-      // Answered so that the program switches its mode.
-      reply = state_.SingleValueFrame(kTypeModeFlags, params::num::kModeFlags);
+  } else if (code == devlink::kCodeStart) {
+    reply = state_.StateFrames();
+  } else if (code == devlink::kCodePoll) {
+    reply = state_.SingleValueFrame(kTypeStreamFormat, params::num::kStreamFormat);
+    const std::vector<uint8_t> mode = state_.SingleValueFrame(kTypeListeningMode, kListeningMode);
+    reply.insert(reply.end(), mode.begin(), mode.end());
+  } else if (code == kCodeStoreToSlot) {
+    if (b1 < kPresetSlots) {
+      state_.SetParameter(params::num::kPresetSlot, 0, b1);
+      state_.StorePreset(b1);
     }
+  } else if (code == kCodeReset) {
+    state_.ResetToFactory();
+    reply = state_.StateFrames();
+  } else if (state_.StoreCommand(code, b1, frame.bytes[4], frame.bytes[5]) &&
+             code == kCodeModeFlags) {
+    // Answered so that the program switches its mode.
+    reply = state_.SingleValueFrame(kTypeModeFlags, params::num::kModeFlags);
   }
-  if (!reply.empty()) Send(reply);
+  return reply;
 }
 
 void Simulator::Send(const std::vector<uint8_t>& bytes) {

@@ -73,7 +73,8 @@ class Simulator {
   bool Abort(std::string* error, const std::string& text);
   void Run();
   void HandleFrame(const ReceivedFrame& frame);
-  void HandleCommand(const std::vector<uint8_t>& bytes);
+  // What the device sends back for a frame, after changing its state; under mutex_.
+  std::vector<uint8_t> Answer(const ReceivedFrame& frame);
   void Send(const std::vector<uint8_t>& bytes);
   void SendGarbage();
   void Log(const ReceivedFrame& frame);
