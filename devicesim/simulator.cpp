@@ -194,8 +194,9 @@ void Simulator::Run() {
     const int64_t now = NowMs();
     const bool hangUpDue = options_.hangUpAfterMs >= 0 && now >= options_.hangUpAfterMs;
     if (master_ >= 0 && (hangUpRequested || hangUpDue)) {
-      CloseDevice();
+      // Under the lock, so whoever sees the port gone also sees IsHungUp.
       std::lock_guard lock(mutex_);
+      CloseDevice();
       hungUp_ = true;
       changed_.notify_all();
       continue;
