@@ -17,7 +17,18 @@ DeviceLink& TheLink() {
 
 DeviceLink::~DeviceLink() {
   StopWorker(transmit_);
+  StopReceiveWorker();
   serial_.Close();
+}
+
+void DeviceLink::StopReceiveWorker() {
+  {
+    std::lock_guard lock(linkMutex_);
+    receive_.running = false;
+  }
+  // Setting the mask again completes the worker's pending wait.
+  if (IsPortOpen()) serial_.SetEventMask(serial_.GetEventMask());
+  StopWorker(receive_);
 }
 
 void DeviceLink::StopWorker(WorkerState& worker) {

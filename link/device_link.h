@@ -72,6 +72,21 @@ class DeviceLink {
   // A copy of the queued bytes, oldest first.
   std::vector<uint8_t> QueuedBytes() const;
 
+  // Receive half. Starts the worker that hands every decoded frame to owner as one batch
+  // and reports the link as lost, once, when the port goes away; -1 without a port or while
+  // one runs.
+  int StartReceiveWorker(LinkOwner* owner);
+  // False once the worker has ended, also when it ended by itself after losing the device.
+  bool IsReceiving() const { return receive_.active; }
+  // One step of the worker: assemble the byte, dispatch a completed frame, reset.
+  void ReceiveByte(uint8_t byte, LinkOwner* owner);
+  // 0 when the byte joins the assembly, -1 when it is dropped (resetting where needed).
+  int AcceptByte(uint8_t byte);
+  // 0 when the byte just assembled ends a frame.
+  int IsFrameEnd(uint8_t byte) const;
+  // Decodes one whole frame and reports its values; -1 for no buffer or no length.
+  int DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffer);
+
   // Connection attempts. Each scan start begins a new attempt and Disconnect ends it; every
   // report carries the attempt it belongs to, so an owner can drop reports of ended attempts.
   uint64_t CurrentAttempt() const { return attempt_; }
@@ -86,6 +101,8 @@ class DeviceLink {
   };
 
   void TransmitWorker();
+  void ReceiveWorker(LinkOwner* owner);
+  void StopReceiveWorker();
   void ClearTransmitRing();
   void ClearAssembly();
   void StopWorker(WorkerState& worker);
@@ -107,6 +124,7 @@ class DeviceLink {
   size_t assemblyLength_ = 0;
 
   WorkerState transmit_;
+  WorkerState receive_;
   std::atomic<LinkOwner*> owner_{nullptr};
   std::atomic<uint64_t> attempt_{0};
   std::atomic<uint64_t> workerAttempt_{0};
