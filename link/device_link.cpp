@@ -16,9 +16,29 @@ DeviceLink& TheLink() {
 }
 
 DeviceLink::~DeviceLink() {
+  Disconnect();
+}
+
+int DeviceLink::Disconnect() {
+  const bool wasOpen = IsPortOpen();
+  // Reports still on their way to the owner belong to the attempt that ends here.
+  ++attempt_;
+  // Also when no port is open: a scan between two ports must not outlive its owner.
+  StopWorker(scan_);
   StopWorker(transmit_);
   StopReceiveWorker();
   serial_.Close();
+  owner_ = nullptr;
+  ClearAssembly();
+  return wasOpen ? 0 : -1;
+}
+
+void DeviceLink::ResetLinkState() {
+  // Threads are joined, not forgotten: an abandoned thread could still touch the port.
+  StopWorker(scan_);
+  StopWorker(transmit_);
+  StopReceiveWorker();
+  owner_ = nullptr;
 }
 
 void DeviceLink::StopReceiveWorker() {

@@ -3,6 +3,7 @@
 // connection to the device, and the workers that move bytes between them.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,19 @@ class DeviceLink {
   // Decodes one whole frame and reports its values; -1 for no buffer or no length.
   int DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffer);
 
+  // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
+  // handshake, reporting each step; -1 while a scan runs or a port is open.
+  int StartScanWorker(LinkOwner* owner);
+  bool IsScanning() const { return scan_.active; }
+  // 0 when the device's reply is among the bytes that have arrived; -1 without a port.
+  int ReadHandshakeReply();
+  // Ends the attempt and stops the scan, transmit and receive workers in that order, then
+  // closes the port. The transmit ring keeps its bytes until the next OpenLink. -1 when the
+  // port was not open. Call it from the owner's thread, never from inside a report.
+  int Disconnect();
+  // Stops and forgets the workers of a previous connection and the owner; the port stays.
+  void ResetLinkState();
+
   // Connection attempts. Each scan start begins a new attempt and Disconnect ends it; every
   // report carries the attempt it belongs to, so an owner can drop reports of ended attempts.
   uint64_t CurrentAttempt() const { return attempt_; }
@@ -100,6 +114,9 @@ class DeviceLink {
     std::atomic<bool> active{false};   // the thread body has not ended yet
   };
 
+  void ScanWorker(LinkOwner* owner, uint64_t attempt);
+  // Sleeps unless the scan is stopped meanwhile; false when it was.
+  bool ScanPause(std::chrono::milliseconds duration);
   void TransmitWorker();
   void ReceiveWorker(LinkOwner* owner);
   void StopReceiveWorker();
@@ -123,6 +140,7 @@ class DeviceLink {
   std::array<uint8_t, kLinkBufferSize> assembly_{};
   size_t assemblyLength_ = 0;
 
+  WorkerState scan_;
   WorkerState transmit_;
   WorkerState receive_;
   std::atomic<LinkOwner*> owner_{nullptr};
@@ -130,7 +148,7 @@ class DeviceLink {
   std::atomic<uint64_t> workerAttempt_{0};
   std::atomic<bool> lostReported_{false};
   std::atomic<LinkTrace*> trace_{nullptr};
-  int lastOpenError_ = 0;
+  std::atomic<int> lastOpenError_{0};
 };
 
 // The program's one link object.

@@ -32,6 +32,9 @@ class LinkOwner {
   virtual void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values, bool refresh) = 0;
   // The port went away (hang-up or I/O error); the owner disconnects.
   virtual void ReportLinkLost(uint64_t attempt) = 0;
+  // Opening a port failed for lack of permission rather than because it is in use; comes
+  // just before that port's status kStatusOpenFailed, so the owner can add a hint.
+  virtual void ReportAccessDenied(uint64_t, int) {}
 };
 
 // Read and write access to every parameter, as the main window offers it.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "link/device_link.h"
@@ -13,6 +14,17 @@
 namespace devlink::testing {
 
 using Clock = std::chrono::steady_clock;
+
+// For link state that changes without a report: polls until done or the timeout.
+template <class Predicate>
+bool Eventually(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto end = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 // Waits on its own condition; every recorded event wakes the waiters.
 class Waitable {

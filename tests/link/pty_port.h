@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -45,9 +46,11 @@ class PtyPort {
     struct termios raw {};
     ::cfmakeraw(&raw);
     char name[256] = {};
-    if (::openpty(&master_, &slave_, name, &raw, nullptr) == 0) {
+    int master = -1;
+    if (::openpty(&master, &slave_, name, &raw, nullptr) == 0) {
       slavePath_ = name;
-      ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+      ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+      master_ = master;
     }
   }
   ~PtyPort() {
@@ -112,12 +115,12 @@ class PtyPort {
 
   // What an unplugged adapter looks like from the port's side.
   void CloseMaster() {
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
+    const int fd = master_.exchange(-1);
+    if (fd >= 0) ::close(fd);
   }
 
  private:
-  int master_ = -1;
+  std::atomic<int> master_{-1};
   int slave_ = -1;
   std::string slavePath_;
 };

@@ -13,6 +13,7 @@
 namespace devlink {
 namespace {
 
+using testing::Eventually;
 using testing::PortDir;
 using testing::PtyPort;
 using testing::Recorder;
@@ -223,7 +224,7 @@ TEST_F(ReceiveWorkerTest, FramesArrivingInPiecesReachTheOwnerAsBatches) {
 TEST_F(ReceiveWorkerTest, ClosedMasterIsReportedOnceAndTheWorkerStops) {
   pty_.CloseMaster();
   ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
-  ASSERT_TRUE(recorder_.WaitFor([&] { return !link_.IsReceiving(); }, 10s));
+  ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving(); }));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(recorder_.LostCount(), 1u);
   EXPECT_TRUE(link_.IsPortOpen());  // the owner disconnects

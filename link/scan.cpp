@@ -1,0 +1,105 @@
+// Port scan: COM1..COM9 in turn, each opened and asked for the device's handshake reply.
+#include <cerrno>
+#include <system_error>
+
+#include "link/device_link.h"
+
+namespace devlink {
+
+namespace {
+constexpr int kLastScanPort = 9;
+constexpr auto kPortPause = std::chrono::milliseconds(50);
+constexpr auto kReplyPause = std::chrono::milliseconds(1000);
+constexpr uint32_t kReadTimeoutMs = 1000;
+constexpr size_t kReplyReads = 100;
+}  // namespace
+
+int DeviceLink::StartScanWorker(LinkOwner* owner) {
+  // One attempt at a time: a second scan would fight the first over the one port object.
+  if (scan_.active || IsPortOpen()) return -1;
+  ResetLinkState();
+  owner_ = owner;
+  const uint64_t attempt = ++attempt_;
+  {
+    std::lock_guard lock(linkMutex_);
+    scan_.running = true;
+  }
+  scan_.active = true;
+  try {
+    scan_.thread = std::thread([this, owner, attempt] { ScanWorker(owner, attempt); });
+  } catch (const std::system_error&) {
+    scan_.running = false;
+    scan_.active = false;
+    return -1;
+  }
+  return 0;
+}
+
+bool DeviceLink::ScanPause(std::chrono::milliseconds duration) {
+  std::unique_lock lock(linkMutex_);
+  return !wake_.wait_for(lock, duration, [this] { return !scan_.running; });
+}
+
+void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt) {
+  auto report = [&](int port, int status) {
+    if (owner != nullptr) owner->ReportStatus(attempt, port, status);
+  };
+  int port = 1;
+  for (; port <= kLastScanPort && scan_.running; ++port) {
+    if (!ScanPause(kPortPause)) break;
+    report(port, kStatusTrying);
+    int status = kStatusOpenFailed;
+    if (OpenLink(port) != 0) {
+      if (owner != nullptr && (lastOpenError_ == EACCES || lastOpenError_ == EPERM)) {
+        owner->ReportAccessDenied(attempt, port);
+      }
+    } else if (SetNonBlockingReads(1) != 0 || SendHandshake() != 0) {
+      CloseLink();
+      status = kStatusHandshakeWriteFailed;
+    } else {
+      if (!ScanPause(kReplyPause)) {
+        CloseLink();
+        break;
+      }
+      if (ReadHandshakeReply() == 0) {
+        // The port stays open for the receive and transmit workers.
+        report(port, kStatusFound);
+        FinishWorker(scan_, Worker::kScan);
+        return;
+      }
+      CloseLink();
+      status = kStatusBadReply;
+    }
+    report(port, status);
+  }
+  report(port, kStatusScanOver);
+  FinishWorker(scan_, Worker::kScan);
+}
+
+int DeviceLink::ReadHandshakeReply() {
+  if (!IsPortOpen()) return -1;
+  std::array<uint8_t, kReplyReads> stored{};
+  size_t index = 0;
+  for (size_t reads = 0; reads < kReplyReads; ++reads) {
+    uint8_t byte = 0;
+    size_t got = 0;
+    if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return -1;
+    if (got == 0) continue;
+    // Bytes before the first reply byte are skipped; a break after it starts over.
+    if (index == 0 && byte != kHandshakeReply[0]) continue;
+    if (index == 1 && byte != kHandshakeReply[1]) {
+      stored.fill(0);
+      index = 0;
+      continue;
+    }
+    stored[index] = byte;
+    if (index == 3 && byte == kHandshakeReply[3] && stored[2] == kHandshakeReply[2]) return 0;
+    if (++index == stored.size()) {
+      stored.fill(0);
+      index = 0;
+    }
+  }
+  return -1;
+}
+
+}  // namespace devlink

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "link/device_link.h"
+#include "tests/link/link_recorders.h"
+#include "tests/link/pty_port.h"
+
+namespace devlink {
+namespace {
+
+using testing::ChunkTrace;
+using testing::Eventually;
+using testing::PortDir;
+using testing::PtyPort;
+using testing::Recorder;
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+// Answers every handshake frame that arrives on the pty with the device's reply.
+class Responder {
+ public:
+  explicit Responder(const PtyPort& pty) : pty_(pty), thread_([this] { Run(); }) {}
+  ~Responder() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    Bytes seen;
+    while (!stop_) {
+      const Bytes got = pty_.Read(1, 20);
+      seen.insert(seen.end(), got.begin(), got.end());
+      const auto at =
+          std::search(seen.begin(), seen.end(), kHandshakeFrame.begin(), kHandshakeFrame.end());
+      if (at == seen.end()) continue;
+      seen.erase(seen.begin(), at + kHandshakeFrame.size());
+      pty_.Write(kHandshakeReply);
+    }
+  }
+
+  const PtyPort& pty_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct Step {
+  int port;
+  int status;
+  bool operator==(const Step&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Step& s) {
+  return out << "(" << s.port << "," << s.status << ")";
+}
+
+std::vector<Step> Steps(const std::vector<Recorder::Status>& statuses) {
+  std::vector<Step> steps;
+  for (const auto& s : statuses)
+    steps.push_back({s.port, s.status});
+  return steps;
+}
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  ConnectionTest() { link_.SetTrace(&trace_); }
+
+  bool WaitForStatus(int status) {
+    return recorder_.WaitFor([&] {
+      return std::any_of(recorder_.statuses().begin(), recorder_.statuses().end(),
+                         [&](const Recorder::Status& s) { return s.status == status; });
+    });
+  }
+
+  PortDir dir_;
+  PtyPort pty_;
+  Recorder recorder_;
+  ChunkTrace trace_;
+  DeviceLink link_;
+};
+
+TEST_F(ConnectionTest, ScanFindsTheDeviceAndGoesOnline) {
+  pty_.LinkAs(dir_, 2);
+  Responder device(pty_);
+  ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
+  EXPECT_EQ(link_.StartScanWorker(&recorder_), -1);  // never two scans
+  ASSERT_TRUE(WaitForStatus(kStatusFound));
+  ASSERT_TRUE(Eventually([&] { return !link_.IsScanning(); }));
+  const auto statuses = recorder_.Statuses();
+  EXPECT_EQ(Steps(statuses), (std::vector<Step>{{1, 0}, {1, 1}, {2, 0}, {2, 5}}));
+  for (const auto& s : statuses)
+    EXPECT_EQ(s.attempt, link_.CurrentAttempt());
+  EXPECT_TRUE(link_.IsPortOpen());
+  EXPECT_EQ(link_.StartScanWorker(&recorder_), -1);  // the connection holds the port
+
+  ASSERT_EQ(link_.StartReceiveWorker(&recorder_), 0);
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  ASSERT_TRUE(trace_.WaitForChunks(1));
+  EXPECT_EQ(trace_.Chunks()[0].bytes, Bytes(kStartFrame.begin(), kStartFrame.end()));
+}
+
+TEST_F(ConnectionTest, ScanWithoutAnyPortEndsOffline) {
+  ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
+  ASSERT_TRUE(WaitForStatus(kStatusScanOver));
+  std::vector<Step> expected;
+  for (int port = 1; port <= 9; ++port) {
+    expected.push_back({port, kStatusTrying});
+    expected.push_back({port, kStatusOpenFailed});
+  }
+  expected.push_back({10, kStatusScanOver});
+  EXPECT_EQ(Steps(recorder_.Statuses()), expected);
+  EXPECT_FALSE(link_.IsPortOpen());
+  EXPECT_EQ(link_.Disconnect(), -1);
+}
+
+TEST_F(ConnectionTest, DisconnectStopsAScanWaitingForAReply) {
+  pty_.LinkAs(dir_, 1);  // a port that never answers
+  ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
+  ASSERT_TRUE(WaitForStatus(kStatusTrying));
+  ASSERT_FALSE(pty_.Read(kHandshakeFrame.size(), 5000).empty());  // now in the reply pause
+  EXPECT_EQ(link_.Disconnect(), 0);
+  EXPECT_FALSE(link_.IsScanning());
+  EXPECT_FALSE(link_.IsPortOpen());
+  std::this_thread::sleep_for(300ms);
+  // Whatever came after the disconnect belongs to the ended attempt.
+  for (const auto& s : recorder_.Statuses())
+    EXPECT_LT(s.attempt, link_.CurrentAttempt());
+  const size_t reports = recorder_.Statuses().size();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(recorder_.Statuses().size(), reports);
+  EXPECT_EQ(link_.StartScanWorker(&recorder_), 0);
+}
+
+TEST_F(ConnectionTest, DisconnectWhileOnlineKeepsQueuedBytesUntilTheNextOpen) {
+  pty_.LinkAs(dir_, 1);
+  ASSERT_EQ(link_.OpenLink(1), 0);
+  ASSERT_EQ(link_.StartReceiveWorker(&recorder_), 0);
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  Bytes queued(4000);
+  for (size_t i = 0; i < queued.size(); ++i)
+    queued[i] = static_cast<uint8_t>(i);
+  ASSERT_EQ(link_.EnqueueBytes(queued), 0);
+  ASSERT_TRUE(trace_.WaitForChunks(2));
+
+  EXPECT_EQ(link_.Disconnect(), 0);
+  EXPECT_FALSE(link_.IsPortOpen());
+  EXPECT_FALSE(link_.IsTransmitting());
+  EXPECT_FALSE(link_.IsReceiving());
+  const auto stopped = trace_.Stopped();
+  EXPECT_EQ(stopped, (std::vector<Worker>{Worker::kTransmit, Worker::kReceive}));
+
+  // What was written and what is left in the ring make up everything queued, in order.
+  Bytes all(kStartFrame.begin(), kStartFrame.end());
+  all.insert(all.end(), queued.begin(), queued.end());
+  Bytes written;
+  for (const auto& chunk : trace_.Chunks()) {
+    written.insert(written.end(), chunk.bytes.begin(), chunk.bytes.end());
+  }
+  const Bytes left = link_.QueuedBytes();
+  ASSERT_FALSE(left.empty());
+  written.insert(written.end(), left.begin(), left.end());
+  EXPECT_EQ(written, all);
+
+  EXPECT_EQ(link_.Disconnect(), -1);
+  EXPECT_EQ(link_.QueuedBytes(), left);
+  ASSERT_EQ(link_.OpenLink(1), 0);
+  EXPECT_TRUE(link_.QueuedBytes().empty());
+}
+
+TEST_F(ConnectionTest, LostDeviceIsReportedForTheRunningAttempt) {
+  pty_.LinkAs(dir_, 1);
+  Responder device(pty_);
+  ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
+  ASSERT_TRUE(WaitForStatus(kStatusFound));
+  ASSERT_EQ(link_.StartReceiveWorker(&recorder_), 0);
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  const uint64_t attempt = link_.CurrentAttempt();
+  ASSERT_TRUE(trace_.WaitForChunks(1));
+  pty_.CloseMaster();
+  // The transmit worker meets the loss too, but the owner hears of it once.
+  ASSERT_EQ(link_.SendPoll(), 0);
+  ASSERT_TRUE(trace_.WaitForChunks(2));
+  EXPECT_EQ(trace_.Chunks()[1].result, kErrorDeviceGone);
+  ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
+  ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving(); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(recorder_.LostCount(), 1u);
+  EXPECT_EQ(recorder_.lost()[0], attempt);
+  EXPECT_EQ(link_.Disconnect(), 0);
+  EXPECT_FALSE(link_.IsPortOpen());
+}
+
+}  // namespace
+}  // namespace devlink
