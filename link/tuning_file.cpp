@@ -80,8 +80,15 @@ void SyncFolder(const std::filesystem::path& file) {
 }  // namespace
 
 TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe picked by mistake cannot hang the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Failure(TuningFileStatus::kCannotOpen, errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    return Failure(TuningFileStatus::kReadError, error);
+  }
   // One byte more than a block tells a long file from a block without reading all of it.
   std::array<uint8_t, kFullStateSize + 1> buffer{};
   const ssize_t n = ReadFull(fd, buffer.data(), buffer.size());

@@ -291,6 +291,8 @@ TEST_F(TuningFileTest, ReadRefusesAnythingButOneValidBlock) {
   TuningFileResult folder = ReadTuningFile(dir_, read);
   EXPECT_EQ(folder.status, TuningFileStatus::kReadError);
   EXPECT_EQ(folder.systemError, EISDIR);
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ReadTuningFile(dir_ / "pipe", read).status, TuningFileStatus::kReadError);
 }
 
 TEST_F(TuningFileTest, FailedSaveKeepsTheOldFile) {
