@@ -1,10 +1,501 @@
 #include "app/main_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QIcon>
+#include <QMenu>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cstring>
+#include <filesystem>
+
+#include "link/device_link.h"
+#include "link/full_state.h"
+#include "link/tuning_file.h"
+#include "params/codecs.h"
+#include "params/directory.h"
+#include "params/routing.h"
+#include "params/shared_flags.h"
+#include "resources/resources.h"
+#include "shell/control_bar.h"
+#include "shell/page_host.h"
+#include "shell/tab_buttons.h"
 #include "ui/colours.h"
+#include "ui/dialogs.h"
+#include "ui/menu_bar.h"
+#include "ui/messages.h"
 #include "ui/paint.h"
 
-RingWnd_window::RingWnd_window() {
-  setWindowTitle(QStringLiteral("Veltrano V1.2"));
-  setFixedSize(1000, 730);
+namespace {
+
+const QString kTitle = QStringLiteral("Veltrano V1.2");
+const QString kTuningFilter = QStringLiteral("调音数据|*.slv;*.dat|所有文件|*.*||");
+const QColor kMenuSelection{128, 128, 255};
+
+// The four phase submenus: bit of the phase byte and the "0度" / "180度" identifiers.
+struct PhaseMenu {
+  const char* title;
+  int bit;
+  unsigned id0;
+  unsigned id180;
+};
+constexpr PhaseMenu kPhaseMenus[] = {
+    {"前置声道话筒", 0, cmd::kFrontPhase0, cmd::kFrontPhase180},
+    {"中置声道话筒", 1, cmd::kCentrePhase0, cmd::kCentrePhase180},
+    {"后环声道话筒", 2, cmd::kRearPhase0, cmd::kRearPhase180},
+    {"侧环声道话筒", 3, cmd::kSidePhase0, cmd::kSidePhase180},
+};
+
+// Positions of the lock items in the "设备" menu.
+constexpr int kLockPosition = 2;
+constexpr int kUnlockPosition = 3;
+
+QString StatusMessage(int port, int status) {
+  switch (status) {
+    case devlink::kStatusTrying:
+      return QStringLiteral("尝试串口%1连接到效果器").arg(port);
+    case devlink::kStatusOpenFailed:
+      return QStringLiteral("打开串口%1失败").arg(port);
+    case devlink::kStatusHandshakeWriteFailed:
+      return QStringLiteral("串口%1发送握手信息失败").arg(port);
+    case devlink::kStatusBadReply:
+      return QStringLiteral("串口%1握手数据不正确").arg(port);
+    default:
+      return {};
+  }
+}
+
+int Truncate(double value) {
+  return static_cast<int>(params::TruncateTowardZero(value));
+}
+
+}  // namespace
+
+RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan)
+    : link_(link), dialogs_(dialogs) {
+  setWindowTitle(kTitle);
+  setWindowIcon(QIcon(resources::ImagePath(111)));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   ui::SetFaceColour(this, ui::kFaceColour);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildMenu();
+  layout->setMenuBar(menu_);
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(1000, 650);
+  layout->addWidget(client);
+  host_ = new RingWnd_WndTabs(client);
+  host_->move(0, 130);
+  controlBar_ = new RingWnd_WindCtrl(client, link_);
+  controlBar_->move(0, 0);
+  tabButtons_ =
+      new RingWnd_WindTabBtn(client, host_, controlBar_, link_, [this] { return IsOnline(); });
+  tabButtons_->move(0, 60);
+
+  auto* status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  status->setFixedWidth(1000);
+  // Two panes of 850 and 150 pixels: the bar's own margins come off in proportion.
+  pane0_ = new QLabel(QStringLiteral("没有联机"), status);
+  pane1_ = new QLabel(QStringLiteral("通讯端口:COM1"), status);
+  for (QLabel* pane : {pane0_, pane1_})
+    pane->setMinimumWidth(1);
+  status->addWidget(pane0_, 850);
+  status->addWidget(pane1_, 150);
+  layout->addWidget(status);
+
+  // The window keeps its size: no resizing, no maximising.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  presetSlot_ = 0;
+  micPhase_ = 0;
+  lockState_ = 0;
+  online_ = 0;
+  SetOnlineState(false);
+  if (startScan) StartScan();
+  SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+RingWnd_window::~RingWnd_window() {
+  // No worker may outlive the window it reports to.
+  attempt_ = 0;
+  link_.Disconnect();
+}
+
+void RingWnd_window::BuildMenu() {
+  menu_ = new ui::MenuBar(this);
+  deviceMenu_ = menu_->AddMenu(QStringLiteral("设备"));
+  menu_->AddItem(deviceMenu_, QStringLiteral("连接"), cmd::kConnect);
+  menu_->AddItem(deviceMenu_, QStringLiteral("断开"), cmd::kDisconnect);
+  menu_->AddItem(deviceMenu_, QStringLiteral("锁键"), cmd::kLock);
+  menu_->AddItem(deviceMenu_, QStringLiteral("开锁"), cmd::kUnlock);
+  menu_->AddItem(deviceMenu_, QStringLiteral("联调模式"), cmd::kJointTuning);
+  menu_->AddItem(deviceMenu_, QStringLiteral("退出"), cmd::kExit);
+
+  QMenu* store = menu_->AddMenu(QStringLiteral("保存与调用"));
+  presetMenu_ = menu_->AddSubmenu(store, QStringLiteral("保存到设备"));
+  for (unsigned n = 0; n < 5; ++n) {
+    menu_->AddItem(presetMenu_, QString::number(n + 1), cmd::kStorePreset1 + n);
+  }
+  menu_->AddItem(store, QStringLiteral("保存到电脑"), cmd::kSaveToComputer);
+  menu_->AddItem(store, QStringLiteral("从电脑调出"), cmd::kLoadFromComputer);
+  menu_->AddItem(store, QStringLiteral("复位"), cmd::kReset);
+
+  QMenu* phase = menu_->AddMenu(QStringLiteral("话筒相位调节"));
+  for (int s = 0; s < 4; ++s) {
+    phaseMenus_[s] = menu_->AddSubmenu(phase, QString::fromUtf8(kPhaseMenus[s].title));
+    menu_->AddItem(phaseMenus_[s], QStringLiteral("0度"), kPhaseMenus[s].id0);
+    menu_->AddItem(phaseMenus_[s], QStringLiteral("180度"), kPhaseMenus[s].id180);
+  }
+
+  QMenu* help = menu_->AddMenu(QStringLiteral("帮助"));
+  menu_->AddItem(help, QStringLiteral("关于"), cmd::kAbout);
+
+  menu_->SetColours(QApplication::palette().color(QPalette::Highlight), Qt::white, kMenuSelection);
+  ShowPresetMark();
+  ShowPhaseMarks();
+}
+
+// ---- parameter routing ----
+
+void RingWnd_window::SetParameter(int number, int sub, double value) {
+  switch (params::RouteOf(number)) {
+    case params::Route::kControlBar:
+    case params::Route::kSource:
+      controlBar_->SetParameter(number, sub, value);
+      break;
+    case params::Route::kMode: {
+      const int v = Truncate(value);
+      params::SetModeFlags(v);
+      tabButtons_->SetMode(v & 1);
+      controlBar_->SetParameter(number, sub, value);
+      host_->BroadcastParameter(number, sub, value);
+      break;
+    }
+    case params::Route::kPresetSlot:
+      presetSlot_ = Truncate(value);
+      ShowPresetMark();
+      break;
+    case params::Route::kLockState:
+      lockState_ = Truncate(value);
+      ApplyLockState();
+      break;
+    case params::Route::kMuteBits:
+      tabButtons_->SetMuteBits(Truncate(value));
+      host_->BroadcastParameter(number, sub, value);
+      break;
+    case params::Route::kLinkFlag:
+      params::SetLinkFlag(Truncate(value));
+      menu_->SetChecked(cmd::kJointTuning, params::GetLinkFlag() != 0);
+      host_->ApplyLinkFlag();
+      break;
+    case params::Route::kMicPhase:
+      micPhase_ = Truncate(value);
+      ShowPhaseMarks();
+      break;
+    case params::Route::kPages:
+      host_->BroadcastParameter(number, sub, value);
+      break;
+  }
+}
+
+double RingWnd_window::GetParameter(int number, int sub) {
+  switch (params::RouteOf(number)) {
+    case params::Route::kControlBar:
+    case params::Route::kSource:
+      return controlBar_->GetParameter(number, sub);
+    case params::Route::kMode:
+      return params::GetModeFlags();
+    case params::Route::kPresetSlot:
+      return presetSlot_;
+    case params::Route::kLockState:
+      return lockState_;
+    case params::Route::kMuteBits:
+      return tabButtons_->GetMuteBits();
+    case params::Route::kLinkFlag:
+      return params::GetLinkFlag();
+    case params::Route::kMicPhase:
+      return micPhase_;
+    case params::Route::kPages:
+      return host_->QueryParameter(number, sub);
+  }
+  return 0.0;
+}
+
+void RingWnd_window::ShowPresetMark() {
+  menu_->SetRadioMark(presetMenu_, 0, 4, presetSlot_);
+}
+
+void RingWnd_window::ShowPhaseMarks() {
+  for (int s = 0; s < 4; ++s) {
+    menu_->SetRadioMark(phaseMenus_[s], 0, 1, (micPhase_ >> kPhaseMenus[s].bit) & 1);
+  }
+}
+
+void RingWnd_window::ApplyLockState() {
+  menu_->SetEnabledAt(deviceMenu_, kLockPosition, lockState_ == 0);
+  menu_->SetEnabledAt(deviceMenu_, kUnlockPosition, lockState_ != 0);
+}
+
+// ---- connection ----
+
+void RingWnd_window::SetOnlineState(bool online) {
+  menu_->SetEnabled(cmd::kConnect, !online);
+  for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning}) {
+    menu_->SetEnabled(id, online);
+  }
+  if (online) {
+    ApplyLockState();
+    online_ = 1;
+    ShowStatus(QStringLiteral("联机成功"));
+  } else {
+    online_ = 0;
+    ShowStatus(QStringLiteral("没有联机"));
+  }
+}
+
+void RingWnd_window::StartScan() {
+  // A scan that is already running goes on; a second one never runs beside it.
+  if (link_.IsScanning()) return;
+  if (link_.StartScanWorker(this) == 0) attempt_ = link_.CurrentAttempt();
+}
+
+void RingWnd_window::DisconnectLink() {
+  attempt_ = 0;
+  link_.Disconnect();
+}
+
+void RingWnd_window::OnLinkStatus(int port, int status) {
+  switch (status) {
+    case devlink::kStatusTrying:
+    case devlink::kStatusOpenFailed:
+    case devlink::kStatusHandshakeWriteFailed:
+    case devlink::kStatusBadReply:
+      online_ = 0;
+      ShowStatus(StatusMessage(port, status));
+      break;
+    case devlink::kStatusFound:
+      link_.StartReceiveWorker(this);
+      link_.StartTransmitWorker();
+      pane1_->setText(QStringLiteral("通讯端口:COM%1").arg(port));
+      SetOnlineState(true);
+      break;
+    default:
+      DisconnectLink();
+      SetOnlineState(false);
+      break;
+  }
+}
+
+void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, attempt, port, status] {
+        if (attempt == attempt_) OnMessage(ui::kMsgLinkStatus, port, status);
+      },
+      Qt::QueuedConnection);
+}
+
+void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
+                                 bool refresh) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, attempt, values = std::move(values), refresh] {
+        if (attempt != attempt_) return;
+        for (const devlink::ParameterValue& v : values)
+          SetParameter(v.number, v.sub, v.value);
+        if (refresh) OnMessage(ui::kMsgRefreshCharts, 0, 0);
+      },
+      Qt::QueuedConnection);
+}
+
+void RingWnd_window::ReportLinkLost(uint64_t attempt) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, attempt] {
+        if (attempt != attempt_) return;
+        DisconnectLink();
+        SetOnlineState(false);
+      },
+      Qt::QueuedConnection);
+}
+
+// ---- messages and commands ----
+
+intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
+  switch (msg) {
+    case ui::kWmTimer:
+      if (wParam == kPollTimer && online_ == 1) link_.SendPoll();
+      return 0;
+    case ui::kMsgLinkStatus:
+      OnLinkStatus(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
+    case ui::kMsgRefreshCharts:
+      host_->RefreshCharts();
+      return 0;
+    case ui::kWmCommand:
+      OnCommand(static_cast<unsigned>(wParam));
+      return 0;
+    default:
+      return ui::Window::OnMessage(msg, wParam, lParam);
+  }
+}
+
+void RingWnd_window::SendValue(int number, double value) {
+  link_.SendValue(params::CommandCode(number), value);
+}
+
+void RingWnd_window::OnCommand(unsigned id) {
+  switch (id) {
+    case cmd::kConnect:
+      StartScan();
+      return;
+    case cmd::kDisconnect:
+      DisconnectLink();
+      SetOnlineState(false);
+      return;
+    case cmd::kLock:
+    case cmd::kUnlock:
+      lockState_ = id == cmd::kLock ? 1 : 0;
+      SendValue(params::num::kLockState, lockState_);
+      ApplyLockState();
+      return;
+    case cmd::kJointTuning:
+      ToggleJointTuning();
+      return;
+    case cmd::kExit:
+      DisconnectLink();
+      close();
+      return;
+    case cmd::kSaveToComputer:
+      SaveTuningFile();
+      return;
+    case cmd::kLoadFromComputer:
+      LoadTuningFile();
+      return;
+    case cmd::kReset:
+      if (dialogs_.AskYesNo(QApplication::focusWidget() ? QApplication::focusWidget() : this,
+                            QStringLiteral("确认"), QStringLiteral("是否进行复位操作? 请确认"))) {
+        SendValue(params::num::kPresetSlot, 0);
+      }
+      return;
+    case cmd::kAbout:
+      dialogs_.ShowInformation(this, kTitle,
+                               QStringLiteral("机型:\n公司名:\nVeltrano 调音软件 V1.2"));
+      return;
+    default:
+      break;
+  }
+  if (id >= cmd::kStorePreset1 && id < cmd::kStorePreset1 + 5) {
+    StorePreset(static_cast<int>(id - cmd::kStorePreset1) + 1);
+  } else {
+    SetPhase(id);
+  }
+}
+
+void RingWnd_window::ToggleJointTuning() {
+  params::SetLinkFlag(params::GetLinkFlag() == 0 ? 1 : 0);
+  SendValue(params::num::kLinkFlag, params::GetLinkFlag());
+  menu_->SetChecked(cmd::kJointTuning, params::GetLinkFlag() != 0);
+  host_->ApplyLinkFlag();
+}
+
+void RingWnd_window::StorePreset(int n) {
+  if (menu_->HasRadioMark(cmd::kStorePreset1 + static_cast<unsigned>(n - 1))) return;
+  presetSlot_ = n - 1;
+  SendValue(params::num::kStoreToSlot, presetSlot_);
+  ShowPresetMark();
+}
+
+void RingWnd_window::SetPhase(unsigned id) {
+  for (const PhaseMenu& m : kPhaseMenus) {
+    if (id != m.id0 && id != m.id180) continue;
+    if (menu_->HasRadioMark(id)) return;
+    if (id == m.id180) {
+      micPhase_ |= 1 << m.bit;
+    } else {
+      micPhase_ &= ~(1 << m.bit);
+    }
+    SendValue(params::num::kMicPhase, micPhase_);
+    ShowPhaseMarks();
+    return;
+  }
+}
+
+void RingWnd_window::closeEvent(QCloseEvent* event) {
+  // Closing by the caption box also stops the workers before anything goes away.
+  attempt_ = 0;
+  link_.Disconnect();
+  ui::Window::closeEvent(event);
+}
+
+// ---- tuning files ----
+
+namespace {
+
+QString TuningFileError(const devlink::TuningFileResult& result) {
+  QString text;
+  switch (result.status) {
+    case devlink::TuningFileStatus::kOk:
+      break;
+    case devlink::TuningFileStatus::kCannotOpen:
+      text = QStringLiteral("无法打开文件");
+      break;
+    case devlink::TuningFileStatus::kReadError:
+      text = QStringLiteral("读取文件失败");
+      break;
+    case devlink::TuningFileStatus::kWrongSize:
+    case devlink::TuningFileStatus::kBadFormat:
+    case devlink::TuningFileStatus::kBadChecksum:
+      text = QStringLiteral("不是有效的调音数据文件，没有调出任何数据");
+      break;
+    case devlink::TuningFileStatus::kCannotCreate:
+      text = QStringLiteral("无法创建文件");
+      break;
+    case devlink::TuningFileStatus::kWriteError:
+      text = QStringLiteral("写入文件失败，原有文件保持不变");
+      break;
+  }
+  if (result.systemError != 0) {
+    text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(result.systemError)));
+  }
+  return text;
+}
+
+}  // namespace
+
+void RingWnd_window::SaveTuningFile() {
+  const QString path =
+      dialogs_.GetSaveFileName(this, QStringLiteral("保存调音数据文件"), kTuningFilter);
+  if (path.isEmpty()) return;
+  const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
+  const devlink::TuningFileResult result =
+      devlink::WriteTuningFile(std::filesystem::path(QFile::encodeName(path).toStdString()), block);
+  if (!result.Ok()) {
+    dialogs_.ShowWarning(this, QStringLiteral("错误"),
+                         QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
+  }
+}
+
+void RingWnd_window::LoadTuningFile() {
+  const QString path =
+      dialogs_.GetOpenFileName(this, QStringLiteral("打开调音数据文件"), kTuningFilter);
+  if (path.isEmpty()) return;
+  devlink::FullStateBlock block{};
+  const devlink::TuningFileResult result =
+      devlink::ReadTuningFile(std::filesystem::path(QFile::encodeName(path).toStdString()), block);
+  if (!result.Ok()) {
+    dialogs_.ShowWarning(this, QStringLiteral("错误"),
+                         QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
+    return;
+  }
+  if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this) != 0) return;
+  host_->RefreshCharts();
+  devlink::SendFullStateBlock(link_, block.data(), block.size());
 }

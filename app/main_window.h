@@ -1,8 +1,118 @@
 #pragma once
+#include <QLabel>
+#include <cstdint>
+
+#include "link/link_owner.h"
 #include "ui/window.h"
 
-// The one main window of the program.
-class RingWnd_window : public ui::Window {
+class QMenu;
+class RingWnd_WndTabs;
+class RingWnd_WindCtrl;
+class RingWnd_WindTabBtn;
+namespace devlink {
+class DeviceLink;
+}
+namespace ui {
+class Dialogs;
+class MenuBar;
+}  // namespace ui
+
+// Menu command identifiers.
+namespace cmd {
+constexpr unsigned kConnect = 40055;
+constexpr unsigned kDisconnect = 40018;
+constexpr unsigned kLock = 40019;
+constexpr unsigned kUnlock = 40021;
+constexpr unsigned kJointTuning = 40075;
+constexpr unsigned kExit = 40042;
+constexpr unsigned kStorePreset1 = 40023;  // .. 40027 for presets 1..5
+constexpr unsigned kSaveToComputer = 40056;
+constexpr unsigned kLoadFromComputer = 40057;
+constexpr unsigned kReset = 40054;
+constexpr unsigned kFrontPhase0 = 40080;
+constexpr unsigned kFrontPhase180 = 40081;
+constexpr unsigned kCentrePhase0 = 40052;
+constexpr unsigned kCentrePhase180 = 40053;
+constexpr unsigned kRearPhase0 = 40078;
+constexpr unsigned kRearPhase180 = 40079;
+constexpr unsigned kSidePhase0 = 40076;
+constexpr unsigned kSidePhase180 = 40077;
+constexpr unsigned kAbout = 40031;
+}  // namespace cmd
+
+// The one main window: menu, control bar, page buttons, pages and status bar. It owns the
+// parameter routing and the connection state, and receives what the link reports.
+class RingWnd_window : public ui::Window,
+                       public devlink::LinkOwner,
+                       public devlink::ParameterAccess {
  public:
-  RingWnd_window();
+  // startScan: look for the device at once, as the program does at start.
+  RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan = true);
+  ~RingWnd_window() override;
+
+  // Parameter routing: shows values, never sends.
+  void SetParameter(int number, int sub, double value) override;
+  double GetParameter(int number, int sub) override;
+  bool IsOnline() const { return online_ != 0; }
+  void SetOnlineState(bool online);
+
+  intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+
+  // Link reports, from worker threads: handed to the UI thread.
+  void ReportStatus(uint64_t attempt, int port, int status) override;
+  void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
+                   bool refresh) override;
+  void ReportLinkLost(uint64_t attempt) override;
+
+  void SaveTuningFile();
+  void LoadTuningFile();
+
+  ui::MenuBar* Menu() const { return menu_; }
+  RingWnd_WndTabs* PageHost() const { return host_; }
+  RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
+  RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
+  QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
+  int PresetSlot() const { return presetSlot_; }
+  int LockState() const { return lockState_; }
+  int MicPhaseBits() const { return micPhase_; }
+
+  static constexpr int kPollTimer = 1;
+  static constexpr int kPollPeriodMs = 500;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void OnCommand(unsigned id);
+  void OnLinkStatus(int port, int status);
+  void StartScan();
+  void DisconnectLink();
+  void ToggleJointTuning();
+  void StorePreset(int n);
+  void SetPhase(unsigned id);
+  void ApplyLockState();
+  void ShowPresetMark();
+  void ShowPhaseMarks();
+  void ShowStatus(const QString& text) { pane0_->setText(text); }
+  void SendValue(int number, double value);
+
+  devlink::DeviceLink& link_;
+  ui::Dialogs& dialogs_;
+  ui::MenuBar* menu_ = nullptr;
+  QMenu* deviceMenu_ = nullptr;
+  QMenu* presetMenu_ = nullptr;
+  QMenu* phaseMenus_[4] = {};
+  RingWnd_WndTabs* host_ = nullptr;
+  RingWnd_WindCtrl* controlBar_ = nullptr;
+  RingWnd_WindTabBtn* tabButtons_ = nullptr;
+  QLabel* pane0_ = nullptr;
+  QLabel* pane1_ = nullptr;
+
+  int presetSlot_ = 0;
+  int lockState_ = 0;
+  int micPhase_ = 0;
+  int online_ = 0;
+  // The connection attempt whose reports are current; 0 when none is.
+  uint64_t attempt_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 
 #include "link/device_link.h"
 #include "link/protocol.h"
@@ -28,6 +30,29 @@ class OnlineLink {
   Bytes Next(size_t n, int waitMs = 3000) { return port_.Read(n, waitMs, Pump); }
   // Everything that arrives within waitMs (to check that nothing was sent).
   Bytes Quiet(int waitMs = 300) { return port_.Drain(waitMs, Pump); }
+  // As Next and Quiet, with the poll frames of an online window left out.
+  Bytes NextCommands(size_t n, int waitMs = 3000) {
+    Bytes out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (out.size() < n && std::chrono::steady_clock::now() < end) {
+      const Bytes frame = port_.Read(devlink::kCommandFrameSize, 200, Pump);
+      if (!IsPoll(frame)) out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+  }
+  Bytes QuietCommands(int waitMs = 300) {
+    const Bytes all = Quiet(waitMs);
+    Bytes out;
+    for (size_t i = 0; i < all.size(); i += devlink::kCommandFrameSize) {
+      const Bytes frame(all.begin() + i,
+                        all.begin() + std::min(all.size(), i + devlink::kCommandFrameSize));
+      if (!IsPoll(frame)) out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+  }
+  static bool IsPoll(const Bytes& frame) {
+    return frame == Bytes(devlink::kPollFrame.begin(), devlink::kPollFrame.end());
+  }
   static void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
 
  private:

@@ -1,0 +1,172 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <chrono>
+
+#include "params/shared_flags.h"
+#include "shell/page_host.h"
+#include "shell/tab_buttons.h"
+#include "tests/support/online_link.h"
+#include "tests/support/test_dialogs.h"
+#include "ui/menu_bar.h"
+#include "ui/messages.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::CommandFrame;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    params::ResetSharedFlags();
+    ASSERT_TRUE(online_.Ok());
+    window_ = std::make_unique<RingWnd_window>(online_.Link(), dialogs_, /*startScan=*/false);
+  }
+  void TearDown() override {
+    window_.reset();
+    params::ResetSharedFlags();
+  }
+  void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
+  ui::MenuBar* Menu() { return window_->Menu(); }
+
+  testsupport::OnlineLink online_;
+  testsupport::TestDialogs dialogs_;
+  std::unique_ptr<RingWnd_window> window_;
+};
+
+TEST_F(MainWindowTest, StartsOfflineWithItsMarks) {
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Veltrano V1.2"));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM1"));
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnect));
+  for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning}) {
+    EXPECT_FALSE(Menu()->IsEnabled(id)) << id;
+  }
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kStorePreset1));
+  for (unsigned id : {cmd::kFrontPhase0, cmd::kCentrePhase0, cmd::kRearPhase0, cmd::kSidePhase0}) {
+    EXPECT_TRUE(Menu()->HasRadioMark(id)) << id;
+  }
+  EXPECT_FALSE(Menu()->IsChecked(cmd::kJointTuning));
+  // Fixed size: the layout pins it.
+  window_->show();
+  const QSize size = window_->size();
+  window_->resize(size + QSize(100, 100));
+  EXPECT_EQ(window_->size(), size);
+  EXPECT_EQ(size.width(), 1000);
+}
+
+TEST_F(MainWindowTest, MenuCommandsSendAndMark) {
+  window_->SetOnlineState(true);
+  struct Step {
+    unsigned id;
+    bool yes;
+    Bytes frames;
+  } steps[] = {
+      {cmd::kStorePreset1 + 2, false, CommandFrame(21, 2)},
+      {cmd::kStorePreset1 + 2, false, {}},
+      {cmd::kRearPhase180, false, CommandFrame(175, 4)},
+      {cmd::kFrontPhase180, false, CommandFrame(175, 5)},
+      {cmd::kFrontPhase180, false, {}},
+      {cmd::kFrontPhase0, false, CommandFrame(175, 4)},
+      {cmd::kJointTuning, false, CommandFrame(139, 1)},
+      {cmd::kJointTuning, false, CommandFrame(139, 0)},
+      {cmd::kReset, false, {}},
+      {cmd::kReset, true, CommandFrame(25, 0)},
+      {cmd::kLock, false, CommandFrame(26, 1)},
+      {cmd::kUnlock, false, CommandFrame(26, 0)},
+  };
+  for (const Step& s : steps) {
+    dialogs_.answerYes = s.yes;
+    Choose(s.id);
+    const Bytes got =
+        s.frames.empty() ? online_.QuietCommands() : online_.NextCommands(s.frames.size());
+    EXPECT_EQ(got, s.frames) << s.id;
+  }
+  EXPECT_EQ(window_->PresetSlot(), 2);
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kStorePreset1 + 2));
+  EXPECT_FALSE(Menu()->HasRadioMark(cmd::kStorePreset1));
+  EXPECT_EQ(window_->MicPhaseBits(), 4);
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kRearPhase180));
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kFrontPhase0));
+  EXPECT_FALSE(Menu()->IsChecked(cmd::kJointTuning));
+  EXPECT_EQ(dialogs_.asked.count(QStringLiteral("确认|是否进行复位操作? 请确认")), 2);
+}
+
+TEST_F(MainWindowTest, LockItemsFollowTheLockState) {
+  window_->SetOnlineState(true);
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kLock));
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kUnlock));
+  Choose(cmd::kLock);
+  EXPECT_EQ(online_.Next(7), CommandFrame(26, 1));
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kLock));
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kUnlock));
+  // Going offline and online again keeps the rule.
+  window_->SetOnlineState(false);
+  window_->SetOnlineState(true);
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kLock));
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kUnlock));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("联机成功"));
+}
+
+TEST_F(MainWindowTest, RoutingShowsAndNeverSends) {
+  window_->SetParameter(23, 0, 2.0);
+  EXPECT_EQ(params::GetModeFlags(), 2);
+  EXPECT_EQ(window_->PageButtons()->CurrentMode(), 0);
+  EXPECT_EQ(window_->PageHost()->CurrentPage(), 6);
+  EXPECT_EQ(window_->GetParameter(23, 0), 2.0);
+
+  window_->SetParameter(140, 0, 1.0);
+  EXPECT_TRUE(Menu()->IsChecked(cmd::kJointTuning));
+  EXPECT_EQ(window_->GetParameter(140, 0), 1.0);
+
+  window_->SetParameter(27, 0, 0.9);
+  EXPECT_EQ(window_->LockState(), 0);
+
+  window_->SetParameter(176, 0, 5.0);
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kFrontPhase180));
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kRearPhase180));
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kCentrePhase0));
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kSidePhase0));
+  EXPECT_EQ(window_->GetParameter(176, 0), 5.0);
+
+  window_->SetParameter(26, 0, 3.0);
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kStorePreset1 + 3));
+  window_->SetParameter(30, 0, 65.0);
+  EXPECT_EQ(window_->GetParameter(30, 0), 65.0);
+  window_->SetParameter(17, 0, 4.0);
+  EXPECT_EQ(window_->GetParameter(17, 0), 4.0);
+  window_->SetParameter(1, 0, 33.0);
+  EXPECT_EQ(window_->GetParameter(1, 0), 33.0);
+
+  EXPECT_EQ(window_->GetParameter(115, 3), 0.0);
+  EXPECT_EQ(window_->GetParameter(21, 0), 0.0);
+  window_->SetParameter(21, 0, 9.0);
+  EXPECT_EQ(window_->GetParameter(21, 0), 0.0);
+  EXPECT_TRUE(online_.Quiet().empty());
+}
+
+TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
+  EXPECT_TRUE(online_.Quiet(1200).empty());
+  window_->SetOnlineState(true);
+  const Bytes poll(devlink::kPollFrame.begin(), devlink::kPollFrame.end());
+  std::vector<std::chrono::steady_clock::time_point> times;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(online_.Next(7, 5000), poll);
+    times.push_back(std::chrono::steady_clock::now());
+  }
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(400));
+  }
+}
+
+TEST_F(MainWindowTest, AboutBox) {
+  Choose(cmd::kAbout);
+  ASSERT_EQ(dialogs_.asked.size(), 1);
+  EXPECT_TRUE(dialogs_.asked[0].startsWith(QStringLiteral("Veltrano V1.2|机型:\n公司名:\n")));
+}
+
+}  // namespace
