@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -173,13 +174,14 @@ TEST_F(ConnectionTest, DisconnectWhileOnlineKeepsQueuedBytesUntilTheNextOpen) {
 
 TEST_F(ConnectionTest, LostDeviceIsReportedForTheRunningAttempt) {
   pty_.LinkAs(dir_, 1);
-  Responder device(pty_);
+  auto device = std::make_unique<Responder>(pty_);
   ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
   ASSERT_TRUE(WaitForStatus(kStatusFound));
   ASSERT_EQ(link_.StartReceiveWorker(&recorder_), 0);
   ASSERT_EQ(link_.StartTransmitWorker(), 0);
   const uint64_t attempt = link_.CurrentAttempt();
   ASSERT_TRUE(trace_.WaitForChunks(1));
+  device.reset();
   pty_.CloseMaster();
   // The transmit worker meets the loss too, but the owner hears of it once.
   ASSERT_EQ(link_.SendPoll(), 0);
