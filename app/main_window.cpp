@@ -276,10 +276,16 @@ void RingWnd_window::OnLinkStatus(int port, int status) {
     case devlink::kStatusTrying:
     case devlink::kStatusOpenFailed:
     case devlink::kStatusHandshakeWriteFailed:
-    case devlink::kStatusBadReply:
+    case devlink::kStatusBadReply: {
       online_ = 0;
-      ShowStatus(StatusMessage(port, status));
+      QString text = StatusMessage(port, status);
+      if (status == devlink::kStatusOpenFailed && deniedPort_ == port) {
+        text += QStringLiteral(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
+      }
+      deniedPort_ = 0;
+      ShowStatus(text);
       break;
+    }
     case devlink::kStatusFound:
       link_.StartReceiveWorker(this);
       link_.StartTransmitWorker();
@@ -311,6 +317,15 @@ void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::Paramete
         for (const devlink::ParameterValue& v : values)
           SetParameter(v.number, v.sub, v.value);
         if (refresh) OnMessage(ui::kMsgRefreshCharts, 0, 0);
+      },
+      Qt::QueuedConnection);
+}
+
+void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, attempt, port] {
+        if (attempt == attempt_) deniedPort_ = port;
       },
       Qt::QueuedConnection);
 }

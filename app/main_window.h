@@ -63,6 +63,7 @@ class RingWnd_window : public ui::Window,
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                    bool refresh) override;
   void ReportLinkLost(uint64_t attempt) override;
+  void ReportAccessDenied(uint64_t attempt, int port) override;
 
   void SaveTuningFile();
   void LoadTuningFile();
@@ -115,4 +116,6 @@ class RingWnd_window : public ui::Window,
   int online_ = 0;
   // The connection attempt whose reports are current; 0 when none is.
   uint64_t attempt_ = 0;
+  // Port whose open was refused for lack of permission, until its status arrives.
+  int deniedPort_ = 0;
 };

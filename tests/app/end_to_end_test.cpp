@@ -1,0 +1,190 @@
+// The main window against the simulated device on a pty, driven as a user would.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "app/main_window.h"
+#include "devicesim/simulator.h"
+#include "link/device_link.h"
+#include "params/shared_flags.h"
+#include "shell/control_bar.h"
+#include "shell/page_host.h"
+#include "shell/tab_buttons.h"
+#include "tests/support/pty_port.h"
+#include "tests/support/test_dialogs.h"
+#include "ui/menu_bar.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Keeps the event loop running until cond holds; false after the (generous) limit.
+bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+bool IsCommand(const devicesim::ReceivedFrame& f, uint8_t code) {
+  return f.kind == devicesim::FrameKind::kCommand && f.bytes.size() == 7 && f.bytes[2] == code;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    params::ResetSharedFlags();
+    devicesim::SimulatorOptions options;
+    options.portDir = dir_.Path();
+    options.com = 1;
+    sim_ = std::make_unique<devicesim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(sim_->Start(&error)) << error;
+    window_ = std::make_unique<RingWnd_window>(link_, dialogs_);
+    window_->show();
+    ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }))
+        << window_->StatusText(0).toStdString();
+  }
+  void TearDown() override {
+    window_.reset();
+    sim_.reset();
+    params::ResetSharedFlags();
+  }
+  void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
+  std::optional<devicesim::ReceivedFrame> WaitFor(uint8_t code, uint8_t value) {
+    return sim_->WaitForFrame(
+        [code, value](const devicesim::ReceivedFrame& f) {
+          return IsCommand(f, code) && f.bytes[3] == value;
+        },
+        5s);
+  }
+
+  testsupport::PortDir dir_;
+  std::unique_ptr<devicesim::Simulator> sim_;
+  devlink::DeviceLink link_;
+  testsupport::TestDialogs dialogs_;
+  std::unique_ptr<RingWnd_window> window_;
+};
+
+TEST_F(EndToEnd, GoesOnlineShowsTheDeviceAndPolls) {
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("联机成功"));
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM1"));
+  EXPECT_FALSE(window_->Menu()->IsEnabled(cmd::kConnect));
+  EXPECT_TRUE(window_->Menu()->IsEnabled(cmd::kDisconnect));
+  // The device's own levels replace the start-up values.
+  ASSERT_TRUE(PumpUntil([this] { return window_->GetParameter(172, 0) == 24.0; }));
+  EXPECT_EQ(window_->GetParameter(36, 0), 2.0);
+
+  ASSERT_TRUE(PumpUntil([this] {
+    int polls = 0;
+    for (const auto& f : sim_->Frames())
+      polls += IsCommand(f, 210);
+    return polls >= 3;
+  }));
+  std::vector<int64_t> times;
+  for (const auto& f : sim_->Frames()) {
+    if (IsCommand(f, 210)) times.push_back(f.ms);
+  }
+  for (size_t i = 1; i < times.size(); ++i)
+    EXPECT_GE(times[i] - times[i - 1], 400) << i;
+  // The handshake, then the start frame before anything else.
+  const auto frames = sim_->Frames();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_TRUE(IsCommand(frames[0], 201));
+  EXPECT_TRUE(IsCommand(frames[1], 200));
+}
+
+TEST_F(EndToEnd, MuteClickReachesTheDevice) {
+  QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(29, 0x01));
+  EXPECT_EQ(sim_->GetParameter(30, 0), 1.0);
+}
+
+TEST_F(EndToEnd, ModeClickWaitsForTheDevice) {
+  ASSERT_EQ(window_->PageButtons()->CurrentMode(), 1);
+  QTest::mouseClick(window_->PageButtons()->ModeButton(false), Qt::LeftButton);
+  // The screen stays until the device reports the new mode.
+  EXPECT_EQ(window_->PageButtons()->CurrentMode(), 1);
+  ASSERT_TRUE(WaitFor(22, 0));
+  ASSERT_TRUE(PumpUntil([this] { return window_->PageButtons()->CurrentMode() == 0; }));
+  EXPECT_EQ(window_->PageHost()->CurrentPage(), 6);
+}
+
+TEST_F(EndToEnd, DisconnectGoesOffline) {
+  Choose(cmd::kDisconnect);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
+  EXPECT_FALSE(window_->IsOnline());
+  EXPECT_FALSE(link_.IsPortOpen());
+  EXPECT_TRUE(window_->Menu()->IsEnabled(cmd::kConnect));
+  // Connecting again finds the device again.
+  Choose(cmd::kConnect);
+  ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }));
+}
+
+TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {
+  sim_->HangUp();
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(20);
+  ASSERT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
+  EXPECT_FALSE(link_.IsPortOpen());
+  // The window kept handling events meanwhile.
+  QTest::qWait(100);
+  EXPECT_GT(ticks, 0);
+}
+
+TEST_F(EndToEnd, SaveThenLoadRestoresAndSendsTheBlock) {
+  const std::filesystem::path file = std::filesystem::path(dir_.Path()) / "tuning.slv";
+  window_->SetParameter(1, 0, 21);
+  window_->SetParameter(26, 0, 3);
+  window_->SetParameter(176, 0, 9);
+  dialogs_.savePath = QString::fromStdString(file.string());
+  Choose(cmd::kSaveToComputer);
+  ASSERT_EQ(std::filesystem::file_size(file), 526u);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+
+  window_->SetParameter(1, 0, 5);
+  window_->SetParameter(26, 0, 0);
+  window_->SetParameter(176, 0, 0);
+  dialogs_.openPath = dialogs_.savePath;
+  Choose(cmd::kLoadFromComputer);
+  EXPECT_EQ(window_->GetParameter(1, 0), 21.0);
+  EXPECT_EQ(window_->PresetSlot(), 3);
+  EXPECT_EQ(window_->MicPhaseBits(), 9);
+  const auto block = sim_->WaitForFrame(
+      [](const devicesim::ReceivedFrame& f) { return f.kind == devicesim::FrameKind::kFullState; },
+      5s);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->bytes, bytes);
+  EXPECT_FALSE(block->bad);
+}
+
+TEST_F(EndToEnd, AForeignFileIsRefusedWithAMessage) {
+  const std::filesystem::path file = std::filesystem::path(dir_.Path()) / "zeros.dat";
+  std::ofstream(file, std::ios::binary).write("\0\0\0", 3);
+  window_->SetParameter(1, 0, 17);
+  dialogs_.openPath = QString::fromStdString(file.string());
+  Choose(cmd::kLoadFromComputer);
+  EXPECT_EQ(window_->GetParameter(1, 0), 17.0);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  EXPECT_TRUE(dialogs_.asked.last().startsWith(QStringLiteral("错误|")));
+  QTest::qWait(300);
+  for (const auto& f : sim_->Frames())
+    EXPECT_NE(f.kind, devicesim::FrameKind::kFullState);
+}
+
+}  // namespace
