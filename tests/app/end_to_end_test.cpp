@@ -46,7 +46,7 @@ class EndToEnd : public ::testing::Test {
   void SetUp() override {
     params::ResetSharedFlags();
     devicesim::SimulatorOptions options;
-    options.portDir = dir_.Path();
+    options.portDir = dir_.path();
     options.com = 1;
     sim_ = std::make_unique<devicesim::Simulator>(options);
     std::string error;
@@ -70,7 +70,7 @@ class EndToEnd : public ::testing::Test {
         5s);
   }
 
-  testsupport::PortDir dir_;
+  devlink::testing::PortDir dir_;
   std::unique_ptr<devicesim::Simulator> sim_;
   devlink::DeviceLink link_;
   testsupport::TestDialogs dialogs_;
@@ -147,7 +147,7 @@ TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {
 }
 
 TEST_F(EndToEnd, SaveThenLoadRestoresAndSendsTheBlock) {
-  const std::filesystem::path file = std::filesystem::path(dir_.Path()) / "tuning.slv";
+  const std::filesystem::path file = std::filesystem::path(dir_.path()) / "tuning.slv";
   window_->SetParameter(1, 0, 21);
   window_->SetParameter(26, 0, 3);
   window_->SetParameter(176, 0, 9);
@@ -174,7 +174,7 @@ TEST_F(EndToEnd, SaveThenLoadRestoresAndSendsTheBlock) {
 }
 
 TEST_F(EndToEnd, AForeignFileIsRefusedWithAMessage) {
-  const std::filesystem::path file = std::filesystem::path(dir_.Path()) / "zeros.dat";
+  const std::filesystem::path file = std::filesystem::path(dir_.path()) / "zeros.dat";
   std::ofstream(file, std::ios::binary).write("\0\0\0", 3);
   window_->SetParameter(1, 0, 17);
   dialogs_.openPath = QString::fromStdString(file.string());

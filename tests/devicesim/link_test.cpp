@@ -14,7 +14,7 @@
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "tests/link/link_recorders.h"
-#include "tests/link/pty_port.h"
+#include "tests/support/pty_port.h"
 
 namespace devicesim {
 namespace {

@@ -13,7 +13,7 @@
 #include "devicesim/simulator.h"
 #include "link/device_link.h"
 #include "tests/link/link_recorders.h"
-#include "tests/link/pty_port.h"
+#include "tests/support/pty_port.h"
 
 namespace devicesim {
 namespace {

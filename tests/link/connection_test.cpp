@@ -9,7 +9,7 @@
 
 #include "link/device_link.h"
 #include "tests/link/link_recorders.h"
-#include "tests/link/pty_port.h"
+#include "tests/support/pty_port.h"
 
 namespace devlink {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link/device_link.h"
-#include "tests/link/pty_port.h"
+#include "tests/support/pty_port.h"
 
 namespace devlink {
 namespace {

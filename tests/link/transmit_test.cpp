@@ -8,7 +8,7 @@
 #include "link/command_frames.h"
 #include "link/device_link.h"
 #include "tests/link/link_recorders.h"
-#include "tests/link/pty_port.h"
+#include "tests/support/pty_port.h"
 
 namespace devlink {
 namespace {

@@ -16,20 +16,21 @@ namespace testsupport {
 
 class OnlineLink {
  public:
-  OnlineLink() : port_(dir_, 1) {
-    ok_ = port_.Ok() && link_.OpenLink(1) == 0 && link_.StartTransmitWorker() == 0;
+  OnlineLink() {
+    if (port_.ok()) port_.LinkAs(dir_, 1);
+    ok_ = port_.ok() && link_.OpenLink(1) == 0 && link_.StartTransmitWorker() == 0;
     if (ok_) {
-      const Bytes start = port_.Read(devlink::kStartFrame.size());
+      const Bytes start = port_.Read(devlink::kStartFrame.size(), 3000);
       ok_ = start == Bytes(devlink::kStartFrame.begin(), devlink::kStartFrame.end());
     }
   }
   bool Ok() const { return ok_; }
   devlink::DeviceLink& Link() { return link_; }
-  PtyPort& Port() { return port_; }
+  devlink::testing::PtyPort& Port() { return port_; }
   // The next n bytes the device receives; Qt's events keep being processed meanwhile.
   Bytes Next(size_t n, int waitMs = 3000) { return port_.Read(n, waitMs, Pump); }
   // Everything that arrives within waitMs (to check that nothing was sent).
-  Bytes Quiet(int waitMs = 300) { return port_.Drain(waitMs, Pump); }
+  Bytes Quiet(int waitMs = 300) { return port_.Collect(waitMs, Pump); }
   // As Next and Quiet, with the poll frames of an online window left out.
   Bytes NextCommands(size_t n, int waitMs = 3000) {
     Bytes out;
@@ -56,8 +57,8 @@ class OnlineLink {
   static void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
 
  private:
-  PortDir dir_;
-  PtyPort port_;
+  devlink::testing::PortDir dir_;
+  devlink::testing::PtyPort port_;
   devlink::DeviceLink link_;
   bool ok_ = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A real pty standing in for the device's serial port: COMn in a private port folder is a
-// link to the pty's slave, and the test reads what the program wrote from the master.
+// A pty standing in for a serial port: its slave is linked as COMn in a private port directory
+// that VELTRANO_PORT_DIR points at.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -8,97 +8,132 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace devlink::testing {
 
+// Creates the directory and points VELTRANO_PORT_DIR at it for the object's lifetime.
 class PortDir {
  public:
   PortDir() {
-    char pattern[] = "/tmp/veltrano-test-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    setenv("VELTRANO_PORT_DIR", dir_.c_str(), 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltrano-link.XXXXXX");
+    path_ = ::mkdtemp(pattern.data());
+    ::setenv("VELTRANO_PORT_DIR", path_.c_str(), 1);
   }
   ~PortDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    ::unsetenv("VELTRANO_PORT_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
-  const std::string& Path() const { return dir_; }
+  PortDir(const PortDir&) = delete;
+  PortDir& operator=(const PortDir&) = delete;
+
+  const std::string& path() const { return path_; }
 
  private:
-  std::string dir_;
+  std::string path_;
 };
 
 class PtyPort {
  public:
-  PtyPort(const PortDir& dir, int com) {
-    int slave = -1;
-    if (openpty(&master_, &slave, nullptr, nullptr, nullptr) == 0) {
-      termios t{};
-      tcgetattr(slave, &t);
-      cfmakeraw(&t);
-      tcsetattr(slave, TCSANOW, &t);
-      slaveName_ = ttyname(slave);
-      // Keep our own slave end open so the master never sees a hang-up between opens.
-      slave_ = slave;
-      link_ = dir.Path() + "/COM" + std::to_string(com);
-      std::filesystem::create_symlink(slaveName_, link_);
-      fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  PtyPort() {
+    struct termios raw {};
+    ::cfmakeraw(&raw);
+    char name[256] = {};
+    int master = -1;
+    if (::openpty(&master, &slave_, name, &raw, nullptr) == 0) {
+      slavePath_ = name;
+      ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+      master_ = master;
     }
   }
   ~PtyPort() {
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-    std::error_code ec;
-    std::filesystem::remove(link_, ec);
+    CloseMaster();
+    if (slave_ >= 0) ::close(slave_);
   }
-  bool Ok() const { return master_ >= 0; }
-  int Master() const { return master_; }
+  PtyPort(const PtyPort&) = delete;
+  PtyPort& operator=(const PtyPort&) = delete;
 
-  // Reads whatever arrives until `count` bytes are there or the wait ends. With a pump, the
-  // wait runs it every few milliseconds (to keep an event loop going).
-  std::vector<uint8_t> Read(size_t count, int waitMs = 3000,
-                            const std::function<void()>& pump = {}) {
-    std::vector<uint8_t> out;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (out.size() < count) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      if (pump) pump();
-      pollfd p{master_, POLLIN, 0};
-      const int waitNow = static_cast<int>(left.count());
-      const int ready = poll(&p, 1, pump ? std::min(10, waitNow) : waitNow);
-      if (ready == 0 && pump) continue;
-      if (ready <= 0) break;
-      uint8_t buf[512];
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      out.insert(out.end(), buf, buf + n);
+  bool ok() const { return !slavePath_.empty(); }
+  int master() const { return master_; }
+  const std::string& slavePath() const { return slavePath_; }
+
+  // Makes the slave reachable as COMn in dir.
+  void LinkAs(const PortDir& dir, int com) const {
+    std::filesystem::create_symlink(slavePath_, dir.path() + "/COM" + std::to_string(com));
+  }
+
+  void Write(std::span<const uint8_t> bytes) const {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else {
+        struct pollfd pfd = {master_, POLLOUT, 0};
+        ::poll(&pfd, 1, 100);
+      }
     }
-    return out;
   }
 
-  // Everything that arrives within waitMs.
-  std::vector<uint8_t> Drain(int waitMs, const std::function<void()>& pump = {}) {
+  // Reads until count bytes have come or timeoutMs passed without reaching it. With a pump,
+  // the wait runs it every few milliseconds (to keep an event loop going).
+  std::vector<uint8_t> Read(size_t count, int timeoutMs,
+                            const std::function<void()>& pump = {}) const {
+    std::vector<uint8_t> bytes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (bytes.size() < count) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            end - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) break;
+      if (pump) pump();
+      struct pollfd pfd = {master_, POLLIN, 0};
+      const int waitMs = static_cast<int>(pump ? std::min<long long>(left, 10) : left);
+      if (::poll(&pfd, 1, waitMs) <= 0) continue;
+      uint8_t chunk[512];
+      const ssize_t n = ::read(master_, chunk, std::min(sizeof chunk, count - bytes.size()));
+      if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+  }
+
+  // Everything that arrives within waitMs, while the pump keeps an event loop going.
+  std::vector<uint8_t> Collect(int waitMs, const std::function<void()>& pump) const {
     return Read(SIZE_MAX, waitMs, pump);
   }
 
-  void Write(const std::vector<uint8_t>& bytes) {
-    if (::write(master_, bytes.data(), bytes.size()) < 0) return;
+  // Everything that has arrived within quietMs of the last byte.
+  std::vector<uint8_t> Drain(int quietMs = 100) const {
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      struct pollfd pfd = {master_, POLLIN, 0};
+      if (::poll(&pfd, 1, quietMs) <= 0) return bytes;
+      uint8_t chunk[512];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) return bytes;
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+  }
+
+  // What an unplugged adapter looks like from the port's side.
+  void CloseMaster() {
+    const int fd = master_.exchange(-1);
+    if (fd >= 0) ::close(fd);
   }
 
  private:
-  int master_ = -1;
+  std::atomic<int> master_{-1};
   int slave_ = -1;
-  std::string slaveName_;
-  std::string link_;
+  std::string slavePath_;
 };
 
-}  // namespace testsupport
+}  // namespace devlink::testing
