@@ -188,3 +188,18 @@ TEST_F(EndToEnd, AForeignFileIsRefusedWithAMessage) {
 }
 
 }  // namespace
+
+TEST(NoDevice, ScanEndsOfflineAndASecondConnectIsIgnored) {
+  devlink::testing::PortDir dir;  // no COMn at all
+  devlink::DeviceLink link;
+  testsupport::TestDialogs dialogs;
+  RingWnd_window window(link, dialogs);
+  ASSERT_TRUE(link.IsScanning() || window.StatusText(0) != QStringLiteral("没有联机"));
+  const uint64_t attempt = link.CurrentAttempt();
+  window.Menu()->Action(cmd::kConnect)->trigger();
+  EXPECT_EQ(link.CurrentAttempt(), attempt);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !link.IsScanning() && window.StatusText(0) == QStringLiteral("没有联机"); }));
+  EXPECT_FALSE(window.IsOnline());
+  EXPECT_TRUE(window.Menu()->IsEnabled(cmd::kConnect));
+}
