@@ -114,14 +114,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ui::InstallFontSubstitutions();
-  // Qt's start-up leaves the upper halves of the vector registers dirty on some processors,
-  // which slows every SSE instruction after it until a paint clears them; the program paints
-  // long before anyone drags, so warm up the same way (fonts and glyphs get loaded too).
-  {
-    RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
-    SetUpChart(chart);
-    chart.RenderImage();
-  }
+  // ComputeCurves clears the upper vector halves that Qt's start-up leaves in use; running it
+  // here first also keeps the direct version from being timed in that slowed state.
   if (!SameRows()) {
     std::fprintf(stderr, "ComputeCurves rows differ from the direct evaluation\n");
     return 1;

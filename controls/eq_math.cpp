@@ -138,6 +138,20 @@ double PowerBound(double c0, double c1, double c2) {
   return std::max(1.0, sum * sum * (1 + 1e-12));
 }
 
+// Some libraries leave the upper halves of the AVX registers in use (Qt's start-up does on an
+// AVX-512 Xeon); every SSE instruction after that waits on them, and the sampling runs eight
+// times slower for the rest of the program. Clearing them takes one instruction.
+void ClearUpperVectorHalves() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool hasAvx = __builtin_cpu_supports("avx");
+  if (hasAvx) {
+    __asm__ volatile("vzeroupper" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+  }
+#endif
+}
+
 int Truncate(double v) {
   return static_cast<int>(v);
 }
@@ -245,6 +259,7 @@ CurveColumns SampleColumns(const PlotArea& plot, const FrequencyAxis& axis) {
 int ComputeCurves(std::span<const EqBand> bands, int selected, const CurveColumns& columns,
                   const GainAxis& gainAxis, std::span<int32_t> sumCurve,
                   std::span<int32_t> selectedCurve) {
+  ClearUpperVectorHalves();
   const int points = static_cast<int>(std::min(columns.cosW.size(), sumCurve.size()));
   const int bandCount = static_cast<int>(bands.size());
   const int selectedRows = selected >= 0 && selected < bandCount

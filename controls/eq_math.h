@@ -74,9 +74,13 @@ constexpr double kQStep = 0.05;
 // Response of one band in dB at f Hz; minus infinity where a pass filter has its zero.
 double BandResponseDb(EqBandKind kind, double frequency, double gain, double q, double f);
 
+// Column to Hz with x clamped to the plot; the segment is found with integer division.
 double XToFrequency(int x, const PlotArea& plot, const FrequencyAxis& axis);
+// Hz to column; at or above the last label, the right edge.
 double FrequencyToX(double hz, const PlotArea& plot, const FrequencyAxis& axis);
+// Row to dB, not clamped.
 double YToGain(int y, const PlotArea& plot, const GainAxis& axis);
+// dB to row, with dB clamped to +-200 first (NaN counts as -200).
 double GainToY(double db, const PlotArea& plot, const GainAxis& axis);
 
 // Horizontal pixels between a band point and each of its Q handles.
