@@ -44,7 +44,7 @@ class RingWnd_WndEQChart : public ui::Window {
   static constexpr int kMaxBands = 32;
   enum class DragMode { None = 0, Point = 1, RightHandle = 2, LeftHandle = 3 };
 
-  // The plot follows the window's size; give the chart its rectangle with setGeometry.
+  // The plot follows the window size: pass the rectangle here or use setGeometry later.
   explicit RingWnd_WndEQChart(QWidget* parent = nullptr, const QRect& geometry = QRect());
   ~RingWnd_WndEQChart() override;
 
