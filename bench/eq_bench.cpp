@@ -1,0 +1,128 @@
+// Curve sampling against the plain per-column, per-band evaluation, and one full chart paint.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <vector>
+
+#include "controls/eq_chart.h"
+#include "controls/eq_math.h"
+#include "ui/paint.h"
+
+namespace {
+
+using controls::EqBand;
+using K = controls::EqBandKind;
+
+// Ten bands as a tuned output page holds them: corners and eight peaking bands, none bypassed.
+const std::vector<EqBand> kBands = {{K::HighPass, 40, 0, 0.7},   {K::Peaking, 60, 3, 1},
+                                    {K::Peaking, 150, -4, 2},    {K::Peaking, 400, 5, 0.5},
+                                    {K::Peaking, 900, -6, 1.5},  {K::Peaking, 1860, 2.4, 3},
+                                    {K::Peaking, 3780, -8, 1},   {K::Peaking, 6000, 7, 4},
+                                    {K::Peaking, 9000, -3, 0.8}, {K::LowPass20k, 16000, 0, 0.7}};
+constexpr int kSelected = 4;
+const controls::PlotArea kPlot = controls::PlotForClient(985, 240);  // 930 x 205
+
+// The reference: every formula evaluated afresh for every column and band.
+int DirectCurves(std::vector<int32_t>& sum, std::vector<int32_t>& sel) {
+  const controls::FrequencyAxis axis = controls::DefaultFrequencyAxis();
+  const controls::GainAxis gains = controls::DefaultGainAxis();
+  int i = 0;
+  for (; 2 * i < kPlot.width; ++i) {
+    const double f = controls::XToFrequency(kPlot.left + 2 * i, kPlot, axis);
+    double total = 0;
+    for (int j = 0; j < static_cast<int>(kBands.size()); ++j) {
+      const EqBand& b = kBands[j];
+      const double r = controls::BandResponseDb(b.kind, b.frequency, b.gain, b.q, f);
+      if (j == kSelected) sel[i] = static_cast<int32_t>(controls::GainToY(r, kPlot, gains));
+      total += r;
+    }
+    sum[i] = static_cast<int32_t>(controls::GainToY(total, kPlot, gains));
+  }
+  return i;
+}
+
+void BM_CurvesDirect(benchmark::State& state) {
+  std::vector<int32_t> sum(kPlot.width), sel(kPlot.width);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DirectCurves(sum, sel));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CurvesDirect);
+
+// As the chart runs it on every accepted drag step: its columns are sampled once per size.
+void BM_ComputeCurves(benchmark::State& state) {
+  const controls::CurveColumns columns =
+      controls::SampleColumns(kPlot, controls::DefaultFrequencyAxis());
+  const controls::GainAxis gains = controls::DefaultGainAxis();
+  std::vector<int32_t> sum(kPlot.width), sel(kPlot.width);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(controls::ComputeCurves(kBands, kSelected, columns, gains, sum, sel));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComputeCurves);
+
+// The same with the columns sampled inside the call.
+void BM_ComputeCurvesWithColumns(benchmark::State& state) {
+  const controls::FrequencyAxis axis = controls::DefaultFrequencyAxis();
+  const controls::GainAxis gains = controls::DefaultGainAxis();
+  std::vector<int32_t> sum(kPlot.width), sel(kPlot.width);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        controls::ComputeCurves(kBands, kSelected, kPlot, axis, gains, sum, sel));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComputeCurvesWithColumns);
+
+void SetUpChart(RingWnd_WndEQChart& chart) {
+  chart.SetIdentity(0, static_cast<int>(kBands.size()));
+  for (int j = 0; j < static_cast<int>(kBands.size()); ++j) {
+    const EqBand& b = kBands[j];
+    chart.SetBand(j, b.kind, b.frequency, b.gain, b.q);
+  }
+  chart.SetBandGain(kSelected, kBands[kSelected].gain);
+  chart.Refresh();
+}
+
+void BM_ChartPaint(benchmark::State& state) {
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  SetUpChart(chart);
+  for (auto _ : state) {
+    QImage image = chart.RenderImage();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ChartPaint);
+
+// The sampled rows must be those of the direct evaluation, or the comparison means nothing.
+bool SameRows() {
+  std::vector<int32_t> sum(kPlot.width), sel(kPlot.width), directSum(kPlot.width),
+      directSel(kPlot.width);
+  const int points =
+      controls::ComputeCurves(kBands, kSelected, kPlot, controls::DefaultFrequencyAxis(),
+                              controls::DefaultGainAxis(), sum, sel);
+  return points == DirectCurves(directSum, directSel) && sum == directSum && sel == directSel;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ui::InstallFontSubstitutions();
+  // ComputeCurves clears the upper vector halves that Qt's start-up leaves in use; running it
+  // here first also keeps the direct version from being timed in that slowed state.
+  if (!SameRows()) {
+    std::fprintf(stderr, "ComputeCurves rows differ from the direct evaluation\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

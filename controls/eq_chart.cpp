@@ -1,0 +1,521 @@
+#include "controls/eq_chart.h"
+
+#include <QMouseEvent>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/messages.h"
+#include "ui/paint.h"
+
+namespace controls {
+
+namespace {
+using K = EqBandKind;
+
+const QColor kGridColour{66, 66, 66};
+const QColor kCurveColour{16, 255, 16};
+const QColor kOutlineColour{162, 162, 162};
+const QColor kBackgroundColour{16, 16, 16};
+const QColor kAxisTextColour{162, 162, 162};
+const QColor kValueTextColour{255, 255, 162};
+// Its brush fills the selected band's area, whatever band is selected.
+constexpr int kAreaColourEntry = 12;
+constexpr int kCentred = Qt::AlignCenter | Qt::TextSingleLine;
+
+struct ColourRun {
+  int first;
+  int last;
+  int r, g, b;
+};
+constexpr ColourRun kBandColours[] = {
+    {0, 0, 255, 23, 23}, {1, 1, 128, 128, 0},   {2, 2, 255, 128, 0},   {3, 3, 128, 128, 128},
+    {4, 4, 128, 0, 255}, {5, 5, 192, 192, 192}, {6, 6, 128, 128, 255}, {7, 7, 255, 0, 124},
+    {8, 8, 128, 64, 64}, {9, 9, 255, 0, 0},     {10, 13, 66, 36, 24},  {14, 14, 192, 192, 192},
+    {15, 31, 0, 0, 0},
+};
+
+// Pixel positions truncated toward zero, kept far inside int so sums of them cannot overflow.
+int Pixel(double v) {
+  constexpr double kLimit = 1 << 24;
+  if (!(v > -kLimit)) return -static_cast<int>(kLimit);
+  return v < kLimit ? static_cast<int>(v) : static_cast<int>(kLimit);
+}
+
+int FrequencyGridX(int i, const PlotArea& plot, const FrequencyAxis& axis) {
+  const double segw = static_cast<double>(plot.width) / (axis.count - 1);
+  return Pixel(i * segw + plot.left);
+}
+
+int GainGridY(int i, const PlotArea& plot, const GainAxis& axis) {
+  const double pitch = static_cast<double>(plot.height) / (axis.count - 1);
+  return Pixel(i * pitch + plot.top);
+}
+
+bool HasQHandles(EqBandKind kind) {
+  return kind == K::Peaking || kind == K::FixedPeaking;
+}
+
+bool HasGain(EqBandKind kind) {
+  return static_cast<int>(kind) >= 0 && kind != K::HighPass;
+}
+
+// Where a dragged point of each pass kind may go; every frequency stays within 0 .. 20000.
+struct DragRange {
+  EqBandKind kind;
+  double low;
+  double high;
+};
+constexpr DragRange kDragRanges[] = {
+    {K::HighPass, 20, 200},
+    {K::LowPass200, 20, 200},
+    {K::LowPass20k, 6000, 20000},
+    {K::LowPass16k, 6000, 16000},
+};
+
+double DragFrequency(EqBandKind kind, double f, double oldFrequency) {
+  if (kind == K::FixedPeaking) f = oldFrequency;
+  for (const DragRange& range : kDragRanges) {
+    if (range.kind == kind) f = std::clamp(f, range.low, range.high);
+  }
+  return std::clamp(f, 0.0, 20000.0);
+}
+}  // namespace
+
+std::vector<ChartText> FrequencyLabels(const PlotArea& plot, const FrequencyAxis& axis) {
+  std::vector<ChartText> labels;
+  if (axis.count < 2) return labels;
+  for (int i = 0; i < axis.count; ++i) {
+    const int xi = FrequencyGridX(i, plot, axis);
+    const int hz = axis.labels[i];
+    labels.push_back(
+        {QRect(xi - 20, plot.bottom + 5, 50, 10),
+         hz >= 1000 ? QString::asprintf("%dkhz", hz / 1000) : QString::asprintf("%dhz", hz),
+         kCentred});
+  }
+  return labels;
+}
+
+std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis) {
+  std::vector<ChartText> labels;
+  if (axis.count < 2) return labels;
+  for (int i = 0; i < axis.count; ++i) {
+    const int yi = GainGridY(i, plot, axis);
+    labels.push_back({QRect(plot.left - 40, yi - 10, 35, 20),
+                      QString::asprintf("%ddb", axis.labels[i]),
+                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine});
+  }
+  return labels;
+}
+
+std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band) {
+  // Rows of 10 px: below the point for a boost, above it (nearest row first) otherwise.
+  const bool below = band.gain > 0;
+  const auto row = [&](int k) { return below ? py + 10 + 10 * k : py - 20 - 10 * k; };
+  return {{
+      {QRect(px - 30, row(0), 60, 10), QString::asprintf("%dHz", Pixel(band.frequency)), kCentred},
+      {QRect(px - 30, row(1), 60, 10), QString::asprintf("%0.1fdB", band.gain), kCentred},
+      {QRect(px - 30, row(2), 60, 10), QString::asprintf("Q:%0.2f", band.q), kCentred},
+  }};
+}
+
+QColor BandColour(int index) {
+  for (const ColourRun& run : kBandColours) {
+    if (index >= run.first && index <= run.last) return QColor(run.r, run.g, run.b);
+  }
+  return QColor(0, 0, 0);
+}
+
+}  // namespace controls
+
+using namespace controls;
+
+RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
+    : ui::Window(parent),
+      axis_(DefaultFrequencyAxis()),
+      gainAxis_(DefaultGainAxis()),
+      gridPen_(kGridColour, 1),
+      curvePen_(kCurveColour, 2),
+      outlinePen_(kOutlineColour, 1),
+      backgroundBrush_(kBackgroundColour),
+      labelFont_(ui::SongFont(9, 500)),
+      numberFont_(ui::SongFont(10, 600)) {
+  constexpr double kFrequencies[] = {46.8, 347, 120, 721, 1410, 3920, 11500};
+  constexpr double kGains[] = {-16.8, 6.2, -4.8, -18.6, 5.2, -11.6, 6.4};
+  for (int i = 0; i < 7; ++i)
+    bands_[i] = {K::Peaking, kFrequencies[i], kGains[i], 1.0};
+  for (int i = 0; i < kMaxBands; ++i) {
+    bandPens_[i] = QPen(BandColour(i), 1);
+    bandBrushes_[i] = QBrush(BandColour(i));
+  }
+  // Every paint covers the whole window, so nothing is erased first.
+  ui::SetOpaquePaint(this);
+  setMouseTracking(true);
+  if (geometry.isValid()) setGeometry(geometry);
+  UpdatePlot();
+}
+
+RingWnd_WndEQChart::~RingWnd_WndEQChart() = default;
+
+void RingWnd_WndEQChart::SetIdentity(int chartId, int bandCount) {
+  chartId_ = chartId;
+  bandCount_ = std::clamp(bandCount, 0, kMaxBands);
+}
+
+void RingWnd_WndEQChart::SetFrequencyAxis(const int* labels, const int* subdivisions,
+                                          unsigned count) {
+  if (count > static_cast<unsigned>(kMaxAxisLabels)) return;
+  if (count > 0 && (labels == nullptr || subdivisions == nullptr)) return;
+  axis_.count = static_cast<int>(count);
+  std::copy(labels, labels + count, axis_.labels.begin());
+  std::copy(subdivisions, subdivisions + count, axis_.subdivisions.begin());
+  columns_ = SampleColumns(plot_, axis_);
+  gridCache_ = QImage();
+}
+
+void RingWnd_WndEQChart::SetFrequencyAxis(const controls::FrequencyAxis& axis) {
+  if (axis.count < 0) return;
+  SetFrequencyAxis(axis.labels.data(), axis.subdivisions.data(), static_cast<unsigned>(axis.count));
+}
+
+void RingWnd_WndEQChart::SetGainStep(double step) {
+  if (std::fabs(step) < 0.00001) return;
+  gainStep_ = step;
+}
+
+void RingWnd_WndEQChart::SetBand(int index, int kind, double frequency, double gain, double q) {
+  SetBand(index, static_cast<EqBandKind>(kind), frequency, gain, q);
+}
+
+void RingWnd_WndEQChart::SetBand(int index, EqBandKind kind, double frequency, double gain,
+                                 double q) {
+  if (index < 0 || index >= bandCount_) return;
+  bands_[index] = {kind, SnapToStep(frequency, kFrequencyStep), SnapToStep(gain, gainStep_),
+                   SnapQToStep(q, kQStep)};
+  selected_ = index;
+}
+
+void RingWnd_WndEQChart::SetBandFrequency(int index, double hz) {
+  if (index < 0 || index >= bandCount_) return;
+  selected_ = index;
+  bands_[index].frequency = SnapToStep(hz, kFrequencyStep);
+}
+
+void RingWnd_WndEQChart::SetBandGain(int index, double db) {
+  if (index < 0 || index >= bandCount_) return;
+  selected_ = index;
+  bands_[index].gain = SnapToStep(db, gainStep_);
+}
+
+void RingWnd_WndEQChart::SetBandQ(int index, double q) {
+  if (index < 0 || index >= bandCount_) return;
+  selected_ = index;
+  bands_[index].q = SnapQToStep(q, kQStep);
+}
+
+double RingWnd_WndEQChart::GetBandFrequency(int index) const {
+  return index >= 0 && index < bandCount_ ? bands_[index].frequency : 0.0;
+}
+
+double RingWnd_WndEQChart::GetBandGain(int index) const {
+  return index >= 0 && index < bandCount_ ? bands_[index].gain : 0.0;
+}
+
+double RingWnd_WndEQChart::GetBandQ(int index) const {
+  return index >= 0 && index < bandCount_ ? bands_[index].q : 0.0;
+}
+
+void RingWnd_WndEQChart::Refresh() {
+  // A chart given its rectangle before it is shown has not had its resize event yet.
+  const PlotArea wanted = PlotForClient(width(), height());
+  if (wanted.right != plot_.right || wanted.bottom != plot_.bottom) UpdatePlot();
+  ComputeCurves();
+  update();
+}
+
+void RingWnd_WndEQChart::UpdatePlot() {
+  plot_ = PlotForClient(width(), height());
+  columns_ = SampleColumns(plot_, axis_);
+  gridCache_ = QImage();
+  const size_t room = static_cast<size_t>(std::max(plot_.width, 0));
+  sumCurve_.assign(room, 0);
+  selectedCurve_.assign(room, 0);
+  // Rows of the old size mean nothing at the new one.
+  if (points_ > 0) ComputeCurves();
+}
+
+void RingWnd_WndEQChart::ComputeCurves() {
+  points_ = controls::ComputeCurves(std::span<const EqBand>(bands_.data(), bandCount_), selected_,
+                                    columns_, gainAxis_, sumCurve_, selectedCurve_);
+}
+
+RingWnd_WndEQChart::DragMode RingWnd_WndEQChart::HitTest(int mx, int my, int* band) const {
+  for (int j = 0; j < bandCount_; ++j) {
+    const EqBand& b = bands_[j];
+    const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
+    const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
+    const int q = Pixel(QToOffset(b.q));
+    if (!(py - 6 < my && my < py + 6)) continue;
+    DragMode hit = DragMode::None;
+    if (px - 6 < mx && mx < px + 6) {
+      hit = DragMode::Point;
+    } else if (j == selected_ && HasQHandles(b.kind)) {
+      if (px + q - 6 < mx && mx < px + q + 6) {
+        hit = DragMode::RightHandle;
+      } else if (px - q - 6 < mx && mx < px - q + 6) {
+        hit = DragMode::LeftHandle;
+      }
+    }
+    if (hit != DragMode::None) {
+      if (band) *band = j;
+      return hit;
+    }
+  }
+  return DragMode::None;
+}
+
+bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
+  // The band grabbed at button-down, even if the owner has selected another one since.
+  if (dragBand_ < 0 || dragBand_ >= bandCount_) return false;
+  EqBand& b = bands_[dragBand_];
+  if (mode_ == DragMode::Point) {
+    double f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
+    double g = HasGain(b.kind) ? std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0) : 0.0;
+    f = SnapToStep(f, kFrequencyStep);
+    g = SnapToStep(g, gainStep_);
+    if (!release && std::fabs(b.frequency - f) < kFrequencyStep &&
+        std::fabs(b.gain - g) < gainStep_) {
+      return false;
+    }
+    b.frequency = f;
+    b.gain = g;
+  } else if (HasQHandles(b.kind)) {
+    const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
+    const double q = OffsetToQ(std::abs(mx - px));
+    b.q = q <= 0.3 ? 0.3 : (q >= 8 ? 8 : q);
+  } else {
+    return false;
+  }
+  selected_ = dragBand_;
+  return true;
+}
+
+void RingWnd_WndEQChart::Notify(unsigned msg, int band) {
+  if (band < 0 || band >= bandCount_) return;
+  BandTriple triple{bands_[band].frequency, bands_[band].gain, bands_[band].q};
+  NotifyParent(msg, ui::PackId(static_cast<unsigned>(chartId_), static_cast<unsigned>(band)),
+               reinterpret_cast<intptr_t>(&triple));
+}
+
+void RingWnd_WndEQChart::resizeEvent(QResizeEvent* event) {
+  UpdatePlot();
+  ui::Window::resizeEvent(event);
+}
+
+void RingWnd_WndEQChart::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint pos = event->position().toPoint();
+  int band = -1;
+  const DragMode hit = HitTest(pos.x(), pos.y(), &band);
+  if (hit == DragMode::None) {
+    if (selected_ != -1) update();
+    selected_ = -1;
+    return;
+  }
+  dragging_ = true;
+  mode_ = hit;
+  dragBand_ = band;
+  selected_ = band;
+  ComputeCurves();
+  // Qt keeps sending the mouse to this widget until the button is released.
+  setCursor(hit == DragMode::Point ? Qt::SizeAllCursor : Qt::SizeHorCursor);
+  update();
+}
+
+void RingWnd_WndEQChart::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (!dragging_) {
+    const DragMode hit = HitTest(pos.x(), pos.y(), nullptr);
+    setCursor(hit == DragMode::None    ? Qt::ArrowCursor
+              : hit == DragMode::Point ? Qt::SizeAllCursor
+                                       : Qt::SizeHorCursor);
+    return;
+  }
+  if (!DragTo(pos.x(), pos.y(), false)) return;
+  Notify(ui::kMsgChartDrag, dragBand_);
+  ComputeCurves();
+  update();
+}
+
+void RingWnd_WndEQChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return;
+  const QPoint pos = event->position().toPoint();
+  dragging_ = false;
+  DragTo(pos.x(), pos.y(), true);
+  Notify(mode_ == DragMode::Point ? ui::kMsgChartPointReleased : ui::kMsgChartHandleReleased,
+         dragBand_);
+  mode_ = DragMode::None;
+  ComputeCurves();
+  update();
+  setCursor(Qt::ArrowCursor);
+}
+
+void RingWnd_WndEQChart::paintEvent(QPaintEvent*) {
+  ui::OffscreenPaint out(size());
+  Paint(out);
+  out.CopyTo(this);
+}
+
+QImage RingWnd_WndEQChart::RenderImage() const {
+  ui::OffscreenPaint out(size());
+  Paint(out);
+  return out.Finish();
+}
+
+// Qt hands a raster operation that covers more than 96 spans to its thread pool, which costs
+// far more than the drawing itself (some 80 us a call here). Large shapes are therefore drawn
+// plainly into a black layer and OR-ed into the image by hand; black is the identity of OR.
+template <class Draw>
+void RingWnd_WndEQChart::OrShape(QPainter& target, const QRect& bounds, Draw draw) const {
+  QPaintDevice* device = target.device();
+  if (device == nullptr || device->devType() != QInternal::Image) {
+    target.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    draw(target);
+    return;
+  }
+  auto* image = static_cast<QImage*>(device);
+  const QRect area = bounds.intersected(image->rect());
+  if (area.isEmpty() || image->format() != QImage::Format_RGB32) return;
+  if (layer_.size() != image->size()) layer_ = QImage(image->size(), QImage::Format_RGB32);
+  const QRgb black = qRgb(0, 0, 0);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(layer_.scanLine(y));
+    std::fill(row + area.left(), row + area.right() + 1, black);
+  }
+  {
+    QPainter layer(&layer_);
+    layer.setRenderHint(QPainter::Antialiasing, false);
+    layer.setClipRect(area);
+    draw(layer);
+  }
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(layer_.constScanLine(y));
+    QRgb* to = reinterpret_cast<QRgb*>(image->scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x)
+      to[x] |= from[x];
+  }
+}
+
+void RingWnd_WndEQChart::Paint(ui::OffscreenPaint& out) const {
+  QPainter& p = out.Painter();
+  p.setRenderHint(QPainter::Antialiasing, false);  // it would defeat the OR mix
+  out.SetOrMix(false);
+  if (gridCache_.isNull() || gridCache_.size() != size()) {
+    gridCache_ = QImage(size(), QImage::Format_RGB32);
+    QPainter cache(&gridCache_);
+    cache.setRenderHint(QPainter::Antialiasing, false);
+    cache.fillRect(gridCache_.rect(), backgroundBrush_);
+    PaintGrid(cache);
+  }
+  p.drawImage(0, 0, gridCache_);
+  PaintBands(out);
+  out.SetOrMix(false);
+  PaintCurves(p);
+}
+
+void RingWnd_WndEQChart::PaintGrid(QPainter& p) const {
+  OrShape(p, QRect(QPoint(0, 0), size()), [&](QPainter& layer) {
+    layer.setPen(gridPen_);
+    if (axis_.count >= 2) {
+      const double segw = static_cast<double>(plot_.width) / (axis_.count - 1);
+      for (int i = 0; i < axis_.count; ++i) {
+        const int xi = FrequencyGridX(i, plot_, axis_);
+        const int lines = std::min(axis_.subdivisions[i], std::max(plot_.width, 1));
+        const int sub = lines > 0 ? Pixel(segw / lines) : 0;
+        for (int k = 0; k < lines; ++k) {
+          layer.drawLine(xi + k * sub, plot_.top, xi + k * sub, plot_.bottom - 1);
+        }
+      }
+    }
+    if (gainAxis_.count >= 2) {
+      for (int i = 0; i < gainAxis_.count; ++i) {
+        const int yi = GainGridY(i, plot_, gainAxis_);
+        layer.drawLine(plot_.left, yi, plot_.right - 1, yi);
+      }
+    }
+  });
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setPen(kAxisTextColour);
+  p.setFont(labelFont_);
+  for (const ChartText& t : FrequencyLabels(plot_, axis_))
+    p.drawText(t.box, t.flags, t.text);
+  for (const ChartText& t : GainLabels(plot_, gainAxis_))
+    p.drawText(t.box, t.flags, t.text);
+}
+
+void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
+  // Points, numbers and handles are small: the painter's own OR mix is quick for them.
+  QPainter& p = out.Painter();
+  for (int j = 0; j < bandCount_; ++j) {
+    const EqBand& b = bands_[j];
+    const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
+    const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
+    out.SetOrMix(true);
+    p.setPen(bandPens_[j]);
+    p.setBrush(bandBrushes_[j]);
+    p.drawEllipse(QRect(px - 7, py - 7, 14, 14));
+    out.SetOrMix(false);
+    p.setPen(Qt::black);
+    p.setFont(numberFont_);
+    p.drawText(QRect(px - 6, py - 5, 10, 10), kCentred, QString::number(j + 1));
+    if (j != selected_) continue;
+    p.setPen(kValueTextColour);
+    p.setFont(labelFont_);
+    for (const ChartText& t : BandValueLabels(px, py, b))
+      p.drawText(t.box, t.flags, t.text);
+    if (HasQHandles(b.kind)) {
+      const int q = Pixel(QToOffset(b.q));
+      out.SetOrMix(true);
+      p.setPen(bandPens_[j]);
+      p.setBrush(backgroundBrush_);
+      p.drawRect(QRect(px - q - 3, py - 3, 6, 6));
+      p.drawRect(QRect(px + q - 3, py - 3, 6, 6));
+    }
+  }
+}
+
+void RingWnd_WndEQChart::PaintCurves(QPainter& p) const {
+  if (points_ <= 0) return;
+  if (selected_ >= 0 && selected_ < bandCount_) {
+    const int zeroY = Pixel(GainToY(0, plot_, gainAxis_));
+    QPolygon area;
+    area.reserve(points_ + 2);
+    area << QPoint(Pixel(FrequencyToX(0, plot_, axis_)), zeroY);
+    for (int i = 0; i < points_; ++i)
+      area << QPoint(plot_.left + 2 * i, selectedCurve_[i]);
+    area << QPoint(plot_.left + plot_.width - 1, zeroY);
+    const QRect bounds = area.boundingRect().adjusted(-2, -2, 2, 2);
+    // Fill and outline each OR-ed in, as one polygon drawn with the OR mix would be.
+    OrShape(p, bounds, [&](QPainter& layer) {
+      layer.setPen(Qt::NoPen);
+      layer.setBrush(bandBrushes_[kAreaColourEntry]);
+      layer.drawPolygon(area);
+    });
+    OrShape(p, bounds, [&](QPainter& layer) {
+      layer.setPen(outlinePen_);
+      layer.setBrush(Qt::NoBrush);
+      layer.drawPolygon(area);
+    });
+  }
+  QPolygon curve;
+  curve.reserve(points_);
+  for (int i = 0; i < points_; ++i)
+    curve << QPoint(plot_.left + 2 * i, sumCurve_[i]);
+  OrShape(p, curve.boundingRect().adjusted(-3, -3, 3, 3), [&](QPainter& layer) {
+    layer.setPen(curvePen_);
+    layer.setBrush(Qt::NoBrush);
+    layer.drawPolyline(curve);
+  });
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The equaliser response chart: draggable band points and Q handles over a dB / frequency grid.
+
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "controls/eq_math.h"
+#include "ui/window.h"
+
+namespace ui {
+class OffscreenPaint;
+}
+
+namespace controls {
+
+// A text of the chart and the box it is placed in, as the chart paints it.
+struct ChartText {
+  QRect box;
+  QString text;
+  int flags = 0;  // Qt::AlignmentFlag | Qt::TextFlag
+};
+
+// Frequency labels under the plot ("%dhz", "%dkhz" from 1000 Hz) and gain labels left of it.
+std::vector<ChartText> FrequencyLabels(const PlotArea& plot, const FrequencyAxis& axis);
+std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis);
+// The three value rows of the selected band whose point is at (px, py): below the point when
+// the gain is above 0, above it otherwise.
+std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band);
+// Pen and brush colour of band `index` (0 .. 31).
+QColor BandColour(int index);
+
+}  // namespace controls
+
+class RingWnd_WndEQChart : public ui::Window {
+ public:
+  static constexpr int kMaxBands = 32;
+  enum class DragMode { None = 0, Point = 1, RightHandle = 2, LeftHandle = 3 };
+
+  // The plot follows the window size: pass the rectangle here or use setGeometry later.
+  explicit RingWnd_WndEQChart(QWidget* parent = nullptr, const QRect& geometry = QRect());
+  ~RingWnd_WndEQChart() override;
+
+  // None of the setters repaints; call Refresh afterwards.
+  void SetIdentity(int chartId, int bandCount);
+  // Counts above 32 are refused and the previous axis stays.
+  void SetFrequencyAxis(const int* labels, const int* subdivisions, unsigned count);
+  void SetFrequencyAxis(const controls::FrequencyAxis& axis);
+  // Steps below 0.00001 in magnitude are ignored.
+  void SetGainStep(double step);
+  // Each of these selects the band and stores the value snapped to its step; an index outside
+  // the band count is ignored.
+  void SetBand(int index, int kind, double frequency, double gain, double q);
+  void SetBand(int index, controls::EqBandKind kind, double frequency, double gain, double q);
+  void SetBandFrequency(int index, double hz);
+  void SetBandGain(int index, double db);
+  void SetBandQ(int index, double q);
+  // 0.0 for an index outside the band count.
+  double GetBandFrequency(int index) const;
+  double GetBandGain(int index) const;
+  double GetBandQ(int index) const;
+  // Recomputes the curves with the current selection and repaints.
+  void Refresh();
+
+  int ChartId() const { return chartId_; }
+  int BandCount() const { return bandCount_; }
+  int SelectedBand() const { return selected_; }
+  bool Dragging() const { return dragging_; }
+  DragMode Mode() const { return mode_; }
+  double GainStep() const { return gainStep_; }
+  const controls::EqBand& Band(int index) const { return bands_.at(index); }
+  const controls::PlotArea& Plot() const { return plot_; }
+  const controls::FrequencyAxis& Axis() const { return axis_; }
+  const controls::GainAxis& Gains() const { return gainAxis_; }
+  int PointCount() const { return points_; }
+  std::span<const int32_t> SumCurve() const { return {sumCurve_.data(), size_t(points_)}; }
+  std::span<const int32_t> SelectedCurve() const {
+    return {selectedCurve_.data(), size_t(points_)};
+  }
+
+  // What lies at (mx, my): None, a band point or one of the selected band's Q handles; *band
+  // is the band hit. Bands are examined in index order and the first match wins.
+  DragMode HitTest(int mx, int my, int* band) const;
+
+  // One full paint of the chart into an off-screen image of its size.
+  QImage RenderImage() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void UpdatePlot();
+  void ComputeCurves();
+  // Applies the drag at (mx, my) to the dragged band; false when nothing changed.
+  bool DragTo(int mx, int my, bool release);
+  void Notify(unsigned msg, int band);
+  void Paint(ui::OffscreenPaint& out) const;
+  void PaintGrid(QPainter& painter) const;
+  void PaintBands(ui::OffscreenPaint& out) const;
+  void PaintCurves(QPainter& painter) const;
+  // Draws one large shape with the OR mix, through layer_.
+  template <class Draw>
+  void OrShape(QPainter& target, const QRect& bounds, Draw draw) const;
+
+  int chartId_ = 0;
+  int bandCount_ = 7;
+  std::array<controls::EqBand, kMaxBands> bands_{};
+  int selected_ = -1;
+  bool dragging_ = false;
+  DragMode mode_ = DragMode::None;
+  int dragBand_ = -1;
+  double gainStep_ = controls::kDefaultGainStep;
+  controls::FrequencyAxis axis_;
+  controls::GainAxis gainAxis_;
+  controls::PlotArea plot_;
+  controls::CurveColumns columns_;
+  std::vector<int32_t> sumCurve_;
+  std::vector<int32_t> selectedCurve_;
+  int points_ = 0;
+
+  QPen gridPen_;
+  QPen curvePen_;
+  QPen outlinePen_;
+  QBrush backgroundBrush_;
+  std::array<QPen, kMaxBands> bandPens_;
+  std::array<QBrush, kMaxBands> bandBrushes_;
+  QFont labelFont_;
+  QFont numberFont_;
+  // Background, grid and axis labels change only with the size and the axes: drawn once.
+  mutable QImage gridCache_;
+  mutable QImage layer_;
+};

@@ -1,0 +1,536 @@
+#include "controls/eq_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <set>
+#include <vector>
+
+#include "ui/messages.h"
+#include "ui/paint.h"
+
+namespace controls {
+namespace {
+
+using K = EqBandKind;
+
+const QColor kBackground(16, 16, 16);
+const QColor kGrid(66, 66, 66);
+const QColor kAreaFill(66, 36, 24);
+const QColor kCurve(16, 255, 16);
+
+QColor Or(std::initializer_list<QColor> colours) {
+  QRgb v = 0;
+  for (const QColor& c : colours)
+    v |= c.rgb();
+  return QColor::fromRgb(v);
+}
+
+// The owner page: records the chart's notifications with a copy of the triple.
+struct Owner : ui::Window {
+  struct Note {
+    unsigned msg;
+    uintptr_t wParam;
+    BandTriple triple;
+  };
+  std::vector<Note> notes;
+
+  intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override {
+    if (msg >= ui::kMsgChartDrag && msg <= ui::kMsgChartHandleReleased) {
+      notes.push_back({msg, wParam, *reinterpret_cast<const BandTriple*>(lParam)});
+    }
+    return 0;
+  }
+  int Count(unsigned msg) const {
+    return static_cast<int>(
+        std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.msg == msg; }));
+  }
+};
+
+class EqChart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner_.resize(985, 240);
+    chart_ = new RingWnd_WndEQChart(&owner_, QRect(0, 0, 985, 240));
+    owner_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner_));
+  }
+
+  // One band of the given kind, selected, curves computed.
+  void OneBand(K kind, double frequency, double gain, double q) {
+    chart_->SetIdentity(0, 1);
+    chart_->SetBand(0, kind, frequency, gain, q);
+    chart_->Refresh();
+  }
+
+  QPoint PointOf(int band) const {
+    const EqBand& b = chart_->Band(band);
+    return {static_cast<int>(FrequencyToX(b.frequency, chart_->Plot(), chart_->Axis())),
+            static_cast<int>(GainToY(b.gain, chart_->Plot(), chart_->Gains()))};
+  }
+
+  void Press(QPoint at) { QTest::mousePress(chart_, Qt::LeftButton, Qt::NoModifier, at); }
+  void Release(QPoint at) { QTest::mouseRelease(chart_, Qt::LeftButton, Qt::NoModifier, at); }
+  void Click(QPoint at) {
+    Press(at);
+    Release(at);
+  }
+  // Moves carry the held button explicitly: not every Qt version adds it to QTest's moves.
+  void Move(QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), chart_->mapToGlobal(QPointF(at)),
+                      Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(chart_, &event);
+  }
+  void Hover(QPoint at) { Move(at, Qt::NoButton); }
+
+  // Pixels of the value labels' yellow, (255, 255, 162) blended with the background, in rows
+  // [top, bottom) around column x +- 30.
+  int ValueTextPixels(const QImage& image, int x, int top, int bottom) const {
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+      for (int px = std::max(x - 30, 0); px < std::min(x + 31, image.width()); ++px) {
+        const QColor c = image.pixelColor(px, y);
+        const int blue = 16 + (c.red() - 16) * 146 / 239;
+        if (c.red() > 80 && std::abs(c.red() - c.green()) <= 2 && std::abs(c.blue() - blue) <= 10) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  }
+
+  Owner owner_;
+  RingWnd_WndEQChart* chart_ = nullptr;
+};
+
+TEST_F(EqChart, StartsWithItsDefaults) {
+  EXPECT_EQ(chart_->ChartId(), 0);
+  EXPECT_EQ(chart_->BandCount(), 7);
+  EXPECT_EQ(chart_->SelectedBand(), -1);
+  EXPECT_EQ(chart_->PointCount(), 0);
+  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.2);
+  const double frequencies[] = {46.8, 347, 120, 721, 1410, 3920, 11500};
+  const double gains[] = {-16.8, 6.2, -4.8, -18.6, 5.2, -11.6, 6.4};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(chart_->Band(i).kind, K::Peaking);
+    EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(i), frequencies[i]);
+    EXPECT_DOUBLE_EQ(chart_->GetBandGain(i), gains[i]);
+    EXPECT_DOUBLE_EQ(chart_->GetBandQ(i), 1.0);
+  }
+  EXPECT_EQ(chart_->GetBandFrequency(7), 0.0);
+  EXPECT_EQ(chart_->GetBandGain(-1), 0.0);
+  const PlotArea& plot = chart_->Plot();
+  EXPECT_EQ(plot.left, 50);
+  EXPECT_EQ(plot.top, 10);
+  EXPECT_EQ(plot.width, 930);
+  EXPECT_EQ(plot.height, 205);
+  EXPECT_TRUE(chart_->testAttribute(Qt::WA_OpaquePaintEvent));
+  chart_->Refresh();
+  EXPECT_EQ(chart_->PointCount(), 465);
+}
+
+TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
+  chart_->SetIdentity(2, 10);
+  chart_->SetBand(2, 0, 46.8, 0.59, 0.32);
+  EXPECT_EQ(chart_->SelectedBand(), 2);
+  EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(2), 46);
+  EXPECT_DOUBLE_EQ(chart_->GetBandGain(2), 0.4);
+  EXPECT_DOUBLE_EQ(chart_->GetBandQ(2), 0.3);
+
+  chart_->SetBand(10, 0, 500, 1, 1);
+  chart_->SetBand(-1, 0, 500, 1, 1);
+  chart_->SetBandGain(10, 3);
+  EXPECT_EQ(chart_->SelectedBand(), 2);
+  EXPECT_EQ(chart_->GetBandFrequency(10), 0.0);
+
+  chart_->SetBandFrequency(3, 1234.9);
+  EXPECT_EQ(chart_->SelectedBand(), 3);
+  EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(3), 1234);
+  chart_->SetBandQ(4, 2.52);
+  EXPECT_EQ(chart_->SelectedBand(), 4);
+  EXPECT_DOUBLE_EQ(chart_->GetBandQ(4), 2.5);
+
+  chart_->SetGainStep(0.000001);
+  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.2);
+  chart_->SetGainStep(1.0);
+  chart_->SetBandGain(1, 2.7);
+  EXPECT_DOUBLE_EQ(chart_->GetBandGain(1), 2);
+}
+
+TEST_F(EqChart, AxisOfMoreThan32LabelsIsRefused) {
+  const FrequencyAxis sub = SubwooferFrequencyAxis();
+  std::vector<int> labels(33), subdivisions(33, 1);
+  for (int i = 0; i < 33; ++i)
+    labels[i] = 10 * i;
+  chart_->SetFrequencyAxis(labels.data(), subdivisions.data(), 33);
+  EXPECT_EQ(chart_->Axis().count, 11);
+  EXPECT_EQ(chart_->Axis().labels[10], 20000);
+  chart_->SetFrequencyAxis(sub.labels.data(), sub.subdivisions.data(), 11);
+  EXPECT_EQ(chart_->Axis().labels[10], 220);
+  // A point is found where the new axis puts it: 60 Hz starts the fourth segment.
+  chart_->SetIdentity(0, 1);
+  chart_->SetBand(0, K::Peaking, 60, 0, 1);
+  int band = -1;
+  EXPECT_EQ(chart_->HitTest(50 + 93 * 3, 112, &band), RingWnd_WndEQChart::DragMode::Point);
+}
+
+TEST_F(EqChart, ClickWithinTheBoxSelectsAndShowsLabels) {
+  struct Case {
+    int dx, dy;
+    bool hit;
+  } const cases[] = {{0, 0, true},  {5, 5, true},   {-5, -5, true}, {5, -5, true},  {-5, 5, true},
+                     {6, 0, false}, {-6, 0, false}, {0, 6, false},  {0, -6, false}, {6, 6, false}};
+  for (const Case& c : cases) {
+    OneBand(K::Peaking, 1000, 0, 1);
+    Click(QPoint(900, 200));  // empty space: nothing selected
+    ASSERT_EQ(chart_->SelectedBand(), -1);
+    const QPoint at = PointOf(0);
+    owner_.notes.clear();
+    Click(at + QPoint(c.dx, c.dy));
+    EXPECT_EQ(chart_->SelectedBand(), c.hit ? 0 : -1) << c.dx << "," << c.dy;
+    EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), c.hit ? 1 : 0) << c.dx << "," << c.dy;
+    const QPoint now = PointOf(0);
+    const int labels = ValueTextPixels(chart_->RenderImage(), now.x(), now.y() - 45, now.y() + 45);
+    EXPECT_EQ(labels > 0, c.hit) << c.dx << "," << c.dy;
+  }
+}
+
+TEST_F(EqChart, ClickOnEmptySpaceClearsLabelsHandlesAndArea) {
+  OneBand(K::Peaking, 1000, 6, 1);
+  const QPoint at = PointOf(0);
+  const QImage before = chart_->RenderImage();
+  EXPECT_GT(ValueTextPixels(before, at.x(), at.y() - 45, at.y() + 45), 0);
+  const QColor fill = Or({kBackground, kAreaFill});
+  EXPECT_EQ(before.pixelColor(570, 100), fill);
+  int band = -1;
+  EXPECT_EQ(chart_->HitTest(at.x() + 10, at.y(), &band), RingWnd_WndEQChart::DragMode::RightHandle);
+
+  Click(QPoint(900, 200));
+  EXPECT_EQ(chart_->SelectedBand(), -1);
+  EXPECT_TRUE(owner_.notes.empty());
+  const QImage after = chart_->RenderImage();
+  EXPECT_EQ(ValueTextPixels(after, at.x(), at.y() - 45, at.y() + 45), 0);
+  EXPECT_EQ(after.pixelColor(570, 100), kBackground);
+  EXPECT_EQ(chart_->HitTest(at.x() + 10, at.y(), &band), RingWnd_WndEQChart::DragMode::None);
+}
+
+TEST_F(EqChart, HighPassDragStaysWithinItsRangeAtZeroGain) {
+  OneBand(K::HighPass, 100, 0, 1);
+  const QPoint at = PointOf(0);
+  int band = -1;
+  EXPECT_EQ(chart_->HitTest(at.x() + 10, at.y(), &band), RingWnd_WndEQChart::DragMode::None)
+      << "a high-pass has no Q handles";
+  Press(at);
+  const QPoint moves[] = {{0, 10}, {60, 30}, {320, 240}, {984, 0}, {200, 120}};
+  for (const QPoint& m : moves)
+    Move(m);
+  Release(QPoint(-50, -50));
+  ASSERT_FALSE(owner_.notes.empty());
+  for (const Owner::Note& n : owner_.notes) {
+    EXPECT_GE(n.triple.frequency, 20);
+    EXPECT_LE(n.triple.frequency, 200);
+    EXPECT_EQ(n.triple.gain, 0.0);
+  }
+  EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
+  EXPECT_EQ(owner_.notes.back().msg, ui::kMsgChartPointReleased);
+  EXPECT_DOUBLE_EQ(owner_.notes.back().triple.frequency, 20);
+  EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(0), 20);
+  // The far right of the plot is 20 kHz, held at the top of the range.
+  bool reachedTop = false;
+  for (const Owner::Note& n : owner_.notes)
+    reachedTop |= n.triple.frequency == 200;
+  EXPECT_TRUE(reachedTop);
+}
+
+TEST_F(EqChart, FixedPeakingMovesOnlyInGain) {
+  OneBand(K::FixedPeaking, 1000, 0, 1);
+  const QPoint at = PointOf(0);
+  Press(at);
+  Move(at + QPoint(-200, -50));
+  Move(at + QPoint(150, -300));
+  Move(at + QPoint(40, 500));
+  Release(at + QPoint(40, 500));
+  ASSERT_GE(owner_.notes.size(), 3u);
+  for (const Owner::Note& n : owner_.notes)
+    EXPECT_EQ(n.triple.frequency, 1000);
+  EXPECT_NEAR(owner_.notes[0].triple.gain, 4.8, 1e-9);
+  EXPECT_DOUBLE_EQ(owner_.notes[1].triple.gain, 10);
+  EXPECT_DOUBLE_EQ(owner_.notes.back().triple.gain, -10);
+  EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
+}
+
+TEST_F(EqChart, HandleDistanceSetsQ) {
+  struct Case {
+    bool right;
+    int dx;
+    int dy;
+    double q;
+  } const cases[] = {{true, 25, 0, 2.5},   {true, 0, 0, 0.3},  {true, 100, 0, 8},
+                     {false, -25, 0, 2.5}, {false, 2, 0, 0.3}, {false, -100, 30, 8},
+                     {true, 25, 60, 2.5},  {true, -37, 0, 3.7}};
+  for (const Case& c : cases) {
+    OneBand(K::Peaking, 1000, 0, 1);
+    owner_.notes.clear();
+    const QPoint at = PointOf(0);
+    const QPoint handle = at + QPoint(c.right ? 10 : -10, 0);
+    Press(handle);
+    EXPECT_EQ(chart_->Mode(), c.right ? RingWnd_WndEQChart::DragMode::RightHandle
+                                      : RingWnd_WndEQChart::DragMode::LeftHandle);
+    EXPECT_EQ(chart_->cursor().shape(), Qt::SizeHorCursor);
+    Move(at + QPoint(c.dx, c.dy));
+    ASSERT_EQ(owner_.Count(ui::kMsgChartDrag), 1);
+    EXPECT_DOUBLE_EQ(owner_.notes[0].triple.q, c.q) << c.dx;
+    Release(at + QPoint(c.dx, c.dy));
+    EXPECT_EQ(owner_.Count(ui::kMsgChartHandleReleased), 1);
+    EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 0);
+    EXPECT_DOUBLE_EQ(owner_.notes.back().triple.q, c.q) << c.dx;
+    EXPECT_DOUBLE_EQ(chart_->GetBandQ(0), c.q);
+    EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(0), 1000);
+    EXPECT_EQ(chart_->cursor().shape(), Qt::ArrowCursor);
+  }
+}
+
+TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
+  // A point at 10 Hz: 0.215 Hz and 0.098 dB per pixel, steps of 1 Hz and 0.2 dB.
+  OneBand(K::Peaking, 10, 0, 1);
+  const QPoint at = PointOf(0);
+  ASSERT_EQ(at, QPoint(96, 112));
+  Press(at);
+  struct Step {
+    QPoint to;
+    bool sent;
+    double frequency;
+    double gain;
+  } const steps[] = {
+      {{97, 113}, false, 10, 0},    {{98, 113}, false, 10, 0},   {{97, 115}, true, 10, -0.2},
+      {{97, 116}, false, 10, -0.2}, {{97, 117}, true, 10, -0.4}, {{101, 117}, false, 10, -0.4},
+      {{102, 117}, true, 11, -0.4},
+  };
+  for (const Step& s : steps) {
+    const size_t before = owner_.notes.size();
+    Move(s.to);
+    EXPECT_EQ(owner_.notes.size(), before + (s.sent ? 1 : 0)) << s.to.x() << "," << s.to.y();
+    EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(0), s.frequency);
+    EXPECT_NEAR(chart_->GetBandGain(0), s.gain, 1e-12);
+    if (s.sent) {
+      EXPECT_EQ(owner_.notes.back().msg, ui::kMsgChartDrag);
+      EXPECT_DOUBLE_EQ(owner_.notes.back().triple.frequency, s.frequency);
+      EXPECT_NEAR(owner_.notes.back().triple.gain, s.gain, 1e-12);
+    }
+  }
+  // The release stores the release position even without a full step.
+  Release(QPoint(103, 117));
+  EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
+  EXPECT_EQ(owner_.Count(ui::kMsgChartDrag), 3);
+  EXPECT_DOUBLE_EQ(owner_.notes.back().triple.frequency, 11);
+  EXPECT_DOUBLE_EQ(owner_.notes.back().triple.q, 1.0);
+  EXPECT_FALSE(chart_->Dragging());
+}
+
+TEST_F(EqChart, NotificationsCarryBandAndChartId) {
+  chart_->SetIdentity(1, 3);
+  chart_->SetBand(2, K::Peaking, 5000, 0, 1);
+  chart_->Refresh();
+  const QPoint at = PointOf(2);
+  Press(at);
+  Move(at + QPoint(0, -30));
+  Release(at + QPoint(0, -30));
+  ASSERT_EQ(owner_.notes.size(), 2u);
+  for (const Owner::Note& n : owner_.notes)
+    EXPECT_EQ(n.wParam, 2u | (1u << 8));
+  EXPECT_EQ(owner_.notes[0].msg, ui::kMsgChartDrag);
+  EXPECT_EQ(owner_.notes[1].msg, ui::kMsgChartPointReleased);
+  EXPECT_DOUBLE_EQ(owner_.notes[1].triple.gain, chart_->GetBandGain(2));
+  EXPECT_DOUBLE_EQ(owner_.notes[1].triple.frequency, chart_->GetBandFrequency(2));
+}
+
+TEST_F(EqChart, SetBandGainMovesTheSelection) {
+  chart_->SetIdentity(0, 5);
+  for (int b = 0; b < 5; ++b)
+    chart_->SetBand(b, K::Peaking, 100.0 * (b + 1) * (b + 1), 0, 1);
+  chart_->Refresh();
+  Click(PointOf(1));
+  ASSERT_EQ(chart_->SelectedBand(), 1);
+  chart_->SetBandGain(3, 2.0);
+  EXPECT_EQ(chart_->SelectedBand(), 3);
+  chart_->Refresh();
+  const QPoint at = PointOf(3);
+  EXPECT_GT(ValueTextPixels(chart_->RenderImage(), at.x(), at.y() + 9, at.y() + 45), 0);
+}
+
+TEST_F(EqChart, DragKeepsTheGrabbedBandWhenTheOwnerSelectsAnother) {
+  chart_->SetIdentity(0, 2);
+  chart_->SetBand(0, K::Peaking, 200, 0, 1);
+  chart_->SetBand(1, K::Peaking, 5000, 0, 1);
+  chart_->Refresh();
+  const QPoint at = PointOf(0);
+  Press(at);
+  chart_->SetBandGain(1, 3.0);  // a device value arriving mid-drag
+  Move(at + QPoint(0, -41));
+  Release(at + QPoint(0, -41));
+  ASSERT_EQ(owner_.notes.size(), 2u);
+  for (const Owner::Note& n : owner_.notes)
+    EXPECT_EQ(n.wParam, 0u);
+  EXPECT_NEAR(chart_->GetBandGain(0), 4.0, 1e-9);
+  EXPECT_DOUBLE_EQ(chart_->GetBandGain(1), 3.0);
+  EXPECT_EQ(chart_->SelectedBand(), 0);
+}
+
+TEST_F(EqChart, CursorFollowsWhatIsUnderTheMouse) {
+  OneBand(K::Peaking, 1000, 0, 1);
+  const QPoint at = PointOf(0);
+  struct Case {
+    QPoint where;
+    Qt::CursorShape shape;
+  } const cases[] = {{at, Qt::SizeAllCursor},
+                     {at + QPoint(10, 2), Qt::SizeHorCursor},
+                     {at + QPoint(-10, -2), Qt::SizeHorCursor},
+                     {QPoint(900, 200), Qt::ArrowCursor}};
+  for (const Case& c : cases) {
+    Hover(c.where);
+    EXPECT_EQ(chart_->cursor().shape(), c.shape) << c.where.x() << "," << c.where.y();
+  }
+  // Hovering never selects: nothing is selected after an empty click, and a hover stays so.
+  Click(QPoint(900, 200));
+  Hover(at);
+  EXPECT_EQ(chart_->SelectedBand(), -1);
+  EXPECT_EQ(chart_->cursor().shape(), Qt::SizeAllCursor);
+  Press(at);
+  EXPECT_EQ(chart_->cursor().shape(), Qt::SizeAllCursor);
+  Release(at);
+  EXPECT_EQ(chart_->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(EqChart, CurvesFollowTheSize) {
+  chart_->Refresh();
+  ASSERT_EQ(chart_->PointCount(), 465);
+  chart_->resize(480, 240);
+  EXPECT_EQ(chart_->Plot().width, 425);
+  EXPECT_EQ(chart_->PointCount(), 213);
+}
+
+TEST(EqChartLabels, AxisTextsAndBoxes) {
+  const PlotArea plot = PlotForClient(985, 240);
+  const std::vector<ChartText> freq = FrequencyLabels(plot, DefaultFrequencyAxis());
+  const char* const texts[] = {"0hz",  "20hz", "50hz", "100hz", "200hz", "500hz",
+                               "1khz", "2khz", "5khz", "10khz", "20khz"};
+  ASSERT_EQ(freq.size(), 11u);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(freq[i].text, texts[i]);
+    EXPECT_EQ(freq[i].box, QRect(50 + 93 * i - 20, 220, 50, 10));
+  }
+  EXPECT_EQ(FrequencyLabels(plot, SubwooferFrequencyAxis()).back().text, "220hz");
+  const std::vector<ChartText> gain = GainLabels(plot, DefaultGainAxis());
+  ASSERT_EQ(gain.size(), 11u);
+  EXPECT_EQ(gain[0].text, "10db");
+  EXPECT_EQ(gain[5].text, "0db");
+  EXPECT_EQ(gain[5].box, QRect(10, 102, 35, 20));
+  EXPECT_EQ(gain[10].text, "-10db");
+  EXPECT_TRUE(gain[10].flags & Qt::AlignRight);
+}
+
+TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
+  struct Case {
+    double gain;
+    int firstRowTop;
+    int step;
+    const char* db;
+  } const cases[] = {
+      {0.0, 100 - 20, -10, "0.0dB"}, {-3.0, 100 - 20, -10, "-3.0dB"}, {0.2, 100 + 10, 10, "0.2dB"}};
+  for (const Case& c : cases) {
+    const auto rows = BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25});
+    EXPECT_EQ(rows[0].text, "46Hz");
+    EXPECT_EQ(rows[1].text, c.db);
+    EXPECT_EQ(rows[2].text, "Q:1.25");
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(rows[k].box, QRect(270, c.firstRowTop + k * c.step, 60, 10)) << c.gain;
+    }
+  }
+}
+
+TEST_F(EqChart, AxisLabelsAreDrawnInTheirBoxes) {
+  chart_->SetIdentity(0, 0);
+  chart_->Refresh();
+  const QImage image = chart_->RenderImage();
+  const PlotArea& plot = chart_->Plot();
+  const auto labels = FrequencyLabels(plot, chart_->Axis());
+  for (int i : {5, 6, 10}) {  // "500hz", "1khz", "20khz"
+    const ChartText& label = labels[i];
+    const QRect region =
+        QRect(label.box.left() - 6, plot.bottom + 1, 62, 23).intersected(image.rect());
+    const auto drawn = [&](const QString& text) {
+      QImage expected(image.size(), QImage::Format_RGB32);
+      expected.fill(kBackground);
+      QPainter p(&expected);
+      p.setFont(ui::SongFont(9, 500));
+      p.setPen(QColor(162, 162, 162));
+      p.drawText(label.box, label.flags, text);
+      p.end();
+      return expected.copy(region);
+    };
+    const QImage actual = image.copy(region);
+    EXPECT_EQ(actual, drawn(label.text)) << label.text.toStdString();
+    EXPECT_NE(actual, drawn(label.text + "0")) << label.text.toStdString();
+  }
+}
+
+TEST_F(EqChart, ValueLabelsSitAboveAtZeroAndBelowAtPointTwo) {
+  struct Case {
+    double gain;
+    bool below;
+  } const cases[] = {{0.0, false}, {0.2, true}, {-0.2, false}};
+  for (const Case& c : cases) {
+    OneBand(K::Peaking, 1000, c.gain, 1);
+    const QPoint at = PointOf(0);
+    const QImage image = chart_->RenderImage();
+    const int above = ValueTextPixels(image, at.x(), at.y() - 45, at.y() - 8);
+    const int below = ValueTextPixels(image, at.x(), at.y() + 9, at.y() + 45);
+    EXPECT_EQ(above > 0, !c.below) << c.gain;
+    EXPECT_EQ(below > 0, c.below) << c.gain;
+  }
+}
+
+TEST_F(EqChart, LinesAndShapesAreOredWithoutAntiAliasing) {
+  chart_->SetIdentity(0, 2);
+  chart_->SetBand(1, K::Peaking, 100, 2, 1);
+  chart_->SetBand(0, K::Peaking, 1000, 6, 1);  // selected: its area is filled
+  chart_->Refresh();
+  QImage image = chart_->RenderImage();
+  // 569 is a grid line of the 500 Hz .. 1 kHz segment, inside the selected band's area.
+  EXPECT_EQ(image.pixelColor(569, 100), Or({kBackground, kGrid, kAreaFill}));
+  EXPECT_EQ(image.pixelColor(570, 100), Or({kBackground, kAreaFill}));
+  // Band 2's point at (329, 92) lies on the 100 Hz grid line.
+  const QColor point = BandColour(1);
+  EXPECT_EQ(image.pixelColor(329, 98), Or({kBackground, kGrid, point}));
+  EXPECT_EQ(image.pixelColor(331, 98), Or({kBackground, point}));
+
+  // Without a selection a plot column holds only background, grid and curve, each OR-ed.
+  Click(QPoint(900, 200));
+  image = chart_->RenderImage();
+  const std::set<QRgb> allowed = {Or({kBackground}).rgb(), Or({kBackground, kGrid}).rgb(),
+                                  Or({kBackground, kCurve}).rgb(),
+                                  Or({kBackground, kGrid, kCurve}).rgb()};
+  int curvePixels = 0;
+  for (int y = chart_->Plot().top; y < chart_->Plot().bottom; ++y) {
+    const QRgb pixel = image.pixel(650, y);
+    EXPECT_TRUE(allowed.count(pixel)) << "row " << y << ": " << std::hex << pixel;
+    curvePixels += pixel == Or({kBackground, kCurve}).rgb() ? 1 : 0;
+  }
+  EXPECT_GT(curvePixels, 0);
+}
+
+TEST_F(EqChart, PaintCoversTheWindowWithTheRenderedImage) {
+  chart_->SetIdentity(0, 3);
+  chart_->SetBand(0, K::HighPass, 60, 0, 0.7);
+  chart_->SetBand(2, K::LowPass20k, 8000, 0, 0.7);
+  chart_->SetBand(1, K::Peaking, 700, -4, 2);
+  chart_->Refresh();
+  const QImage grabbed = chart_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(grabbed, chart_->RenderImage());
+}
+
+}  // namespace
+}  // namespace controls
