@@ -24,6 +24,29 @@ constexpr int HalfDown(int n) {
   return (n - (n < 0 ? 1 : 0)) / 2;
 }
 
+// A thumb dragged along one axis: the thumb follows the mouse's movement from where the press
+// caught it, not the press position itself.
+class AxisDrag {
+ public:
+  void Begin(int pos) {
+    active_ = true;
+    last_ = accumulated_ = pos;
+  }
+  void End() { active_ = false; }
+  bool Active() const { return active_; }
+  // The accumulated position after the mouse moved to pos.
+  int Follow(int pos) {
+    accumulated_ += pos - last_;
+    last_ = pos;
+    return accumulated_;
+  }
+
+ private:
+  bool active_ = false;
+  int last_ = 0;
+  int accumulated_ = 0;
+};
+
 // Geometry of a child created at a rectangle; it is shown with its parent.
 void PlaceChild(QWidget* widget, const QRect& rect);
 

@@ -91,15 +91,12 @@ void RingWnd_WndVGain::mousePressEvent(QMouseEvent* event) {
   const int ty = static_cast<int>(ValueToRow(value_));
   // Only a press on the thumb grabs it; elsewhere the fader does not jump.
   if (std::abs(pos.x() - cx) > 6 || std::abs(pos.y() - ty) > 8) return;
-  dragging_ = true;
-  lastY_ = accumulatedY_ = pos.y();
+  drag_.Begin(pos.y());
   update();
 }
 
 double RingWnd_WndVGain::DragTo(int row) {
-  accumulatedY_ += row - lastY_;
-  lastY_ = row;
-  return controls::SnapToGrid(RowToValue(accumulatedY_), step_);
+  return controls::SnapToGrid(RowToValue(drag_.Follow(row)), step_);
 }
 
 void RingWnd_WndVGain::NotifyValue() {
@@ -107,7 +104,7 @@ void RingWnd_WndVGain::NotifyValue() {
 }
 
 void RingWnd_WndVGain::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_) return;
+  if (!drag_.Active()) return;
   const double before = value_;
   value_ = DragTo(event->position().toPoint().y());
   update();
@@ -115,8 +112,8 @@ void RingWnd_WndVGain::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RingWnd_WndVGain::mouseReleaseEvent(QMouseEvent* event) {
-  if (!dragging_ || event->button() != Qt::LeftButton) return;
-  dragging_ = false;
+  if (!drag_.Active() || event->button() != Qt::LeftButton) return;
+  drag_.End();
   value_ = DragTo(event->position().toPoint().y());
   update();
   NotifyValue();

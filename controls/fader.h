@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QImage>
 
+#include "controls/control_support.h"
 #include "ui/window.h"
 
 // Vertical gain fader with a fixed -10 .. +10 dB scale. The user drags its thumb; every move of
@@ -35,9 +36,7 @@ class RingWnd_WndVGain : public ui::Window {
 
   double value_ = 0.0;
   double step_ = 0.2;
-  bool dragging_ = false;
-  int lastY_ = 0;
-  int accumulatedY_ = 0;
+  controls::AxisDrag drag_;
   int trackLeft_ = 0;
   int trackRight_ = 0;
   int trackTop_ = 0;

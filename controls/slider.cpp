@@ -135,15 +135,12 @@ void RingWnd_WndHSlider::mousePressEvent(QMouseEvent* event) {
   const int tx = static_cast<int>(ValueToColumn(value_));
   // Only a press on the thumb grabs it; elsewhere the slider does not jump.
   if (pos.x() < tx - 4 || pos.x() > tx + 10 || std::abs(pos.y() - cy) > 5) return;
-  dragging_ = true;
-  lastX_ = accumulatedX_ = pos.x();
+  drag_.Begin(pos.x());
   update();
 }
 
 double RingWnd_WndHSlider::DragTo(int column) {
-  accumulatedX_ += column - lastX_;
-  lastX_ = column;
-  return controls::SnapToGrid(ColumnToValue(accumulatedX_), kStep);
+  return controls::SnapToGrid(ColumnToValue(drag_.Follow(column)), kStep);
 }
 
 void RingWnd_WndHSlider::NotifyValue() {
@@ -153,7 +150,7 @@ void RingWnd_WndHSlider::NotifyValue() {
 }
 
 void RingWnd_WndHSlider::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_) return;
+  if (!drag_.Active()) return;
   const double before = value_;
   value_ = DragTo(event->position().toPoint().x());
   Refresh();
@@ -161,8 +158,8 @@ void RingWnd_WndHSlider::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RingWnd_WndHSlider::mouseReleaseEvent(QMouseEvent* event) {
-  if (!dragging_ || event->button() != Qt::LeftButton) return;
-  dragging_ = false;
+  if (!drag_.Active() || event->button() != Qt::LeftButton) return;
+  drag_.End();
   value_ = DragTo(event->position().toPoint().x());
   Refresh();
   NotifyValue();

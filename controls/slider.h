@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 
+#include "controls/control_support.h"
 #include "ui/window.h"
 
 class QLabel;
@@ -48,9 +49,7 @@ class RingWnd_WndHSlider : public ui::Window {
   int idLow_ = 0;
   int idHigh_ = 0;
   int labelMode_ = 0;
-  bool dragging_ = false;
-  int lastX_ = 0;
-  int accumulatedX_ = 0;
+  controls::AxisDrag drag_;
   int trackLeft_ = 0;
   int trackTop_ = 0;
   int trackRight_ = 0;
