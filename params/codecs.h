@@ -19,6 +19,8 @@ double DecodeQ(uint8_t code);
 uint8_t EncodeQ(double q);
 
 // Command code of parameter number n on the wire.
-constexpr int CommandCode(int number) { return number - 1; }
+constexpr int CommandCode(int number) {
+  return number - 1;
+}
 
 }  // namespace params

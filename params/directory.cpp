@@ -92,7 +92,7 @@ constexpr Row kRows[] = {
 
 // Names of the numbers that a range row covers one by one.
 constexpr std::string_view kSingleNames[] = {
-    "FrontLeftVolume", "FrontRightVolume",                                  // 2, 3
+    "FrontLeftVolume", "FrontRightVolume",                                       // 2, 3
     "RearLeftVolume",  "RearRightVolume",  "SideLeftVolume", "SideRightVolume",  // 5..8
     "FrontMicVolume",  "CentreMicVolume",  "RearMicVolume",  "SideMicVolume",    // 11..14
 };
@@ -106,7 +106,8 @@ constexpr std::string_view NameOf(const Row& row, int number) {
 
 constexpr int CountNumbers() {
   int n = 0;
-  for (const Row& r : kRows) n += r.last - r.first + 1;
+  for (const Row& r : kRows)
+    n += r.last - r.first + 1;
   return n;
 }
 
@@ -115,8 +116,8 @@ constexpr auto BuildTable() {
   size_t i = 0;
   for (const Row& r : kRows) {
     for (int n = r.first; n <= r.last; ++n) {
-      table[i++] = ParamInfo{n,         NameOf(r, n), r.subCount, r.encoding,
-                             r.owner,   r.send,       r.minimum,  r.maximum};
+      table[i++] =
+          ParamInfo{n, NameOf(r, n), r.subCount, r.encoding, r.owner, r.send, r.minimum, r.maximum};
     }
   }
   return table;
@@ -126,8 +127,10 @@ constexpr auto kTable = BuildTable();
 
 constexpr auto BuildIndex() {
   std::array<int16_t, kLastParameter + 1> index{};
-  for (auto& v : index) v = -1;
-  for (size_t i = 0; i < kTable.size(); ++i) index[kTable[i].number] = static_cast<int16_t>(i);
+  for (auto& v : index)
+    v = -1;
+  for (size_t i = 0; i < kTable.size(); ++i)
+    index[kTable[i].number] = static_cast<int16_t>(i);
   return index;
 }
 
@@ -135,7 +138,9 @@ constexpr auto kIndex = BuildIndex();
 
 }  // namespace
 
-std::span<const ParamInfo> ParameterDirectory() { return kTable; }
+std::span<const ParamInfo> ParameterDirectory() {
+  return kTable;
+}
 
 const ParamInfo* FindParameter(int number) {
   if (number < kFirstParameter || number > kLastParameter) return nullptr;

@@ -36,12 +36,12 @@ enum class Owner : uint8_t {
 
 // How a user change of the value is sent.
 enum class SendKind : uint8_t {
-  kNone,        // no owner, never sent
-  kValue,       // SendValue(number - 1, value)
-  kBandValue,   // SendBandValue(number - 1, channel, value)
-  kFrequency,   // SendFrequency(number - 1, band, hertz)
-  kGain,        // SendGain(number - 1, band, decibels)
-  kQ,           // SendQ(number - 1, band, q)
+  kNone,       // no owner, never sent
+  kValue,      // SendValue(number - 1, value)
+  kBandValue,  // SendBandValue(number - 1, channel, value)
+  kFrequency,  // SendFrequency(number - 1, band, hertz)
+  kGain,       // SendGain(number - 1, band, decibels)
+  kQ,          // SendQ(number - 1, band, q)
   kReceiveOnly,
 };
 
@@ -72,9 +72,13 @@ struct EqGroup {
   int bands;
 };
 // Movie groups 0..5 (front left, front right, centre, surround left, surround right, subwoofer).
-constexpr EqGroup MovieEqGroup(int group) { return {91 + group, 97 + group, 103 + group, 6}; }
+constexpr EqGroup MovieEqGroup(int group) {
+  return {91 + group, 97 + group, 103 + group, 6};
+}
 // Singing groups 0..8 (as movie, then 6 none, 7 microphone, 8 none).
-constexpr EqGroup SingEqGroup(int group) { return {109 + group, 118 + group, 127 + group, 8}; }
+constexpr EqGroup SingEqGroup(int group) {
+  return {109 + group, 118 + group, 127 + group, 8};
+}
 
 // Filter channel numbering of 136..139.
 enum FilterChannel : int {

@@ -9,8 +9,7 @@ namespace ui {
 
 namespace {
 
-void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-               const QString& text) {
+void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
   box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.exec();

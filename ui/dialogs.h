@@ -17,10 +17,8 @@ class Dialogs {
   virtual void ShowWarning(QWidget* parent, const QString& title, const QString& text) = 0;
   // File dialogs; the filter is in the "name|patterns|name|patterns||" form. Empty when
   // the user cancelled.
-  virtual QString GetOpenFileName(QWidget* parent, const QString& title,
-                                  const QString& filter) = 0;
-  virtual QString GetSaveFileName(QWidget* parent, const QString& title,
-                                  const QString& filter) = 0;
+  virtual QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+  virtual QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
 };
 
 // The real dialogs (QMessageBox, QFileDialog) with Chinese buttons.

@@ -10,9 +10,13 @@ namespace ui {
 
 MenuBar::MenuBar(Window* owner) : QMenuBar(owner), owner_(owner) {}
 
-QMenu* MenuBar::AddMenu(const QString& title) { return addMenu(title); }
+QMenu* MenuBar::AddMenu(const QString& title) {
+  return addMenu(title);
+}
 
-QMenu* MenuBar::AddSubmenu(QMenu* menu, const QString& title) { return menu->addMenu(title); }
+QMenu* MenuBar::AddSubmenu(QMenu* menu, const QString& title) {
+  return menu->addMenu(title);
+}
 
 QAction* MenuBar::AddItem(QMenu* menu, const QString& text, unsigned id) {
   QAction* action = menu->addAction(text);
@@ -38,7 +42,9 @@ void MenuBar::SetMark(QAction* action, bool on) {
   action->setChecked(on);
 }
 
-void MenuBar::SetChecked(unsigned id, bool checked) { SetMark(Action(id), checked); }
+void MenuBar::SetChecked(unsigned id, bool checked) {
+  SetMark(Action(id), checked);
+}
 
 bool MenuBar::IsChecked(unsigned id) const {
   QAction* action = Action(id);
@@ -47,10 +53,13 @@ bool MenuBar::IsChecked(unsigned id) const {
 
 void MenuBar::SetRadioMark(QMenu* menu, int first, int last, int pos) {
   const QList<QAction*> items = menu->actions();
-  for (int i = first; i <= last && i < items.size(); ++i) SetMark(items[i], i == pos);
+  for (int i = first; i <= last && i < items.size(); ++i)
+    SetMark(items[i], i == pos);
 }
 
-bool MenuBar::HasRadioMark(unsigned id) const { return IsChecked(id); }
+bool MenuBar::HasRadioMark(unsigned id) const {
+  return IsChecked(id);
+}
 
 void MenuBar::SetEnabled(unsigned id, bool enabled) {
   if (QAction* action = Action(id)) action->setEnabled(enabled);
@@ -66,8 +75,7 @@ void MenuBar::SetEnabledAt(QMenu* menu, int pos, bool enabled) {
   if (pos >= 0 && pos < items.size()) items[pos]->setEnabled(enabled);
 }
 
-void MenuBar::SetColours(const QColor& barFill, const QColor& menuFill,
-                         const QColor& selection) {
+void MenuBar::SetColours(const QColor& barFill, const QColor& menuFill, const QColor& selection) {
   setStyleSheet(QStringLiteral("QMenuBar { background-color: %1; }"
                                "QMenuBar::item:selected { background-color: %3; }"
                                "QMenu { background-color: %2; }"

@@ -16,12 +16,12 @@ constexpr unsigned kMsgStepDown = kWmUser + 103;  // 1127
 constexpr unsigned kMsgStepUp = kWmUser + 104;    // 1128
 
 // Edits, fader, gain and Q controls to their composite: wParam = pointer to a double.
-constexpr unsigned kMsgGainPreview = kWmUser + 105;      // 1129: gain set from outside
-constexpr unsigned kMsgGainEntered = kWmUser + 106;      // 1130: gain edit Enter, gain control
-constexpr unsigned kMsgSetGain = kWmUser + 107;          // 1131: set the gain control's value
-constexpr unsigned kMsgFaderMoved = kWmUser + 108;       // 1132: fader drag
-constexpr unsigned kMsgFrequencyEntered = kWmUser + 109; // 1133: frequency edit Enter
-constexpr unsigned kMsgQEntered = kWmUser + 110;         // 1134: Q edit Enter or Q step
+constexpr unsigned kMsgGainPreview = kWmUser + 105;       // 1129: gain set from outside
+constexpr unsigned kMsgGainEntered = kWmUser + 106;       // 1130: gain edit Enter, gain control
+constexpr unsigned kMsgSetGain = kWmUser + 107;           // 1131: set the gain control's value
+constexpr unsigned kMsgFaderMoved = kWmUser + 108;        // 1132: fader drag
+constexpr unsigned kMsgFrequencyEntered = kWmUser + 109;  // 1133: frequency edit Enter
+constexpr unsigned kMsgQEntered = kWmUser + 110;          // 1134: Q edit Enter or Q step
 
 // Band editor to its page: wParam = band number, lParam = pointer to the band triple.
 constexpr unsigned kMsgBandGainPreview = kWmUser + 111;  // 1135
@@ -40,12 +40,18 @@ constexpr unsigned kMsgSliderValue = kWmUser + 119;  // 1143
 constexpr unsigned kMsgButtonGroupValue = kWmUser + 122;  // 1146
 
 // Link to the main window.
-constexpr unsigned kMsgLinkStatus = kWmUser + 200;    // 1224: wParam = port, lParam = status
-constexpr unsigned kMsgRefreshCharts = kWmUser + 202; // 1226: both 0
+constexpr unsigned kMsgLinkStatus = kWmUser + 200;     // 1224: wParam = port, lParam = status
+constexpr unsigned kMsgRefreshCharts = kWmUser + 202;  // 1226: both 0
 
 // Control identity packed into wParam.
-constexpr unsigned PackId(unsigned idHigh, unsigned idLow) { return (idHigh << 8) | idLow; }
-constexpr unsigned IdLow(unsigned long wParam) { return wParam & 0xFF; }
-constexpr unsigned IdHigh(unsigned long wParam) { return (wParam >> 8) & 0xFF; }
+constexpr unsigned PackId(unsigned idHigh, unsigned idLow) {
+  return (idHigh << 8) | idLow;
+}
+constexpr unsigned IdLow(unsigned long wParam) {
+  return wParam & 0xFF;
+}
+constexpr unsigned IdHigh(unsigned long wParam) {
+  return (wParam >> 8) & 0xFF;
+}
 
 }  // namespace ui

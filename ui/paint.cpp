@@ -1,8 +1,8 @@
 #include "ui/paint.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QPalette>
+#include <algorithm>
 
 namespace ui {
 

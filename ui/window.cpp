@@ -10,7 +10,9 @@ Window::Window(QWidget* parent) : QWidget(parent) {}
 
 Window::~Window() = default;
 
-intptr_t Window::OnMessage(unsigned, uintptr_t, intptr_t) { return 0; }
+intptr_t Window::OnMessage(unsigned, uintptr_t, intptr_t) {
+  return 0;
+}
 
 intptr_t Window::SendMessage(Window* target, unsigned msg, uintptr_t wParam, intptr_t lParam) {
   return target ? target->OnMessage(msg, wParam, lParam) : 0;

@@ -14,7 +14,8 @@ TEST(Codecs, Frequency) {
   } cases[] = {
       {20000.9, 0x4E20}, {1000.0, 0x03E8}, {65536.0, 0}, {65537.5, 1}, {-1.0, 0xFFFF}, {0.0, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(EncodeFrequency(c.hertz), c.code) << c.hertz;
+  for (const Case& c : cases)
+    EXPECT_EQ(EncodeFrequency(c.hertz), c.code) << c.hertz;
 }
 
 TEST(Codecs, Gain) {
@@ -27,7 +28,8 @@ TEST(Codecs, Gain) {
   } cases[] = {
       {-3.5, 0xDD}, {-3.55, 0xDD}, {3.59, 0x23}, {0.0, 0}, {12.7, 0x7F}, {-12.8, 0x80}, {0.7, 7},
   };
-  for (const Case& c : cases) EXPECT_EQ(static_cast<uint8_t>(EncodeGain(c.db)), c.code) << c.db;
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<uint8_t>(EncodeGain(c.db)), c.code) << c.db;
   for (int n = 0; n < 256; ++n) {
     EXPECT_EQ(static_cast<uint8_t>(EncodeGain(DecodeGain(static_cast<uint8_t>(n)))), n);
   }
@@ -43,11 +45,14 @@ TEST(Codecs, Q) {
   } cases[] = {
       {1.15, 17}, {1.0, 14}, {1.17, 17}, {0.0, 0xFA}, {0.3, 0}, {13.05, 255}, {8.0, 154},
   };
-  for (const Case& c : cases) EXPECT_EQ(EncodeQ(c.q), c.code) << c.q;
-  for (int n = 0; n < 256; ++n) EXPECT_EQ(EncodeQ(DecodeQ(static_cast<uint8_t>(n))), n) << n;
+  for (const Case& c : cases)
+    EXPECT_EQ(EncodeQ(c.q), c.code) << c.q;
+  for (int n = 0; n < 256; ++n)
+    EXPECT_EQ(EncodeQ(DecodeQ(static_cast<uint8_t>(n))), n) << n;
   // Grid values reached by stepping 0.05 at a time, as the Q control does.
   double q = 0.3;
-  for (int n = 0; n < 150; ++n, q += 0.05) EXPECT_EQ(EncodeQ(q), n) << q;
+  for (int n = 0; n < 150; ++n, q += 0.05)
+    EXPECT_EQ(EncodeQ(q), n) << q;
 }
 
 TEST(Codecs, ByteTruncation) {
@@ -55,7 +60,8 @@ TEST(Codecs, ByteTruncation) {
     double value;
     uint8_t byte;
   } cases[] = {{1.0, 1}, {0.9, 0}, {-0.9, 0}, {-1.0, 0xFF}, {255.9, 255}, {256.0, 0}, {-128, 0x80}};
-  for (const Case& c : cases) EXPECT_EQ(LowByte(c.value), c.byte) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(LowByte(c.value), c.byte) << c.value;
   EXPECT_EQ(CommandCode(140), 139);
 }
 
