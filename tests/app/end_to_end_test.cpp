@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "app/main_window.h"
 #include "devicesim/simulator.h"
@@ -202,4 +203,18 @@ TEST(NoDevice, ScanEndsOfflineAndASecondConnectIsIgnored) {
       [&] { return !link.IsScanning() && window.StatusText(0) == QStringLiteral("没有联机"); }));
   EXPECT_FALSE(window.IsOnline());
   EXPECT_TRUE(window.Menu()->IsEnabled(cmd::kConnect));
+
+  // Reports of the ended attempt that arrive late from a worker are dropped: a stale "found"
+  // must not bring the window online, stale values must not show.
+  std::thread late([&] {
+    window.ReportStatus(attempt, 3, devlink::kStatusFound);
+    window.ReportFrame(attempt, {{1, 0, 33.0}}, true);
+  });
+  late.join();
+  QTest::qWait(100);
+  EXPECT_FALSE(window.IsOnline());
+  EXPECT_EQ(window.StatusText(0), QStringLiteral("没有联机"));
+  EXPECT_EQ(window.StatusText(1), QStringLiteral("通讯端口:COM1"));
+  EXPECT_EQ(window.GetParameter(1, 0), 0.0);
+  EXPECT_FALSE(link.IsReceiving());
 }

@@ -85,6 +85,10 @@ TEST_F(MainWindowTest, MenuCommandsSendAndMark) {
     const Bytes got =
         s.frames.empty() ? online_.QuietCommands() : online_.NextCommands(s.frames.size());
     EXPECT_EQ(got, s.frames) << s.id;
+    // The check mark comes and goes with the flag that was sent.
+    if (s.id == cmd::kJointTuning) {
+      EXPECT_EQ(Menu()->IsChecked(cmd::kJointTuning), params::GetLinkFlag() != 0);
+    }
   }
   EXPECT_EQ(window_->PresetSlot(), 2);
   EXPECT_TRUE(Menu()->HasRadioMark(cmd::kStorePreset1 + 2));
@@ -123,8 +127,14 @@ TEST_F(MainWindowTest, RoutingShowsAndNeverSends) {
   EXPECT_TRUE(Menu()->IsChecked(cmd::kJointTuning));
   EXPECT_EQ(window_->GetParameter(140, 0), 1.0);
 
+  window_->SetParameter(27, 0, 1.0);
+  EXPECT_EQ(window_->LockState(), 1);
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kLock));
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kUnlock));
   window_->SetParameter(27, 0, 0.9);
   EXPECT_EQ(window_->LockState(), 0);
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kLock));
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kUnlock));
 
   window_->SetParameter(176, 0, 5.0);
   EXPECT_TRUE(Menu()->HasRadioMark(cmd::kFrontPhase180));
@@ -147,6 +157,26 @@ TEST_F(MainWindowTest, RoutingShowsAndNeverSends) {
   window_->SetParameter(21, 0, 9.0);
   EXPECT_EQ(window_->GetParameter(21, 0), 0.0);
   EXPECT_TRUE(online_.Quiet().empty());
+}
+
+TEST_F(MainWindowTest, StatusTextsOfTheScan) {
+  struct Case {
+    int port;
+    int status;
+    QString text;
+  } cases[] = {
+      {1, devlink::kStatusTrying, QStringLiteral("尝试串口1连接到效果器")},
+      {2, devlink::kStatusOpenFailed, QStringLiteral("打开串口2失败")},
+      {3, devlink::kStatusHandshakeWriteFailed, QStringLiteral("串口3发送握手信息失败")},
+      {4, devlink::kStatusBadReply, QStringLiteral("串口4握手数据不正确")},
+      {10, devlink::kStatusScanOver, QStringLiteral("没有联机")},
+  };
+  for (const Case& c : cases) {
+    window_->OnMessage(ui::kMsgLinkStatus, static_cast<uintptr_t>(c.port), c.status);
+    EXPECT_EQ(window_->StatusText(0), c.text) << c.status;
+    EXPECT_FALSE(window_->IsOnline()) << c.status;
+  }
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM1"));
 }
 
 TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
