@@ -160,6 +160,7 @@ void RingWnd_window::BuildMenu() {
   menu_->SetColours(QApplication::palette().color(QPalette::Highlight), Qt::white, kMenuSelection);
   ShowPresetMark();
   ShowPhaseMarks();
+  menu_->SetChecked(cmd::kJointTuning, false);
 }
 
 // ---- parameter routing ----

@@ -20,12 +20,11 @@ QMenu* MenuBar::AddSubmenu(QMenu* menu, const QString& title) {
 
 QAction* MenuBar::AddItem(QMenu* menu, const QString& text, unsigned id) {
   QAction* action = menu->addAction(text);
-  action->setCheckable(true);
   actions_[id] = action;
   marks_[action] = false;
   QObject::connect(action, &QAction::triggered, this, [this, action, id] {
-    // The click toggled the box; the mark is the command's to set.
-    action->setChecked(marks_[action]);
+    // A click toggles a markable item's box; the mark is the command's to set.
+    if (action->isCheckable()) action->setChecked(marks_[action]);
     Window::SendMessage(owner_, kWmCommand, id, 0);
   });
   return action;
@@ -39,6 +38,8 @@ QAction* MenuBar::Action(unsigned id) const {
 void MenuBar::SetMark(QAction* action, bool on) {
   if (!action) return;
   marks_[action] = on;
+  // Only items that carry marks show a box for them.
+  action->setCheckable(true);
   action->setChecked(on);
 }
 
