@@ -155,6 +155,8 @@ RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
   setMouseTracking(true);
   if (geometry.isValid()) setGeometry(geometry);
   UpdatePlot();
+  // A child is created visible, also under an owner that is already shown.
+  if (parent) show();
 }
 
 RingWnd_WndEQChart::~RingWnd_WndEQChart() = default;

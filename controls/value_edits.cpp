@@ -83,9 +83,11 @@ void FilteredEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Keys without a character (cursor movement, delete) and the edit's own shortcuts keep their
-  // standard behaviour; typed characters outside the set are dropped.
+  // standard behaviour; typed characters outside the set are dropped. Delete is a key, though
+  // X11 and Wayland hand it over with the text "\x7f".
   const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  if (event->text().isEmpty() || shortcut || Accepts(event->text())) {
+  const bool noCharacter = event->text().isEmpty() || event->key() == Qt::Key_Delete;
+  if (noCharacter || shortcut || Accepts(event->text())) {
     QLineEdit::keyPressEvent(event);
     return;
   }

@@ -132,6 +132,12 @@ TEST_F(EqChart, StartsWithItsDefaults) {
   EXPECT_EQ(chart_->PointCount(), 465);
 }
 
+TEST_F(EqChart, ChartCreatedUnderAShownOwnerIsVisible) {
+  auto* late = new RingWnd_WndEQChart(&owner_, QRect(0, 0, 480, 240));
+  EXPECT_TRUE(late->isVisible());
+  EXPECT_EQ(late->Plot().width, 425);
+}
+
 TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
   chart_->SetIdentity(2, 10);
   chart_->SetBand(2, 0, 46.8, 0.59, 0.32);

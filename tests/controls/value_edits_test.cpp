@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <memory>
 
 #include "tests/controls/message_recorder.h"
@@ -51,6 +52,21 @@ TEST(FilteredEdit, TypedCharactersOutsideTheSetAreDropped) {
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text().size(), qstrlen(c.shown) - 1);  // backspace still edits
+    EXPECT_TRUE(f.parent.seen.empty());
+  }
+}
+
+TEST(FilteredEdit, DeleteKeyStillDeletes) {
+  for (Kind kind : {Kind::kGain, Kind::kFrequency, Kind::kQ}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EditFixture f;
+    FilteredEdit* edit = f.Make(kind);
+    edit->setText(QStringLiteral("12"));
+    edit->home(false);
+    // As the window system delivers it: with the text "\x7f", not an empty one as QTest does.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(edit, &del);
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
     EXPECT_TRUE(f.parent.seen.empty());
   }
 }
