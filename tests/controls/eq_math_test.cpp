@@ -48,6 +48,19 @@ TEST(EqResponse, PeakingReachesItsGainAtTheCentre) {
   }
 }
 
+// At its own corner a second-order pass filter has the magnitude Q, and a peaking band's
+// half-gain points move in as Q grows: both catch a wrong alpha.
+TEST(EqResponse, QShapesTheResponse) {
+  for (double q : {0.5, 0.707, 2.0, 5.0}) {
+    EXPECT_NEAR(BandResponseDb(K::HighPass, 100, 0, q, 100), 20 * std::log10(q), 1e-9) << q;
+    EXPECT_NEAR(BandResponseDb(K::LowPass20k, 8000, 0, q, 8000), 20 * std::log10(q), 1e-9) << q;
+  }
+  const double wide = BandResponseDb(K::Peaking, 1000, 6.0, 0.5, 1500);
+  const double narrow = BandResponseDb(K::Peaking, 1000, 6.0, 4.0, 1500);
+  EXPECT_GT(wide, 4.0);
+  EXPECT_LT(narrow, 2.0);
+}
+
 TEST(EqResponse, PassKindsBypassOnlyAtTheirOwnFrequency) {
   const double kMinusInf = -std::numeric_limits<double>::infinity();
   struct Case {
