@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,6 +85,12 @@ bool Simulator::Start(std::string* error) {
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Without it a frame torn by an ended connection would swallow the next handshake.
+  opened_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (opened_ < 0 || inotify_add_watch(opened_, slaveName_.c_str(), IN_OPEN) < 0) {
+    const int e = errno;
+    return Abort(error, SystemText("inotify " + slaveName_, e));
+  }
 
   std::error_code ec;
   fs::create_directories(options_.portDir, ec);
@@ -162,8 +169,10 @@ void Simulator::CloseDevice() {
   RemoveLink();
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  if (opened_ >= 0) close(opened_);
   master_ = -1;
   slave_ = -1;
+  opened_ = -1;
 }
 
 void Simulator::HangUp() {
@@ -214,8 +223,8 @@ void Simulator::Run() {
     if (master_ >= 0 && nextGarbage >= 0) until(nextGarbage);
     if (master_ >= 0 && options_.hangUpAfterMs >= 0) until(options_.hangUpAfterMs);
 
-    pollfd fds[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
-    const nfds_t count = master_ >= 0 ? 2 : 1;
+    pollfd fds[3] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}, {opened_, POLLIN, 0}};
+    const nfds_t count = master_ >= 0 ? 3 : 1;
     if (poll(fds, count, static_cast<int>(timeout)) < 0) {
       if (errno == EINTR) continue;
       return;
@@ -223,6 +232,14 @@ void Simulator::Run() {
     if (fds[0].revents & POLLIN) {
       uint64_t value = 0;
       [[maybe_unused]] const ssize_t n = read(wake_, &value, sizeof value);
+    }
+    if (count == 3 && (fds[2].revents & POLLIN)) {
+      // Before its bytes: the new connection starts on a clean parser, whatever the last one
+      // left unfinished.
+      char events[1024];
+      while (read(opened_, events, sizeof events) > 0) {
+      }
+      parser_ = InputParser();
     }
     if (count < 2 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     while (true) {

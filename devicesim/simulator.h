@@ -88,6 +88,7 @@ class Simulator {
   int master_ = -1;
   int slave_ = -1;  // held so the master never sees the last slave close between connections
   int wake_ = -1;
+  int opened_ = -1;  // inotify: a program opened the slave, so a new connection starts
   int log_ = -1;
   bool linked_ = false;
   std::chrono::steady_clock::time_point start_;

@@ -249,10 +249,26 @@ TEST_F(SimulatorTest, FullStateBlockAppliedOnlyWhenValid) {
 
 TEST_F(SimulatorTest, AnswersAgainAfterThePortWasClosedAndReopened) {
   Simulator& sim = StartSimulator();
-  for (int round = 0; round < 3; ++round) {
+  // A connection can end in the middle of a frame (its writes are cut at 100 bytes); what it
+  // left must not swallow the next connection's handshake.
+  const Bytes torn[] = {
+      {},
+      {0xFF, 0x5A, 0x8B},                              // part of a command frame
+      Concat({{0x5A, 0xFF, 0x00}, Bytes(100, 0x01)}),  // part of a full-state block
+  };
+  for (const Bytes& left : torn) {
+    {
+      PortClient client(sim.PortPath());
+      ASSERT_TRUE(client.Write(kHandshake));
+      EXPECT_EQ(client.Read(4), kReply) << left.size();
+      // The poll answer shows that the device has taken in the torn bytes behind the poll.
+      ASSERT_TRUE(client.Write(Concat({kPoll, left})));
+      const Bytes answer = PollAnswer(sim);
+      ASSERT_EQ(client.Read(answer.size()), answer) << left.size();
+    }
     PortClient client(sim.PortPath());
     ASSERT_TRUE(client.Write(kHandshake));
-    EXPECT_EQ(client.Read(4), kReply) << round;
+    EXPECT_EQ(client.Read(4), kReply) << left.size();
   }
 }
 
