@@ -172,14 +172,18 @@ int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
   const int fd = ::open(path.c_str(), kOpenFlags);
   if (fd < 0) return Result(errno);
   int wake = -1;
+  bool exclusive = false;
   auto fail = [&](int error) {
     if (wake >= 0) ::close(wake);
+    // The exclusive mark outlives our descriptor while others hold the port open.
+    if (exclusive) ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     return Result(error);
   };
   // The lock comes first, so a port that another program holds is never reconfigured.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno);
   if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+  exclusive = true;
   if (overlapped) {
     wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) return fail(errno);
