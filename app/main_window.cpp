@@ -300,46 +300,39 @@ void RingWnd_window::OnLinkStatus(int port, int status) {
   }
 }
 
-void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
+template <typename Handler>
+void RingWnd_window::PostForAttempt(uint64_t attempt, Handler handler) {
+  // Workers never wait for the UI thread; a report of an ended attempt is dropped there.
   QMetaObject::invokeMethod(
       this,
-      [this, attempt, port, status] {
-        if (attempt == attempt_) OnMessage(ui::kMsgLinkStatus, port, status);
+      [this, attempt, handler = std::move(handler)] {
+        if (attempt == attempt_) handler();
       },
       Qt::QueuedConnection);
+}
+
+void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
+  PostForAttempt(attempt, [this, port, status] { OnMessage(ui::kMsgLinkStatus, port, status); });
 }
 
 void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                                  bool refresh) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, attempt, values = std::move(values), refresh] {
-        if (attempt != attempt_) return;
-        for (const devlink::ParameterValue& v : values)
-          SetParameter(v.number, v.sub, v.value);
-        if (refresh) OnMessage(ui::kMsgRefreshCharts, 0, 0);
-      },
-      Qt::QueuedConnection);
+  PostForAttempt(attempt, [this, values = std::move(values), refresh] {
+    for (const devlink::ParameterValue& v : values)
+      SetParameter(v.number, v.sub, v.value);
+    if (refresh) OnMessage(ui::kMsgRefreshCharts, 0, 0);
+  });
 }
 
 void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, attempt, port] {
-        if (attempt == attempt_) deniedPort_ = port;
-      },
-      Qt::QueuedConnection);
+  PostForAttempt(attempt, [this, port] { deniedPort_ = port; });
 }
 
 void RingWnd_window::ReportLinkLost(uint64_t attempt) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, attempt] {
-        if (attempt != attempt_) return;
-        DisconnectLink();
-        SetOnlineState(false);
-      },
-      Qt::QueuedConnection);
+  PostForAttempt(attempt, [this] {
+    DisconnectLink();
+    SetOnlineState(false);
+  });
 }
 
 // ---- messages and commands ----

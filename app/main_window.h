@@ -84,6 +84,9 @@ class RingWnd_window : public ui::Window,
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Runs handler on the UI thread if the attempt is still the current one then.
+  template <typename Handler>
+  void PostForAttempt(uint64_t attempt, Handler handler);
   void BuildMenu();
   void OnCommand(unsigned id);
   void OnLinkStatus(int port, int status);
