@@ -75,4 +75,15 @@ TEST_F(SendPacerTest, SendsWhileOfflineAreDropped) {
   EXPECT_EQ(sink_.frames, (std::vector<Bytes>{CommandFrame(3, 3), CommandFrame(5, 5)}));
 }
 
+TEST(SendPacerHold, PausesAreLengthenedByTheSinksHoldingTime) {
+  testsupport::RecordingSink sink;
+  testsupport::ManualScheduler clock;
+  sink.clock = clock.Clock();
+  devlink::SendPacer pacer(sink, clock, 70);
+  pacer.Enqueue(Frame(108, 1));
+  pacer.EnqueueAfter(200, Frame(117, 1));
+  clock.Advance(1000);
+  EXPECT_EQ(sink.times, (std::vector<int>{0, 270}));
+}
+
 }  // namespace
