@@ -81,7 +81,21 @@ struct PageSpec {
   int plainSubs;                // sub-indices 0 .. plainSubs-1 a single value answers to
 };
 
-// The description of page 0..5; nullptr for the pages that are not channel pages.
+// Label modes of the sliders.
+namespace label_mode {
+constexpr int kHz = 0;
+constexpr int kKHz = 3;
+constexpr int kKHzPass16 = 4;
+constexpr int kDb = 6;
+constexpr int kMs = 7;
+constexpr int kPlain = 8;
+}  // namespace label_mode
+
+// Pages 0..5 and pages 7..10, in page order.
+std::span<const PageSpec> SingingPageSpecs();
+std::span<const PageSpec> MoviePageSpecs();
+
+// The description of a channel page; nullptr for the function page and numbers out of range.
 const PageSpec* SpecOfPage(int page);
 
 }  // namespace pages

@@ -6,14 +6,7 @@ namespace pages {
 namespace {
 
 using K = controls::EqBandKind;
-
-// Label modes of the sliders.
-constexpr int kHz = 0;
-constexpr int kKHz = 3;
-constexpr int kKHzPass16 = 4;
-constexpr int kDb = 6;
-constexpr int kMs = 7;
-constexpr int kPlain = 8;
+using namespace label_mode;
 
 // ---- microphone (page 0) ----
 
@@ -235,9 +228,8 @@ constexpr PageSpec kSingingPages[] = {
 
 }  // namespace
 
-const PageSpec* SpecOfPage(int page) {
-  if (page >= 0 && page < static_cast<int>(std::size(kSingingPages))) return &kSingingPages[page];
-  return nullptr;
+std::span<const PageSpec> SingingPageSpecs() {
+  return kSingingPages;
 }
 
 }  // namespace pages

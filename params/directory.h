@@ -25,7 +25,8 @@ enum class Owner : uint8_t {
   kMenu,
   kMicPage,
   kEffectPage,
-  kFrontPages,
+  kFrontPages,        // both modes
+  kSingingFrontPage,  // the singing front page only
   kCentrePages,
   kSurroundPages,
   kSubwooferPages,

@@ -48,6 +48,7 @@ bool SingingPageOwns(const devlink::BlockField& field) {
     case params::Owner::kMicPage:
     case params::Owner::kEffectPage:
     case params::Owner::kFrontPages:
+    case params::Owner::kSingingFrontPage:
     case params::Owner::kCentrePages:
     case params::Owner::kSurroundPages:
     case params::Owner::kSubwooferPages:

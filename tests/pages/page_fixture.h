@@ -1,5 +1,5 @@
 #pragma once
-// One channel page on a recording sink and a hand-moved clock, with the messages its controls
+// One device page on a recording sink and a hand-moved clock, with the messages its controls
 // send, so tests read exactly what would reach the device.
 #include <gtest/gtest.h>
 
@@ -42,13 +42,15 @@ class PageHarness {
                               [this](const DevicePage*, int number, int sub, double value) {
                                 twins.push_back({number, sub, value});
                               }};
-    page_ = new pages::ChannelPage(&top_, *pages::SpecOfPage(pageNumber), context);
+    page_ = CreatePage(pageNumber, &top_, context);
     page_->resize(1230, 530);
     top_.show();
   }
   ~PageHarness() { params::ResetSharedFlags(); }
 
-  pages::ChannelPage& Page() { return *page_; }
+  DevicePage& Device() { return *page_; }
+  // Only for the channel pages.
+  pages::ChannelPage& Page() { return dynamic_cast<pages::ChannelPage&>(*page_); }
   testsupport::RecordingSink& Sink() { return paced_.sink; }
   testsupport::ManualScheduler& Clock() { return paced_.scheduler; }
   // The frames sent since the last call.
@@ -100,7 +102,7 @@ class PageHarness {
  private:
   testsupport::PacedSink paced_;
   ui::Window top_;
-  pages::ChannelPage* page_ = nullptr;
+  DevicePage* page_ = nullptr;
 };
 
 }  // namespace pagetest

@@ -9,33 +9,52 @@
 namespace pagetest {
 namespace {
 
-constexpr int kSingingPages = 6;
+// The channel pages: every page but the function page.
+std::vector<int> ChannelPages() {
+  std::vector<int> out;
+  for (int n = 0; n < kPageCount; ++n) {
+    if (pages::SpecOfPage(n)) out.push_back(n);
+  }
+  return out;
+}
 
-// Which singing page shows each address, as the directory's owners say; -1 for none.
-int ExpectedOwner(const params::ParamInfo& info, int sub) {
+// Which pages show each address, as the directory's owners say.
+std::set<int> ExpectedPages(const params::ParamInfo& info, int sub) {
   using params::Owner;
   switch (info.owner) {
     case Owner::kMicPage:
-      return 0;
+      return {kPageMicrophone};
     case Owner::kEffectPage:
-      return 1;
+      return {kPageEffect};
     case Owner::kFrontPages:
-      return 2;
+      return {kPageFrontLeftRight, kPageMovieFrontLeftRight};
+    case Owner::kSingingFrontPage:
+      return {kPageFrontLeftRight};
     case Owner::kCentrePages:
-      return 3;
+      return {kPageCentre, kPageMovieCentre};
     case Owner::kSurroundPages:
-      return 4;
+      return {kPageSurround, kPageMovieSurround};
     case Owner::kSubwooferPages:
-      return 5;
+      return {kPageSubwoofer, kPageMovieSubwoofer};
+    case Owner::kFunctionPage:
+      return {kPageFunction};
+    case Owner::kMoviePages: {
+      // Equaliser groups 91.. and filter channels of 136/137: front L, front R, centre,
+      // surround L, surround R, subwoofer.
+      static constexpr int kGroupPage[] = {7, 7, 8, 9, 9, 10};
+      if (info.number >= 136) return {kGroupPage[sub]};
+      return {kGroupPage[(info.number - 91) % 6]};
+    }
     case Owner::kSingingPages: {
       // Equaliser groups 109.. and filter channels of 138/139: front L, front R, centre,
       // surround L, surround R, subwoofer, (none), microphone, (none).
       static constexpr int kGroupPage[] = {2, 2, 3, 4, 4, 5, -1, 0, -1};
-      if (info.number >= 138) return kGroupPage[sub];
-      return kGroupPage[(info.number - 109) % 9];
+      const int page = info.number >= 138 ? kGroupPage[sub] : kGroupPage[(info.number - 109) % 9];
+      if (page < 0) return {};
+      return {page};
     }
     default:
-      return -1;
+      return {};
   }
 }
 
@@ -67,23 +86,23 @@ std::vector<Address> AllAddresses() {
   return out;
 }
 
-std::map<std::pair<int, int>, double> Snapshot(pages::ChannelPage& page) {
+std::map<std::pair<int, int>, double> Snapshot(DevicePage& page) {
   std::map<std::pair<int, int>, double> values;
   for (const Address& a : AllAddresses())
     values[{a.number, a.sub}] = page.GetParameter(a.number, a.sub);
   return values;
 }
 
-TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPage) {
-  for (int n = 0; n < kSingingPages; ++n) {
+TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPages) {
+  for (int n : ChannelPages()) {
     PageHarness h(n);
     for (const params::ParamInfo& info : params::ParameterDirectory()) {
       for (int sub = 0; sub < info.subCount; ++sub) {
-        const bool owned = ExpectedOwner(info, sub) == n;
-        const auto before = Snapshot(h.Page());
+        const bool owned = ExpectedPages(info, sub).count(n) != 0;
+        const auto before = Snapshot(h.Device());
         const double v = ProbeValue(info);
-        h.Page().SetParameter(info.number, sub, v);
-        auto after = Snapshot(h.Page());
+        h.Device().SetParameter(info.number, sub, v);
+        auto after = Snapshot(h.Device());
         if (owned) {
           EXPECT_DOUBLE_EQ((after[{info.number, sub}]), v)
               << "page " << n << " does not show " << info.number << "/" << sub;
@@ -92,10 +111,10 @@ TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPage) {
         EXPECT_EQ(after, before) << "page " << n << " changed more than " << info.number << "/"
                                  << sub;
         if (!owned) {
-          EXPECT_EQ(h.Page().GetParameter(info.number, sub), 0.0)
+          EXPECT_EQ(h.Device().GetParameter(info.number, sub), 0.0)
               << "page " << n << " answers for " << info.number << "/" << sub;
         }
-        h.Page().SetParameter(info.number, sub, before.at({info.number, sub}));
+        h.Device().SetParameter(info.number, sub, before.at({info.number, sub}));
       }
     }
     EXPECT_TRUE(h.Sent().empty()) << "page " << n << " sent a device value back";
@@ -103,7 +122,7 @@ TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPage) {
 }
 
 TEST(PageTables, ChartRowsRunFromHighPassToALowPass) {
-  for (int n = 0; n < kSingingPages; ++n) {
+  for (int n : ChannelPages()) {
     const pages::PageSpec& spec = *pages::SpecOfPage(n);
     ASSERT_EQ(spec.chartBands.size(), static_cast<size_t>(spec.bands) + 2) << n;
     EXPECT_EQ(spec.chartBands.front().kind, controls::EqBandKind::HighPass) << n;
@@ -124,13 +143,30 @@ TEST(PageTables, ChartRowsRunFromHighPassToALowPass) {
   }
 }
 
+TEST(PageTables, SharedLevelsAndDelaysHaveOneRangeInBothModes) {
+  for (const params::ParamInfo& info : params::ParameterDirectory()) {
+    const std::set<int> pages = ExpectedPages(info, 0);
+    if (pages.size() < 2) continue;
+    std::vector<std::unique_ptr<PageHarness>> shown;
+    for (int n : pages) {
+      shown.push_back(std::make_unique<PageHarness>(n));
+      ASSERT_NE(shown.back()->Page().SliderOf(info.number, 0), nullptr) << n << " " << info.number;
+    }
+    for (const auto& h : shown) {
+      const RingWnd_WndHSlider* slider = h->Page().SliderOf(info.number, 0);
+      EXPECT_EQ(slider->GetMin(), info.minimum) << info.number;
+      EXPECT_EQ(slider->GetMax(), info.maximum) << info.number;
+    }
+  }
+}
+
 // The value a corner frame carries: band form code, sub, value; value form code, value.
 int CarriedValue(const pages::PageSpec& spec, const Bytes& frame) {
   return spec.corners == pages::CornerForm::kBand ? frame[4] : frame[3];
 }
 
 TEST(PageTables, CornersDraggedToTheChartEndsSendOnlyWhatTheirParameterHolds) {
-  for (int n = 0; n < kSingingPages; ++n) {
+  for (int n : ChannelPages()) {
     const pages::PageSpec& spec = *pages::SpecOfPage(n);
     for (int c = 0; c < static_cast<int>(spec.channels.size()); ++c) {
       for (const bool lowPass : {false, true}) {
