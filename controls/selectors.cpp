@@ -6,6 +6,7 @@
 
 #include "controls/control_support.h"
 #include "controls/step_arrows.h"
+#include "ui/colour_button.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
@@ -22,9 +23,11 @@ int RingWnd_WndBtnGroup::AddButton(int value, const QString& text) {
   if (count_ >= kMaxButtons) return 0;
   const int slot = count_;
   values_[static_cast<size_t>(slot)] = value;
-  auto* button = new QPushButton(text, this);
+  // Flat faces as on the page-button bar: a palette colour alone would be shaded by the style.
+  auto* button = new ui::ColourButton(text, this);
+  button->setFocusPolicy(Qt::StrongFocus);
   controls::PlaceChild(button, QRect(slot * 70 + 120, 5, 60, 25));
-  ui::SetFaceColour(button, ui::kNormalColour);
+  button->SetFaceColour(ui::kNormalColour);
   QObject::connect(button, &QPushButton::clicked, this, [this, slot] { Clicked(slot); });
   buttons_[static_cast<size_t>(slot)] = button;
   ++count_;
@@ -33,7 +36,7 @@ int RingWnd_WndBtnGroup::AddButton(int value, const QString& text) {
   return 1;
 }
 
-QPushButton* RingWnd_WndBtnGroup::Button(int slot) const {
+ui::ColourButton* RingWnd_WndBtnGroup::Button(int slot) const {
   return slot >= 0 && slot < count_ ? buttons_[static_cast<size_t>(slot)] : nullptr;
 }
 
@@ -57,8 +60,8 @@ void RingWnd_WndBtnGroup::SetValue(double value) {
 void RingWnd_WndBtnGroup::Recolour() {
   if (selected_ < 0 || selected_ >= count_) return;
   for (int slot = 0; slot < count_; ++slot) {
-    ui::SetFaceColour(buttons_[static_cast<size_t>(slot)],
-                      slot == selected_ ? ui::kSelectedColour : ui::kNormalColour);
+    buttons_[static_cast<size_t>(slot)]->SetFaceColour(slot == selected_ ? ui::kSelectedColour
+                                                                         : ui::kNormalColour);
   }
 }
 

@@ -6,9 +6,11 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class RingWnd_WndVDwn;
 class RingWnd_WndVUp;
+namespace ui {
+class ColourButton;
+}
 
 // A titled row of up to ten push buttons, one of them selected (green, the others brown). A
 // click selects its button and reports kMsgButtonGroupValue with wParam = (idHigh << 8) | idLow
@@ -27,13 +29,13 @@ class RingWnd_WndBtnGroup : public ui::Window {
   void SetValue(double value);
   double GetValue() const { return values_[static_cast<size_t>(selected_)]; }
   int ButtonCount() const { return count_; }
-  QPushButton* Button(int slot) const;
+  ui::ColourButton* Button(int slot) const;
 
  private:
   void Recolour();
   void Clicked(int slot);
 
-  std::array<QPushButton*, kMaxButtons> buttons_{};
+  std::array<ui::ColourButton*, kMaxButtons> buttons_{};
   std::array<int, kMaxButtons> values_;
   int count_ = 0;
   int selected_ = 0;

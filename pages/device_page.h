@@ -44,5 +44,5 @@ enum PageNumber : int {
   kPageCount = 11,
 };
 
-// Creates page n (0..10) as a child of parent.
+// Creates page n (0..10) as a child of parent; nullptr for any other number.
 DevicePage* CreatePage(int number, QWidget* parent, const PageContext& context);

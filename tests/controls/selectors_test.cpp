@@ -9,6 +9,7 @@
 #include "controls/indicators.h"
 #include "controls/step_arrows.h"
 #include "tests/controls/message_recorder.h"
+#include "ui/colour_button.h"
 #include "ui/colours.h"
 
 namespace controls {
@@ -114,7 +115,13 @@ TEST_F(SelectorTest, ButtonGroupColoursTheChosenButtonAndReportsItsValue) {
   EXPECT_EQ(group->findChild<QLabel*>()->text(), QStringLiteral("大小喇叭:"));
   EXPECT_EQ(group->Button(0)->geometry(), QRect(120, 5, 60, 25));
   EXPECT_EQ(group->Button(1)->geometry(), QRect(190, 5, 60, 25));
-  auto colour = [&](int slot) { return group->Button(slot)->palette().color(QPalette::Button); };
+  // What the screen shows, next to the border and clear of the caption: the exact face, not a
+  // shade the style made of it.
+  auto colour = [&](int slot) {
+    const QColor shown = group->Button(slot)->grab().toImage().pixelColor(3, 3);
+    EXPECT_EQ(shown, group->Button(slot)->FaceColour()) << "slot " << slot;
+    return shown;
+  };
   EXPECT_EQ(colour(0), ui::kSelectedColour);
   EXPECT_EQ(colour(1), ui::kNormalColour);
 

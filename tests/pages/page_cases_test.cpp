@@ -2,6 +2,7 @@
 // control's own message and lists, as literal bytes, what must reach the device.
 #include <cmath>
 
+#include "controls/indicators.h"
 #include "controls/step_arrows.h"
 #include "controls/value_edits.h"
 
@@ -18,7 +19,7 @@ constexpr unsigned kDrag = ui::kMsgChartDrag;
 constexpr unsigned kRelease = ui::kMsgChartPointReleased;
 constexpr unsigned kQRelease = ui::kMsgChartHandleReleased;
 
-enum class Do { kSlider, kSelector, kEditor, kChart, kSet, kDragged };
+enum class Do { kSlider, kSelector, kEditor, kChart, kSet, kDragged, kGroup, kNoiseEntry };
 struct Action {
   Do what;
   unsigned msg;
@@ -41,6 +42,12 @@ Action Chart(unsigned msg, int chart, int band, BandTriple t) {
 }
 Action Set(int number, int sub, double v) {
   return {Do::kSet, 0, number, sub, v, {}};
+}
+Action Group(int param, int v) {
+  return {Do::kGroup, 0, param, 0, static_cast<double>(v), {}};
+}
+Action NoiseEntry(int entry) {
+  return {Do::kNoiseEntry, 0, entry, 0, 0, {}};
 }
 // What a chart holds after the user dragged its band there, before it reports.
 Action Dragged(int chart, int band, double hertz) {
@@ -725,6 +732,90 @@ const Case kCases[] = {
      {{137, 5, 80}, {137, 4, 0}, {9, 0, 0}, {6, 0, 0}},
      {{0, 7, Field::kFrequency, 80}},
      {}},
+
+    // ---- function page: button groups, the decode rule, the noise test ----
+    {"FunctionDecodeInAllowedMode",
+     6,
+     false,
+     {Set(31, 0, 0), Group(23, 1)},
+     {F(22, 3)},
+     {},
+     {{23, 0, 3}},
+     {},
+     {}},
+    {"FunctionDecodeBackToOriginal",
+     6,
+     false,
+     {Set(31, 0, 11), Group(23, 1), Group(23, 0)},
+     {F(22, 3), F(22, 1)},
+     {},
+     {{23, 0, 1}},
+     {},
+     {}},
+    {"FunctionDecodeRefusedInAc3",
+     6,
+     false,
+     {Set(31, 0, 3), Group(23, 1)},
+     {},
+     {},
+     {{23, 0, 1}},
+     {},
+     {}},
+    {"FunctionDecodeRefusedInMode2",
+     6,
+     false,
+     {Set(31, 0, 2), Group(23, 1)},
+     {},
+     {},
+     {{23, 0, 1}},
+     {},
+     {}},
+    {"FunctionListenButtonSendsZeroEveryTime",
+     6,
+     false,
+     {Set(31, 0, 4), Group(31, 0), Group(31, 0)},
+     {F(30, 0), F(30, 0)},
+     {},
+     {{31, 0, 4}},
+     {},
+     {}},
+    {"FunctionNoiseTestAndChannels",
+     6,
+     false,
+     {NoiseEntry(6), Group(35, 1), NoiseEntry(6), NoiseEntry(0), NoiseEntry(1), Group(35, 0),
+      NoiseEntry(5)},
+     {F(34, 1), F(34, 18), F(34, 11), F(34, 0)},
+     {},
+     {{35, 0, 0}},
+     {},
+     {}},
+    {"FunctionNoiseListValues",
+     6,
+     false,
+     {Set(35, 0, 7), NoiseEntry(2), NoiseEntry(3), NoiseEntry(4), NoiseEntry(5)},
+     {F(34, 12), F(34, 13), F(34, 14), F(34, 17)},
+     {},
+     {{35, 0, 0}},
+     {},
+     {}},
+    {"FunctionGroupsSendTheirNumbers",
+     6,
+     false,
+     {Group(32, 3), Group(33, 2), Group(34, 3), Group(0, 1)},
+     {F(31, 3), F(32, 2), F(33, 3)},
+     {},
+     {{32, 0, 3}, {33, 0, 2}, {34, 0, 3}},
+     {},
+     {}},
+    {"FunctionDeviceValues",
+     6,
+     false,
+     {Set(32, 0, 4), Set(33, 0, 2), Set(34, 0, 9), Set(31, 0, 10.7), Set(36, 0, 3)},
+     {},
+     {},
+     {{32, 0, 4}, {33, 0, 2}, {34, 0, 0}, {31, 0, 10}, {36, 0, 0}},
+     {},
+     {}},
 };
 // clang-format on
 
@@ -760,10 +851,16 @@ TEST_P(PageCases, SendsAndShows) {
         h.Chart(a.msg, a.a, a.b, a.triple);
         break;
       case Do::kSet:
-        h.Page().SetParameter(a.a, a.b, a.value);
+        h.Device().SetParameter(a.a, a.b, a.value);
         break;
       case Do::kDragged:
         h.Page().Chart(a.a)->SetBandFrequency(a.b, a.value);
+        break;
+      case Do::kGroup:
+        h.Group(a.a, static_cast<int>(a.value));
+        break;
+      case Do::kNoiseEntry:
+        h.NoiseEntry(a.a);
         break;
     }
   }
@@ -773,7 +870,7 @@ TEST_P(PageCases, SendsAndShows) {
   h.Clock().Advance(1);
   EXPECT_EQ(h.Sent(), c.later);
   for (const Get& g : c.gets)
-    EXPECT_DOUBLE_EQ(h.Page().GetParameter(g.number, g.sub), g.value) << g.number << "/" << g.sub;
+    EXPECT_DOUBLE_EQ(h.Device().GetParameter(g.number, g.sub), g.value) << g.number << "/" << g.sub;
   for (const BandIs& b : c.bands) {
     EXPECT_DOUBLE_EQ(BandValue(h.Page().Chart(b.chart), b.band, b.field), b.value)
         << "chart " << b.chart << " band " << b.band;
@@ -863,6 +960,77 @@ TEST(PageLayout, SubwooferChartHasItsOwnAxis) {
   EXPECT_EQ(axis.labels[10], 220);
   EXPECT_EQ(h.Page().LowPass(0)->GetValue(), 200);
   EXPECT_EQ(controls::SliderLabelText(0, h.Page().LowPass(0)->GetValue()), QStringLiteral("200Hz"));
+}
+
+// ---- the function page's controls ----
+
+TEST(FunctionPage, StartsOnEveryGroupsFirstButtonWithTheListClosedOff) {
+  PageHarness h(kPageFunction);
+  RingWnd_WndFunctn& page = h.Function();
+  for (const auto& [param, first] :
+       std::vector<std::pair<int, double>>{{31, 0}, {32, 1}, {33, 1}, {35, 0}, {34, 0}, {23, 0}}) {
+    ASSERT_NE(page.GroupOf(param), nullptr) << param;
+    EXPECT_EQ(page.GroupOf(param)->GetValue(), first) << param;
+  }
+  EXPECT_EQ(page.ListenMode()->Text(), QStringLiteral("PCM 2.1CH"));
+  EXPECT_EQ(page.NoiseTest()->Text(), QStringLiteral("OFF"));
+  EXPECT_FALSE(page.NoiseChannels()->isEnabled());
+  EXPECT_EQ(page.NoiseChannels()->currentIndex(), 0);
+  EXPECT_EQ(page.NoiseChannels()->count(), 7);
+  EXPECT_EQ(page.NoiseChannels()->itemText(6), QStringLiteral("SW"));
+}
+
+TEST(FunctionPage, DecodeGroupShowsWhatTheDeviceHolds) {
+  PageHarness h(kPageFunction);
+  RingWnd_WndBtnGroup* decode = h.Function().GroupOf(23);
+  h.Device().SetParameter(23, 0, 3);
+  EXPECT_EQ(decode->GetValue(), 1) << "LPCM";
+  h.Device().SetParameter(23, 0, 1);
+  EXPECT_EQ(decode->GetValue(), 0) << "original";
+
+  // A refused click puts the group back instead of showing a mode that was never sent.
+  h.Device().SetParameter(31, 0, 3);
+  QTest::mouseClick(decode->Button(1), Qt::LeftButton);
+  EXPECT_TRUE(h.Sent().empty());
+  EXPECT_EQ(decode->GetValue(), 0);
+  EXPECT_EQ(params::GetModeFlags(), 1);
+
+  h.Device().SetParameter(31, 0, 8);
+  QTest::mouseClick(decode->Button(1), Qt::LeftButton);
+  EXPECT_EQ(h.Sent(), (std::vector<Bytes>{F(22, 3)}));
+  EXPECT_EQ(decode->GetValue(), 1);
+}
+
+TEST(FunctionPage, NoiseReportMovesOnlyTheIndicatorAndTheList) {
+  PageHarness h(kPageFunction);
+  RingWnd_WndFunctn& page = h.Function();
+  QTest::mouseClick(page.GroupOf(35)->Button(1), Qt::LeftButton);
+  h.NoiseEntry(3);
+  h.Device().SetParameter(35, 0, 7);
+  EXPECT_EQ(page.NoiseTest()->Text(), QStringLiteral("SL"));
+  EXPECT_TRUE(page.NoiseChannels()->isEnabled());
+  EXPECT_EQ(page.NoiseChannels()->currentIndex(), 0) << "back on the empty entry";
+  h.Device().SetParameter(35, 0, 0);
+  EXPECT_FALSE(page.NoiseChannels()->isEnabled());
+  EXPECT_EQ(page.GroupOf(35)->GetValue(), 1) << "the group keeps the user's choice";
+  EXPECT_EQ(page.GetParameter(35, 0), 1);
+}
+
+TEST(FunctionPage, MouseOnTheNoiseTestAndKeysOnTheChannelList) {
+  PageHarness h(kPageFunction);
+  RingWnd_WndFunctn& page = h.Function();
+  QTest::mouseClick(page.GroupOf(35)->Button(1), Qt::LeftButton);
+  EXPECT_EQ(h.Sent(), (std::vector<Bytes>{F(34, 1)}));
+  QComboBox* list = page.NoiseChannels();
+  ASSERT_TRUE(list->isEnabled());
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_End);
+  EXPECT_EQ(list->currentText(), QStringLiteral("SW"));
+  EXPECT_EQ(h.Sent(), (std::vector<Bytes>{F(34, 18)}));
+  QTest::mouseClick(page.GroupOf(35)->Button(0), Qt::LeftButton);
+  EXPECT_EQ(h.Sent(), (std::vector<Bytes>{F(34, 0)}));
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_EQ(list->currentIndex(), 0);
 }
 
 // ---- the controls' real events reach the page ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <memory>
@@ -15,8 +16,10 @@
 #include "controls/selectors.h"
 #include "controls/slider.h"
 #include "pages/channel_page.h"
+#include "pages/function_page.h"
 #include "params/shared_flags.h"
 #include "tests/support/recording_sink.h"
+#include "ui/colour_button.h"
 #include "ui/messages.h"
 
 namespace pagetest {
@@ -51,6 +54,7 @@ class PageHarness {
   DevicePage& Device() { return *page_; }
   // Only for the channel pages.
   pages::ChannelPage& Page() { return dynamic_cast<pages::ChannelPage&>(*page_); }
+  RingWnd_WndFunctn& Function() { return dynamic_cast<RingWnd_WndFunctn&>(*page_); }
   testsupport::RecordingSink& Sink() { return paced_.sink; }
   testsupport::ManualScheduler& Clock() { return paced_.scheduler; }
   // The frames sent since the last call.
@@ -71,6 +75,19 @@ class PageHarness {
   }
   void Editor(unsigned msg, int band, BandTriple t) {
     ui::Window::SendMessage(page_, msg, static_cast<uintptr_t>(band), ui::PointerArg(&t));
+  }
+  // A click selects its button, then reports.
+  void Group(int param, int value) {
+    if (RingWnd_WndBtnGroup* group = Function().GroupOf(param)) group->SetValue(value);
+    ui::Window::SendMessage(page_, ui::kMsgButtonGroupValue,
+                            ui::PackId(0, static_cast<unsigned>(param)), value);
+  }
+  // The user picks a noise channel entry; a disabled list cannot be picked from.
+  void NoiseEntry(int entry) {
+    QComboBox* list = Function().NoiseChannels();
+    if (!list->isEnabled()) return;
+    list->setCurrentIndex(entry);
+    Q_EMIT list->activated(entry);
   }
   void Chart(unsigned msg, int chart, int band, BandTriple t) {
     ui::Window::SendMessage(page_, msg,

@@ -3,7 +3,11 @@
 #include <map>
 #include <set>
 
+#include "devicesim/device_state.h"
+#include "link/frame_decoder.h"
 #include "params/directory.h"
+#include "params/routing.h"
+#include "shell/page_host.h"
 #include "tests/pages/page_fixture.h"
 
 namespace pagetest {
@@ -93,10 +97,17 @@ std::map<std::pair<int, int>, double> Snapshot(DevicePage& page) {
   return values;
 }
 
+// The function page shows bit 1 of the mode flags, which the main window keeps, and reads the
+// noise test back from its group while reports move only the indicator.
+bool ReadsBack(int page, int number) {
+  return page != kPageFunction || (number != params::num::kModeFlags && number != 35);
+}
+
 TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPages) {
-  for (int n : ChannelPages()) {
+  for (int n = 0; n < kPageCount; ++n) {
     PageHarness h(n);
     for (const params::ParamInfo& info : params::ParameterDirectory()) {
+      if (!ReadsBack(n, info.number)) continue;
       for (int sub = 0; sub < info.subCount; ++sub) {
         const bool owned = ExpectedPages(info, sub).count(n) != 0;
         const auto before = Snapshot(h.Device());
@@ -119,6 +130,82 @@ TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPages) {
     }
     EXPECT_TRUE(h.Sent().empty()) << "page " << n << " sent a device value back";
   }
+}
+
+// The values of the device's whole-state report, frame by frame as the link decodes them.
+std::vector<devlink::DecodedFrame> FullReport(const devicesim::DeviceState& device) {
+  const std::vector<uint8_t> bytes = device.StateFrames();
+  std::vector<devlink::DecodedFrame> out;
+  size_t begin = 0;
+  while (begin + 4 < bytes.size()) {
+    // A frame ends with 5A A5 where the next one starts with a type and its complement.
+    size_t end = begin + 2;
+    while (end + 1 < bytes.size() &&
+           !(bytes[end] == 0x5A && bytes[end + 1] == 0xA5 &&
+             (end + 2 == bytes.size() ||
+              (end + 3 < bytes.size() && bytes[end + 2] + bytes[end + 3] == 256))))
+      ++end;
+    if (auto frame = devlink::DecodeDeviceFrame(std::span(bytes.data() + begin, end + 2 - begin)))
+      out.push_back(*frame);
+    begin = end + 2;
+  }
+  return out;
+}
+
+TEST(PageTables, EveryValueOfAFullReportReachesThePagesTheDirectoryNames) {
+  // A device whose every address differs from the pages' start values.
+  devicesim::DeviceState device;
+  for (const params::ParamInfo& info : params::ParameterDirectory()) {
+    for (int sub = 0; sub < info.subCount; ++sub)
+      device.SetParameter(info.number, sub, ProbeValue(info) + (sub % 2));
+  }
+  const std::vector<devlink::DecodedFrame> report = FullReport(device);
+  ASSERT_EQ(report.size(), 4u) << "frames of types 1 to 4";
+
+  params::ResetSharedFlags();
+  testsupport::PacedSink paced;
+  RingWnd_WndTabs host(nullptr, paced.pacer);
+  int shown = 0;
+  for (const devlink::DecodedFrame& frame : report) {
+    for (const devlink::ParameterValue& v : frame.values) {
+      if (params::RouteOf(v.number) == params::Route::kPages)
+        host.BroadcastParameter(v.number, v.sub, v.value);
+    }
+  }
+  for (const devlink::DecodedFrame& frame : report) {
+    for (const devlink::ParameterValue& v : frame.values) {
+      const params::ParamInfo* info = params::FindParameter(v.number);
+      ASSERT_NE(info, nullptr) << v.number;
+      const std::set<int> pages = ExpectedPages(*info, v.sub);
+      if (params::RouteOf(v.number) != params::Route::kPages) {
+        EXPECT_TRUE(pages.empty()) << v.number << " is routed past the pages that show it";
+        continue;
+      }
+      if (pages.empty()) {
+        // Only unused numbers, the menu's store command and the two spare singing equaliser
+        // groups have no page.
+        const bool spareGroup = info->owner == params::Owner::kSingingPages && v.number < 138 &&
+                                ((v.number - 109) % 9 == 6 || (v.number - 109) % 9 == 8);
+        EXPECT_TRUE(info->owner == params::Owner::kNone || info->owner == params::Owner::kMenu ||
+                    spareGroup)
+            << v.number << "/" << v.sub << " is dropped";
+        continue;
+      }
+      for (int n : pages) {
+        if (!ReadsBack(n, v.number)) continue;
+        EXPECT_DOUBLE_EQ(host.Page(n)->GetParameter(v.number, v.sub), v.value)
+            << "page " << n << " lost " << v.number << "/" << v.sub;
+      }
+      // What a saved file would hold.
+      if (ReadsBack(*pages.begin(), v.number)) {
+        EXPECT_DOUBLE_EQ(host.QueryParameter(v.number, v.sub), v.value) << v.number << "/" << v.sub;
+      }
+      ++shown;
+    }
+  }
+  EXPECT_GT(shown, 300) << "a report of every page's values";
+  EXPECT_TRUE(paced.sink.frames.empty()) << "a report was sent back";
+  params::ResetSharedFlags();
 }
 
 TEST(PageTables, ChartRowsRunFromHighPassToALowPass) {
