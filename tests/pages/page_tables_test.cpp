@@ -9,9 +9,13 @@
 #include "params/routing.h"
 #include "shell/page_host.h"
 #include "tests/pages/page_fixture.h"
+#include "tests/support/page_owners.h"
 
 namespace pagetest {
 namespace {
+
+using testsupport::PagesShowing;
+using testsupport::ReadsBack;
 
 // The channel pages: every page but the function page.
 std::vector<int> ChannelPages() {
@@ -20,46 +24,6 @@ std::vector<int> ChannelPages() {
     if (pages::SpecOfPage(n)) out.push_back(n);
   }
   return out;
-}
-
-// Which pages show each address, as the directory's owners say.
-std::set<int> ExpectedPages(const params::ParamInfo& info, int sub) {
-  using params::Owner;
-  switch (info.owner) {
-    case Owner::kMicPage:
-      return {kPageMicrophone};
-    case Owner::kEffectPage:
-      return {kPageEffect};
-    case Owner::kFrontPages:
-      return {kPageFrontLeftRight, kPageMovieFrontLeftRight};
-    case Owner::kSingingFrontPage:
-      return {kPageFrontLeftRight};
-    case Owner::kCentrePages:
-      return {kPageCentre, kPageMovieCentre};
-    case Owner::kSurroundPages:
-      return {kPageSurround, kPageMovieSurround};
-    case Owner::kSubwooferPages:
-      return {kPageSubwoofer, kPageMovieSubwoofer};
-    case Owner::kFunctionPage:
-      return {kPageFunction};
-    case Owner::kMoviePages: {
-      // Equaliser groups 91.. and filter channels of 136/137: front L, front R, centre,
-      // surround L, surround R, subwoofer.
-      static constexpr int kGroupPage[] = {7, 7, 8, 9, 9, 10};
-      if (info.number >= 136) return {kGroupPage[sub]};
-      return {kGroupPage[(info.number - 91) % 6]};
-    }
-    case Owner::kSingingPages: {
-      // Equaliser groups 109.. and filter channels of 138/139: front L, front R, centre,
-      // surround L, surround R, subwoofer, (none), microphone, (none).
-      static constexpr int kGroupPage[] = {2, 2, 3, 4, 4, 5, -1, 0, -1};
-      const int page = info.number >= 138 ? kGroupPage[sub] : kGroupPage[(info.number - 109) % 9];
-      if (page < 0) return {};
-      return {page};
-    }
-    default:
-      return {};
-  }
 }
 
 // A value the address can hold that no page starts with.
@@ -97,19 +61,13 @@ std::map<std::pair<int, int>, double> Snapshot(DevicePage& page) {
   return values;
 }
 
-// The function page shows bit 1 of the mode flags, which the main window keeps, and reads the
-// noise test back from its group while reports move only the indicator.
-bool ReadsBack(int page, int number) {
-  return page != kPageFunction || (number != params::num::kModeFlags && number != 35);
-}
-
 TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPages) {
   for (int n = 0; n < kPageCount; ++n) {
     PageHarness h(n);
     for (const params::ParamInfo& info : params::ParameterDirectory()) {
       if (!ReadsBack(n, info.number)) continue;
       for (int sub = 0; sub < info.subCount; ++sub) {
-        const bool owned = ExpectedPages(info, sub).count(n) != 0;
+        const bool owned = PagesShowing(info, sub).count(n) != 0;
         const auto before = Snapshot(h.Device());
         const double v = ProbeValue(info);
         h.Device().SetParameter(info.number, sub, v);
@@ -176,7 +134,7 @@ TEST(PageTables, EveryValueOfAFullReportReachesThePagesTheDirectoryNames) {
     for (const devlink::ParameterValue& v : frame.values) {
       const params::ParamInfo* info = params::FindParameter(v.number);
       ASSERT_NE(info, nullptr) << v.number;
-      const std::set<int> pages = ExpectedPages(*info, v.sub);
+      const std::set<int> pages = PagesShowing(*info, v.sub);
       if (params::RouteOf(v.number) != params::Route::kPages) {
         EXPECT_TRUE(pages.empty()) << v.number << " is routed past the pages that show it";
         continue;
@@ -232,7 +190,7 @@ TEST(PageTables, ChartRowsRunFromHighPassToALowPass) {
 
 TEST(PageTables, SharedLevelsAndDelaysHaveOneRangeInBothModes) {
   for (const params::ParamInfo& info : params::ParameterDirectory()) {
-    const std::set<int> pages = ExpectedPages(info, 0);
+    const std::set<int> pages = PagesShowing(info, 0);
     if (pages.size() < 2) continue;
     std::vector<std::unique_ptr<PageHarness>> shown;
     for (int n : pages) {
