@@ -92,8 +92,17 @@ ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContex
 
 void ChannelPage::Build(const Item& item) {
   if (const auto* label = std::get_if<Label>(&item)) {
-    auto* text = new QLabel(QString::fromUtf8(label->text), this);
-    text->setGeometry(label->rect);
+    AddLabel(label->rect, label->text);
+  } else if (const auto* captions = std::get_if<EditorLabels>(&item)) {
+    AddLabel({captions->x, captions->gainY, 35, 20}, "增益:");
+    AddLabel({captions->x, captions->frequencyY, 35, 20}, "频率:");
+    AddLabel({captions->x, captions->qY, 35, 20}, "Q值:");
+  } else if (const auto* stacked = std::get_if<Stacked>(&item)) {
+    const QString text = QString::fromUtf8(stacked->text);
+    for (int i = 0; i < text.size(); ++i) {
+      auto* character = new QLabel(text.mid(i, 1), this);
+      character->setGeometry(stacked->x, stacked->top + stacked->pitch * i, 20, 20);
+    }
   } else if (const auto* s = std::get_if<Slider>(&item)) {
     auto* slider = new RingWnd_WndHSlider(this, s->rect);
     slider->Setup(s->param, s->sub, s->labelMode, s->maximum, s->minimum, s->value);
@@ -138,6 +147,11 @@ void ChannelPage::Build(const Item& item) {
   } else if (std::holds_alternative<Charts>(item)) {
     BuildCharts();
   }
+}
+
+void ChannelPage::AddLabel(const QRect& rect, const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), this);
+  label->setGeometry(rect);
 }
 
 void ChannelPage::BuildEditors(const Editors& block) {

@@ -22,6 +22,20 @@ struct Label {
   QRect rect;
   const char* text;  // UTF-8
 };
+// The captions of a channel's editor column: gain, frequency and Q, 35 x 20 each at x.
+struct EditorLabels {
+  int x;
+  int gainY;
+  int frequencyY;
+  int qY;
+};
+// A caption written downwards, one 20 x 20 character every pitch pixels from top.
+struct Stacked {
+  int x;
+  int top;
+  int pitch;
+  const char* text;  // UTF-8
+};
 // A slider set up with Setup(param, sub, labelMode, maximum, minimum, value).
 struct Slider {
   QRect rect;
@@ -49,7 +63,7 @@ struct Editors {
 // The charts of every channel, chart 0 first.
 struct Charts {};
 
-using Item = std::variant<Label, Slider, Selector, Editors, Charts>;
+using Item = std::variant<Label, EditorLabels, Stacked, Slider, Selector, Editors, Charts>;
 
 struct ChartBand {
   controls::EqBandKind kind;

@@ -23,9 +23,7 @@ constexpr Item kMicItems[] = {
     Slider{{600, 80, 170, 20}, 167, 0, kHz, 200, 20, 20},
     Slider{{600, 130, 170, 20}, 170, 0, kKHz, 20, 6, 20},
     Selector{SelectorKind::kNumber, {600, 180, 70, 22}, 20, 0, 3, 0},
-    Label{{15, 60, 35, 20}, "增益:"},
-    Label{{15, 200, 35, 20}, "频率:"},
-    Label{{15, 220, 35, 20}, "Q值:"},
+    EditorLabels{15, 60, 200, 220},
     Editors{50, 200},
     Charts{},
 };
@@ -38,9 +36,7 @@ constexpr ChartBand kEffectBands[] = {
     {K::FixedPeaking, 3000}, {K::LowPass16k, 16000},
 };
 constexpr Item kEffectItems[] = {
-    Label{{15, 60, 35, 20}, "增益:"},
-    Label{{15, 200, 35, 20}, "频率:"},
-    Label{{15, 220, 35, 20}, "Q值:"},
+    EditorLabels{15, 60, 200, 220},
     Editors{50, 200},
     Charts{},
     // A grid of labels with their sliders below, row by row through three columns.
@@ -92,18 +88,10 @@ constexpr Channel kFrontChannels[] = {
     {110, 119, 128, 138, 139, 1, 550, {500, 280, 480, 240}},
 };
 constexpr Item kFrontItems[] = {
-    Label{{15, 95, 35, 20}, "增益:"},
-    Label{{15, 235, 35, 20}, "频率:"},
-    Label{{15, 260, 35, 20}, "Q值:"},
-    Label{{15, 130, 20, 20}, "左"},
-    Label{{15, 150, 20, 20}, "声"},
-    Label{{15, 170, 20, 20}, "道"},
-    Label{{515, 95, 35, 20}, "增益:"},
-    Label{{515, 235, 35, 20}, "频率:"},
-    Label{{515, 260, 35, 20}, "Q值:"},
-    Label{{515, 130, 20, 20}, "右"},
-    Label{{515, 150, 20, 20}, "声"},
-    Label{{515, 170, 20, 20}, "道"},
+    EditorLabels{15, 95, 235, 260},
+    Stacked{15, 130, 20, "左声道"},
+    EditorLabels{515, 95, 235, 260},
+    Stacked{515, 130, 20, "右声道"},
     Label{{20, 5, 70, 20}, "左声道音量"},
     Slider{{90, 0, 150, 20}, 2, 0, kPlain, 10, -10, 0},
     Label{{250, 5, 70, 20}, "右声道音量"},
@@ -129,11 +117,8 @@ constexpr Item kFrontItems[] = {
 
 constexpr Channel kCentreChannels[] = {{111, 120, 129, 138, 139, 2, 50, {0, 280, 985, 240}}};
 constexpr Item kCentreItems[] = {
-    Label{{15, 95, 35, 20}, "增益:"},
-    Label{{15, 235, 35, 20}, "频率:"},
-    Label{{15, 260, 35, 20}, "Q值:"},
-    Label{{15, 130, 20, 20}, "音"},
-    Label{{15, 170, 20, 20}, "乐"},
+    EditorLabels{15, 95, 235, 260},
+    Stacked{15, 130, 40, "音乐"},
     Label{{30, 35, 50, 20}, "音乐音量"},
     Slider{{90, 30, 150, 20}, 4, 0, kPlain, 10, -10, 0},
     Label{{250, 35, 50, 20}, "中置延时"},
@@ -153,18 +138,10 @@ constexpr Channel kSurroundChannels[] = {
     {113, 122, 131, 138, 139, 4, 550, {500, 280, 480, 240}},
 };
 constexpr Item kSurroundItems[] = {
-    Label{{15, 95, 35, 20}, "增益:"},
-    Label{{15, 235, 35, 20}, "频率:"},
-    Label{{15, 260, 35, 20}, "Q值:"},
-    Label{{15, 130, 20, 20}, "左"},
-    Label{{15, 150, 20, 20}, "环"},
-    Label{{15, 170, 20, 20}, "绕"},
-    Label{{515, 95, 35, 20}, "增益:"},
-    Label{{515, 235, 35, 20}, "频率:"},
-    Label{{515, 260, 35, 20}, "Q值:"},
-    Label{{515, 130, 20, 20}, "右"},
-    Label{{515, 150, 20, 20}, "环"},
-    Label{{515, 170, 20, 20}, "绕"},
+    EditorLabels{15, 95, 235, 260},
+    Stacked{15, 130, 20, "左环绕"},
+    EditorLabels{515, 95, 235, 260},
+    Stacked{515, 130, 20, "右环绕"},
     Label{{20, 35, 60, 20}, "后环左音量"},
     Slider{{90, 30, 150, 20}, 5, 0, kPlain, 10, -10, 0},
     Label{{250, 35, 60, 20}, "后环右音量"},
@@ -196,9 +173,7 @@ constexpr ChartBand kSubwooferBands[] = {
     {K::Peaking, 160}, {K::LowPass200, 200},
 };
 constexpr Item kSubwooferItems[] = {
-    Label{{15, 55, 35, 20}, "增益:"},
-    Label{{15, 195, 35, 20}, "频率:"},
-    Label{{15, 225, 35, 20}, "Q值:"},
+    EditorLabels{15, 55, 195, 225},
     Label{{510, 80, 80, 20}, "超重低音音量"},
     Slider{{600, 80, 170, 20}, 9, 0, kPlain, 10, -10, 0},
     Label{{510, 130, 80, 20}, "超重低音高通"},

@@ -1,5 +1,6 @@
 // Edits, device values and joint tuning on the device pages: each row delivers a
 // control's own message and lists, as literal bytes, what must reach the device.
+#include <QLabel>
 #include <cmath>
 
 #include "controls/indicators.h"
@@ -960,6 +961,29 @@ TEST(PageLayout, SubwooferChartHasItsOwnAxis) {
   EXPECT_EQ(axis.labels[10], 220);
   EXPECT_EQ(h.Page().LowPass(0)->GetValue(), 200);
   EXPECT_EQ(controls::SliderLabelText(0, h.Page().LowPass(0)->GetValue()), QStringLiteral("200Hz"));
+}
+
+TEST(PageLayout, CaptionsStandWhereThePageListsThem) {
+  struct Expect {
+    int page;
+    const char* text;
+    QRect rect;
+  } const cases[] = {
+      {kPageCentre, "音", {15, 130, 20, 20}},
+      {kPageCentre, "乐", {15, 170, 20, 20}},
+      {kPageMovieSurround, "绕", {515, 170, 20, 20}},
+      {kPageMovieCentre, "Q值:", {15, 230, 35, 20}},
+      {kPageMovieFrontLeftRight, "频率:", {515, 235, 35, 20}},
+  };
+  for (const Expect& e : cases) {
+    PageHarness h(e.page);
+    std::vector<QRect> found;
+    for (const QLabel* label : h.Device().findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (label->text() == QString::fromUtf8(e.text)) found.push_back(label->geometry());
+    }
+    EXPECT_NE(std::find(found.begin(), found.end(), e.rect), found.end())
+        << "page " << e.page << " " << e.text;
+  }
 }
 
 // ---- the function page's controls ----
