@@ -946,6 +946,20 @@ TEST(PageValues, ApplyLinkFlagCopiesTheLeftChannelOnlyWhenJoint) {
   }
 }
 
+TEST(PageValues, MovieApplyLinkFlagCopiesSixBandsAndTheKilohertzLowPass) {
+  PageHarness h(kPageMovieSurround, true);
+  h.Page().SetParameter(137, 3, 9);
+  h.Page().SetParameter(94, 5, 4321);
+  h.Page().SetParameter(100, 5, -6);
+  h.Page().ApplyLinkFlag();
+  EXPECT_EQ(h.Page().GetParameter(137, 4), 9);
+  EXPECT_EQ(h.Page().Chart(1)->GetBandFrequency(7), 9000);
+  EXPECT_EQ(h.Page().GetParameter(95, 5), 4321);
+  EXPECT_EQ(h.Page().GetParameter(101, 5), -6);
+  EXPECT_EQ(h.Page().GetParameter(136, 4), 20);
+  EXPECT_TRUE(h.Sent().empty());
+}
+
 TEST(PageValues, OnePageApplyLinkFlagDoesNothing) {
   PageHarness h(3, true);
   h.Page().ApplyLinkFlag();
