@@ -73,7 +73,10 @@ int Truncate(double value) {
 }  // namespace
 
 RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan)
-    : link_(link), scheduler_(this), pacer_(link_, scheduler_), dialogs_(dialogs) {
+    : link_(link),
+      scheduler_(this),
+      pacer_(link_, scheduler_, devlink::DeviceLink::kMaxHoldMs),
+      dialogs_(dialogs) {
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(resources::ImagePath(111)));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -34,6 +34,9 @@ class LinkTrace {
 class DeviceLink : public CommandSink {
  public:
   static constexpr size_t kChunkSize = 100;
+  // The longest a queued frame waits before it is on the line: the pause after a write, then a
+  // whole chunk ahead of it at 57600 baud.
+  static constexpr int kMaxHoldMs = 70;
 
   DeviceLink() = default;
   DeviceLink(const DeviceLink&) = delete;

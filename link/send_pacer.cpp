@@ -7,7 +7,7 @@ int SendPacer::Enqueue(const CommandFrame& frame) {
 }
 
 int SendPacer::EnqueueAfter(int milliseconds, const CommandFrame& frame) {
-  outbox_.push_back({milliseconds > 0 ? milliseconds : 0, frame});
+  outbox_.push_back({milliseconds > 0 ? milliseconds + holdMs_ : 0, frame});
   return waiting_ ? 0 : Drain();
 }
 

@@ -21,7 +21,10 @@ class SendPacer : public CommandSink {
   // Frequency then gain of a released band point.
   static constexpr int kReleasePauseMs = 200;
 
-  SendPacer(CommandSink& sink, Scheduler& scheduler) : sink_(sink), scheduler_(scheduler) {}
+  // holdMs: the longest the sink may keep a frame before it is on the line; every pause is
+  // lengthened by it, so the spacing holds where the device receives the frames.
+  SendPacer(CommandSink& sink, Scheduler& scheduler, int holdMs = 0)
+      : sink_(sink), scheduler_(scheduler), holdMs_(holdMs) {}
   SendPacer(const SendPacer&) = delete;
   SendPacer& operator=(const SendPacer&) = delete;
 
@@ -42,6 +45,7 @@ class SendPacer : public CommandSink {
 
   CommandSink& sink_;
   Scheduler& scheduler_;
+  int holdMs_;
   std::deque<Entry> outbox_;
   bool waiting_ = false;
 };
