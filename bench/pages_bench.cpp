@@ -191,12 +191,13 @@ devicesim::DeviceState TunedState(int variant) {
   for (int g = 0; g < 9; ++g)
     tune(params::SingEqGroup(g), g);
   if (variant == 1) {
-    // High-pass up, low-pass down, on every filter channel.
-    for (int c = 0; c < 6; ++c) {
-      for (int number : {136, 138})
+    // High-pass up, low-pass down (kHz, the subwoofer's in Hz), on every filter channel.
+    using namespace params::num;
+    for (int c = params::kFrontLeft; c <= params::kSubwoofer; ++c) {
+      for (int number : {kMovieHighPass, kSingHighPass})
         state.SetParameter(number, c, state.Value(number, c) + 10);
-      for (int number : {137, 139})
-        state.SetParameter(number, c, state.Value(number, c) - (c == 5 ? 20 : 2));
+      for (int number : {kMovieLowPass, kSingLowPass})
+        state.SetParameter(number, c, state.Value(number, c) - (c == params::kSubwoofer ? 20 : 2));
     }
   }
   return state;
@@ -213,19 +214,22 @@ std::vector<uint8_t> TableFrame(const devicesim::DeviceState& state) {
 }
 
 struct ReportSetup {
-  // The front page is shown: its two charts are painted by the window, the others by hand.
+  // The front page is shown: the window paints its charts, the other pages' are painted by hand.
   Program program{kPageFrontLeftRight};
-  std::vector<RingWnd_WndEQChart*> shown;
-  std::vector<RingWnd_WndEQChart*> hidden;
+  struct PageChart {
+    int page;
+    RingWnd_WndEQChart* chart;
+  };
+  std::vector<PageChart> charts;
   std::vector<uint8_t> frames[2];
   PaintCounter paints;
+  bool paintHidden = true;
 
   bool Build() {
     for (int n = 0; n < kPageCount; ++n) {
       const pages::ChannelPage* page = program.Page(n);
-      if (!page) continue;
-      for (int c = 0; c < page->ChannelCount(); ++c) {
-        (n == kPageFrontLeftRight ? shown : hidden).push_back(page->Chart(c));
+      for (int c = 0; page && c < page->ChannelCount(); ++c) {
+        charts.push_back({n, page->Chart(c)});
         paints.Watch(page->Chart(c));
       }
     }
@@ -233,7 +237,7 @@ struct ReportSetup {
       frames[v] = TableFrame(TunedState(v));
       if (frames[v].size() != devlink::kTablePayloadSize + 5) return false;
     }
-    return !shown.empty();
+    return !charts.empty();
   }
   // Decoded and applied as the window does with a report of the receive worker, then painted.
   int Apply(int variant) {
@@ -245,44 +249,42 @@ struct ReportSetup {
       window.SetParameter(v.number, v.sub, v.value);
     if (decoded->refresh) ui::Window::SendMessage(&window, ui::kMsgRefreshCharts);
     PaintPending();
-    // Hidden pages are painted only when shown; their charts are painted here into images.
-    int bits = 0;
-    for (const RingWnd_WndEQChart* chart : hidden) {
-      const QImage image = chart->RenderImage();
+    int bits = static_cast<int>(decoded->values.size());
+    if (!paintHidden) return bits;
+    // A hidden page is painted only when it is shown; its charts are painted here into images.
+    for (const PageChart& c : charts) {
+      if (c.chart->isVisible()) continue;
+      const QImage image = c.chart->RenderImage();
       bits += image.constBits()[0];
     }
-    return bits + static_cast<int>(decoded->values.size());
+    return bits;
   }
-  std::vector<std::vector<int32_t>> Curves() const {
-    std::vector<std::vector<int32_t>> curves;
-    for (const auto* list : {&shown, &hidden}) {
-      for (const RingWnd_WndEQChart* chart : *list)
-        curves.emplace_back(chart->SumCurve().begin(), chart->SumCurve().end());
-    }
-    return curves;
-  }
-  // Every chart the table feeds draws a new curve for each report, the shown ones painted once.
+  // Every chart the table feeds draws a new curve after each report, and every shown one was
+  // painted once more.
   bool ReportsWork() {
     Apply(0);
-    const auto first = Curves();
-    std::vector<int> before;
-    for (const RingWnd_WndEQChart* chart : shown)
-      before.push_back(paints.Count(chart));
-    Apply(1);
-    const auto second = Curves();
-    int unchanged = 0;
-    for (size_t i = 0; i < first.size(); ++i)
-      unchanged += first[i] == second[i] ? 1 : 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      if (paints.Count(shown[i]) != before[i] + 1) return false;
+    std::vector<std::vector<int32_t>> curves;
+    std::vector<int> painted;
+    for (const PageChart& c : charts) {
+      curves.emplace_back(c.chart->SumCurve().begin(), c.chart->SumCurve().end());
+      painted.push_back(paints.Count(c.chart));
     }
-    // The effect page's bands are single values of another frame: only its curve stays.
-    return unchanged == 1;
+    Apply(1);
+    for (size_t i = 0; i < charts.size(); ++i) {
+      const RingWnd_WndEQChart* chart = charts[i].chart;
+      const bool changed = !std::ranges::equal(curves[i], chart->SumCurve());
+      // The effect page's tone bands are single values of another frame.
+      if (changed != (charts[i].page != kPageEffect)) return false;
+      if (chart->isVisible() && paints.Count(chart) != painted[i] + 1) return false;
+    }
+    return true;
   }
 };
 
+// Argument 1: every chart of every page painted; 0: only what the window paints at once.
 void BM_EqReport(benchmark::State& state) {
   ReportSetup setup;
+  setup.paintHidden = state.range(0) != 0;
   if (!setup.Build() || !setup.ReportsWork()) {
     state.SkipWithError("a report does not change and paint every chart");
     return;
@@ -290,9 +292,12 @@ void BM_EqReport(benchmark::State& state) {
   int i = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(setup.Apply(i++));
-  state.counters["charts"] = static_cast<double>(setup.shown.size() + setup.hidden.size());
+  const auto shown = std::ranges::count_if(
+      setup.charts, [](const ReportSetup::PageChart& c) { return c.chart->isVisible(); });
+  state.counters["charts_painted"] =
+      static_cast<double>(setup.paintHidden ? setup.charts.size() : static_cast<size_t>(shown));
 }
-BENCHMARK(BM_EqReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EqReport)->ArgName("every_chart")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
