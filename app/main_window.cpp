@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QMenu>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "params/shared_flags.h"
 #include "resources/resources.h"
 #include "shell/control_bar.h"
+#include "shell/edit_undo.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "ui/colours.h"
@@ -93,13 +95,32 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   auto* client = new QWidget(this);
   client->setFixedSize(1000, 650);
   layout->addWidget(client);
-  host_ = new RingWnd_WndTabs(client, pacer_);
+  host_ = new RingWnd_WndTabs(client, pacer_, CreatePage, &history_);
   host_->move(0, 130);
   controlBar_ = new RingWnd_WindCtrl(client, pacer_);
   controlBar_->move(0, 0);
+  controlBar_->SetEditRecorder(&history_);
   tabButtons_ =
       new RingWnd_WindTabBtn(client, host_, controlBar_, pacer_, [this] { return IsOnline(); });
   tabButtons_->move(0, 60);
+  tabButtons_->SetEditRecorder(&history_);
+  undo_ = new EditUndo(history_, host_, controlBar_, tabButtons_, [this](int number, double v) {
+    if (number != params::num::kMicPhase) return;
+    micPhase_ = Truncate(v);
+    SendValue(params::num::kMicPhase, micPhase_);
+    ShowPhaseMarks();
+  });
+  undo_->setParent(this);
+  // The menu stays as it is; undo and redo are keys of the whole window.
+  const QKeySequence undoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+  const QKeySequence redoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+  for (const QKeySequence& keys : undoKeys)
+    new QShortcut(
+        keys, this, [this] { UndoEdit(); }, Qt::ApplicationShortcut);
+  for (const QKeySequence& keys : redoKeys)
+    new QShortcut(
+        keys, this, [this] { RedoEdit(); }, Qt::ApplicationShortcut);
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
@@ -121,6 +142,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   lockState_ = 0;
   online_ = 0;
   SetOnlineState(false);
+  RestartHistory();
   if (startScan) StartScan();
   SetTimer(kPollTimer, kPollPeriodMs);
 }
@@ -129,6 +151,8 @@ RingWnd_window::~RingWnd_window() {
   // No worker may outlive the window it reports to.
   attempt_ = 0;
   link_.Disconnect();
+  // It watches the whole application; the history it feeds goes before the child widgets do.
+  delete undo_;
 }
 
 void RingWnd_window::BuildMenu() {
@@ -169,6 +193,7 @@ void RingWnd_window::BuildMenu() {
 // ---- parameter routing ----
 
 void RingWnd_window::SetParameter(int number, int sub, double value) {
+  history_.ObserveValue(number, sub, value);
   switch (params::RouteOf(number)) {
     case params::Route::kControlBar:
     case params::Route::kSource:
@@ -323,7 +348,11 @@ void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::Paramete
   PostForAttempt(attempt, [this, values = std::move(values), refresh] {
     for (const devlink::ParameterValue& v : values)
       SetParameter(v.number, v.sub, v.value);
-    if (refresh) OnMessage(ui::kMsgRefreshCharts, 0, 0);
+    if (refresh) {
+      OnMessage(ui::kMsgRefreshCharts, 0, 0);
+      // A bulk report is the device's whole state: after a reset, a preset or a connect.
+      RestartHistory();
+    }
   });
 }
 
@@ -436,8 +465,22 @@ void RingWnd_window::SetPhase(unsigned id) {
     }
     SendValue(params::num::kMicPhase, micPhase_);
     ShowPhaseMarks();
+    const params::EditValue edit{params::num::kMicPhase, 0, static_cast<double>(micPhase_)};
+    history_.RecordEdit(params::kOriginMenu, std::string(m.title) + "相位", std::span(&edit, 1));
     return;
   }
+}
+
+void RingWnd_window::UndoEdit() {
+  ShowStatus(undo_->Undo());
+}
+
+void RingWnd_window::RedoEdit() {
+  ShowStatus(undo_->Redo());
+}
+
+void RingWnd_window::RestartHistory() {
+  history_.Restart([this](int number, int sub) { return GetParameter(number, sub); });
 }
 
 void RingWnd_window::closeEvent(QCloseEvent* event) {
@@ -509,5 +552,6 @@ void RingWnd_window::LoadTuningFile() {
   }
   if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this) != 0) return;
   host_->RefreshCharts();
+  RestartHistory();
   devlink::SendFullStateBlock(link_, block.data(), block.size());
 }

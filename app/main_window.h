@@ -4,6 +4,7 @@
 
 #include "link/link_owner.h"
 #include "link/send_pacer.h"
+#include "params/edit_history.h"
 #include "shell/qt_scheduler.h"
 #include "ui/window.h"
 
@@ -11,6 +12,7 @@ class QMenu;
 class RingWnd_WndTabs;
 class RingWnd_WindCtrl;
 class RingWnd_WindTabBtn;
+class EditUndo;
 namespace devlink {
 class DeviceLink;
 }
@@ -69,6 +71,10 @@ class RingWnd_window : public ui::Window,
 
   void SaveTuningFile();
   void LoadTuningFile();
+  // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user edit back or forward.
+  void UndoEdit();
+  void RedoEdit();
+  const params::EditHistory& History() const { return history_; }
 
   ui::MenuBar* Menu() const { return menu_; }
   RingWnd_WndTabs* PageHost() const { return host_; }
@@ -103,12 +109,16 @@ class RingWnd_window : public ui::Window,
   void ShowPhaseMarks();
   void ShowStatus(const QString& text) { pane0_->setText(text); }
   void SendValue(int number, double value);
+  // The device changed under the edits: they can no longer be undone.
+  void RestartHistory();
 
   devlink::DeviceLink& link_;
   // Every user edit leaves through the pacer, in the order it was made.
   QtScheduler scheduler_;
   devlink::SendPacer pacer_;
   ui::Dialogs& dialogs_;
+  params::EditHistory history_;
+  EditUndo* undo_ = nullptr;
   ui::MenuBar* menu_ = nullptr;
   QMenu* deviceMenu_ = nullptr;
   QMenu* presetMenu_ = nullptr;

@@ -94,6 +94,21 @@ void FilteredEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+bool FilteredEdit::event(QEvent* event) {
+  // Undo and redo belong to the window's edit history, not to the few characters typed here:
+  // the keys are left to the window's shortcuts.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto combo = key->keyCombination();
+    const bool ctrl = combo.keyboardModifiers() & Qt::ControlModifier;
+    if (ctrl && (combo.key() == Qt::Key_Z || combo.key() == Qt::Key_Y)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
+}
+
 void FilteredEdit::Enter() {
   const double entry =
       std::clamp(ParseDecimal(text().left(rules_.parseLimit)), rules_.low, rules_.high);

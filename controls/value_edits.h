@@ -29,6 +29,7 @@ class FilteredEdit : public QLineEdit {
   FilteredEdit(QWidget* parent, const QRect& rect, const EditRules& rules);
 
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
   double value_ = 0.0;
 

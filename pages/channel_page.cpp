@@ -9,6 +9,7 @@
 #include "controls/selectors.h"
 #include "controls/slider.h"
 #include "link/send_pacer.h"
+#include "pages/edit_labels.h"
 #include "params/directory.h"
 #include "params/shared_flags.h"
 #include "ui/colours.h"
@@ -297,13 +298,78 @@ void ChannelPage::ApplyLinkFlag() {
     SetBandTriple(to, b, t);
     if (b == 0) {
       HighPass(1)->SetValue(t.frequency);
+      ObserveCorner(1, CornerOf(1, Target::kHighPass), t.frequency);
     } else if (b == last) {
       LowPass(1)->SetValue(t.frequency / spec_.lpUnit);
+      ObserveCorner(1, CornerOf(1, Target::kLowPass), t.frequency / spec_.lpUnit);
     } else {
       SetEditorTriple(Editor(1, b - 1), t);
+      ObserveBand(1, b - 1, t);
     }
   }
   to->Refresh();
+}
+
+// ---- recorded edits, applied again through the same paths as the user's ----
+
+void ChannelPage::ApplyUserValues(std::span<const params::EditValue> values) {
+  if (values.size() == 2 && spec_.group == GroupKind::kParametric) {
+    // A band point goes as the chart's release sends it: frequency, then gain after a pause.
+    for (int c = 0; c < ChannelCount(); ++c) {
+      const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+      const params::EditValue* f = nullptr;
+      const params::EditValue* g = nullptr;
+      for (const params::EditValue& v : values) {
+        if (v.number == ch.freqParam) f = &v;
+        if (v.number == ch.gainParam) g = &v;
+      }
+      if (!f || !g || f->sub != g->sub || !Editor(c, f->sub)) continue;
+      const int k = f->sub;
+      const BandTriple t{f->value, g->value, Editor(c, k)->GetQ()};
+      SetBandTriple(Chart(c), k + 1, t);
+      Chart(c)->Refresh();
+      OnChart(ui::kMsgChartPointReleased, c, k + 1, t);
+      return;
+    }
+  }
+  for (const params::EditValue& v : values)
+    ApplyUserValue(v);
+}
+
+void ChannelPage::ApplyUserValue(const params::EditValue& v) {
+  const Binding* b = Find(v.number, v.sub);
+  if (!b) return;
+  switch (b->target) {
+    case Target::kSlider:
+    case Target::kHighPass:
+    case Target::kLowPass: {
+      auto* slider = static_cast<RingWnd_WndHSlider*>(b->control);
+      slider->SetValue(v.value);
+      OnSlider(v.number, v.sub, slider->GetValue());
+      break;
+    }
+    case Target::kSelector: {
+      auto* selector = static_cast<controls::StepSelector*>(b->control);
+      selector->SetValue(controls::TruncateToInt(v.value));
+      SendValue(v.number, selector->GetValue());
+      break;
+    }
+    case Target::kFrequency:
+    case Target::kGain:
+    case Target::kQ: {
+      auto* editor = static_cast<RingWnd_WndPEQ*>(b->control);
+      const Field& field = b->target == Target::kFrequency ? kFrequencyField
+                           : b->target == Target::kGain    ? kGainField
+                                                           : kQField;
+      (editor->*field.setEditor)(v.value);
+      const BandTriple t{editor->GetFrequency(), editor->GetGain(), editor->GetQ()};
+      const unsigned msg = b->target == Target::kFrequency ? ui::kMsgBandFrequency
+                           : b->target == Target::kGain    ? ui::kMsgBandGain
+                                                           : ui::kMsgBandQ;
+      OnEditor(msg, static_cast<unsigned>(spec_.bands * b->channel + b->band), t);
+      break;
+    }
+  }
 }
 
 // ---- user edits: sent first, then shown on the other controls ----
@@ -312,7 +378,10 @@ intptr_t ChannelPage::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
   switch (msg) {
     case ui::kMsgSelectorValue: {
       const int param = static_cast<int>(ui::IdLow(wParam));
-      if (param != 0) SendValue(param, static_cast<double>(lParam));
+      if (param != 0) {
+        SendValue(param, static_cast<double>(lParam));
+        Record({{param, 0, static_cast<double>(lParam)}});
+      }
       return 0;
     }
     case ui::kMsgSliderValue:
@@ -347,6 +416,7 @@ void ChannelPage::OnSlider(int param, int sub, double value) {
   switch (b->target) {
     case Target::kSlider:
       SendValue(param, value);
+      Record({{param, sub, value}});
       if (ShownInBothModes(param)) context_.showOnTwins(this, param, 0, value);
       break;
     case Target::kHighPass:
@@ -354,6 +424,7 @@ void ChannelPage::OnSlider(int param, int sub, double value) {
       const int c = b->channel;
       const Corner corner = CornerOf(c, b->target);
       SendCorner(c, corner, value);
+      Record({{param, sub, value}});
       const double hertz = value * corner.unit;
       Chart(c)->SetBandFrequency(corner.band, hertz);
       Chart(c)->Refresh();
@@ -382,6 +453,7 @@ void ChannelPage::OnEditor(unsigned msg, unsigned band, const BandTriple& triple
     // Fixed frequency, locked Q: only a gain can be entered, sent as whole decibels.
     if (msg != ui::kMsgBandGain) return;
     SendValue(spec_.channels[0].gainParam + k, triple.gain);
+    Record({{spec_.channels[0].gainParam + k, 0, triple.gain}});
     chart->SetBandGain(k + 1, triple.gain);
     chart->Refresh();
     return;
@@ -392,6 +464,7 @@ void ChannelPage::OnEditor(unsigned msg, unsigned band, const BandTriple& triple
   const double value = triple.*field.component;
   const Channel& ch = spec_.channels[static_cast<size_t>(c)];
   context_.pacer.Enqueue(field.frame(ch.*field.param - 1, k, value));
+  Record({{ch.*field.param, k, value}});
   (chart->*field.setBand)(k + 1, value);
   chart->Refresh();
   if (Mirroring()) {
@@ -399,6 +472,10 @@ void ChannelPage::OnEditor(unsigned msg, unsigned band, const BandTriple& triple
     (partner->*field.setBand)(k + 1, value);
     partner->Refresh();
     (Editor(1 - c, k)->*field.setEditor)(value);
+    if (context_.edits) {
+      const Channel& other = spec_.channels[static_cast<size_t>(1 - c)];
+      context_.edits->ObserveValue(other.*field.param, k, value);
+    }
   }
 }
 
@@ -419,7 +496,10 @@ void ChannelPage::OnChart(unsigned msg, int c, int b, BandTriple triple) {
       hertz = value * corner.unit;
       chart->SetBandFrequency(b, hertz);
     }
-    if (msg == ui::kMsgChartPointReleased) SendCorner(c, corner, value);
+    if (msg == ui::kMsgChartPointReleased) {
+      SendCorner(c, corner, value);
+      Record({{corner.param, spec_.channels[static_cast<size_t>(c)].filterSub, value}});
+    }
     corner.slider->SetValue(value);
     MirrorCorner(c, corner, value, hertz);
     return;
@@ -436,7 +516,10 @@ void ChannelPage::OnChart(unsigned msg, int c, int b, BandTriple triple) {
       chart->Refresh();
       return;
     }
-    if (msg == ui::kMsgChartPointReleased) SendValue(ch.gainParam + k, triple.gain);
+    if (msg == ui::kMsgChartPointReleased) {
+      SendValue(ch.gainParam + k, triple.gain);
+      Record({{ch.gainParam + k, 0, triple.gain}});
+    }
     Editor(c, k)->Setup(spec_.bands * c + k, triple.frequency, triple.gain, triple.q);
     return;
   }
@@ -445,8 +528,10 @@ void ChannelPage::OnChart(unsigned msg, int c, int b, BandTriple triple) {
     context_.pacer.Enqueue(devlink::FrequencyFrame(ch.freqParam - 1, k, triple.frequency));
     context_.pacer.EnqueueAfter(devlink::SendPacer::kReleasePauseMs,
                                 devlink::GainFrame(ch.gainParam - 1, k, triple.gain));
+    Record({{ch.freqParam, k, triple.frequency}, {ch.gainParam, k, triple.gain}}, true);
   } else if (msg == ui::kMsgChartHandleReleased) {
     context_.pacer.Enqueue(devlink::QFrame(ch.qParam - 1, k, triple.q));
+    Record({{ch.qParam, k, triple.q}});
   }
   Editor(c, k)->Setup(spec_.bands * c + k, triple.frequency, triple.gain, triple.q);
   MirrorBand(c, k, triple);
@@ -476,6 +561,7 @@ void ChannelPage::MirrorCorner(int c, const Corner& corner, double value, double
   other.slider->SetValue(value);
   Chart(partner)->SetBandFrequency(other.band, hertz);
   Chart(partner)->Refresh();
+  ObserveCorner(partner, other, value);
 }
 
 void ChannelPage::MirrorBand(int c, int k, const BandTriple& triple) {
@@ -484,6 +570,7 @@ void ChannelPage::MirrorBand(int c, int k, const BandTriple& triple) {
   SetBandTriple(Chart(partner), k + 1, triple);
   Chart(partner)->Refresh();
   SetEditorTriple(Editor(partner, k), triple);
+  ObserveBand(partner, k, triple);
 }
 
 bool ChannelPage::Mirroring() const {
@@ -492,6 +579,28 @@ bool ChannelPage::Mirroring() const {
 
 void ChannelPage::SendValue(int param, double value) {
   devlink::SendValue(context_.pacer, param - 1, value);
+}
+
+void ChannelPage::Record(std::initializer_list<params::EditValue> values, bool point) {
+  if (!context_.edits) return;
+  const params::EditValue& first = *values.begin();
+  const std::string label = EditLabel(context_.page, spec_, first.number, first.sub, point);
+  context_.edits->RecordEdit(context_.page, label, std::span(values.begin(), values.size()));
+}
+
+void ChannelPage::ObserveBand(int c, int k, const BandTriple& triple) {
+  if (!context_.edits || spec_.group == GroupKind::kTone) return;
+  const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+  context_.edits->ObserveValue(ch.freqParam, k, triple.frequency);
+  context_.edits->ObserveValue(ch.gainParam, k, triple.gain);
+  context_.edits->ObserveValue(ch.qParam, k, triple.q);
+}
+
+void ChannelPage::ObserveCorner(int c, const Corner& corner, double value) {
+  if (context_.edits) {
+    context_.edits->ObserveValue(corner.param, spec_.channels[static_cast<size_t>(c)].filterSub,
+                                 value);
+  }
 }
 
 }  // namespace pages

@@ -28,6 +28,7 @@ class ChannelPage : public DevicePage {
   double GetParameter(int number, int sub) override;
   void RefreshCharts() override;
   void ApplyLinkFlag() override;
+  void ApplyUserValues(std::span<const params::EditValue> values) override;
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 
@@ -84,6 +85,12 @@ class ChannelPage : public DevicePage {
   void MirrorBand(int c, int k, const controls::BandTriple& triple);
   bool Mirroring() const;
   void SendValue(int param, double value);
+  void ApplyUserValue(const params::EditValue& v);
+  // A user edit for undo, named after the control's caption (point: a band point).
+  void Record(std::initializer_list<params::EditValue> values, bool point = false);
+  // Values shown on a joint-tuned partner: known to the history, not edits of their own.
+  void ObserveBand(int c, int k, const controls::BandTriple& triple);
+  void ObserveCorner(int c, const Corner& corner, double value);
 
   const PageSpec& spec_;
   PageContext context_;

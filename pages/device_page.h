@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <span>
 
+#include "params/edit_history.h"
 #include "ui/window.h"
 
 namespace devlink {
@@ -19,6 +21,9 @@ class DevicePage : public ui::Window {
   virtual double GetParameter(int /*number*/, int /*sub*/) { return 0.0; }
   virtual void RefreshCharts() {}
   virtual void ApplyLinkFlag() {}
+  // A recorded edit applied again as the user would make it: shown wherever the value is
+  // shown, sent the way the control sends it, copied to a joint-tuned partner.
+  virtual void ApplyUserValues(std::span<const params::EditValue> /*values*/) {}
 };
 
 // What a page needs from the host: the ordered way to the device, and a way to show a value
@@ -26,6 +31,10 @@ class DevicePage : public ui::Window {
 struct PageContext {
   devlink::SendPacer& pacer;
   std::function<void(const DevicePage* from, int number, int sub, double value)> showOnTwins;
+  // Where the page's user edits are recorded for undo, and its page number; none in tests of a
+  // lone page.
+  params::EditRecorder* edits = nullptr;
+  int page = -1;
 };
 
 // Page numbers of the page host.

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <string>
 
 #include "controls/control_support.h"
 #include "controls/indicators.h"
@@ -138,15 +139,22 @@ void RingWnd_WndFunctn::OnGroup(int param, int value) {
       }
       params::SetModeUpperBits(value);
       SendValue(param, params::GetModeFlags());
+      Record(param, params::GetModeFlags());
       return;
     }
     case kNoiseTest:
       ResetNoiseChannels(value != 0);
       SendValue(param, value);
+      Record(param, value);
+      return;
+    case kListenMode:
+      // The listening-mode button sends 0, "next mode": a step, not a value to go back to. The
+      // indicator moves on the report.
+      SendValue(param, value);
       return;
     default:
-      // The listening-mode button sends 0, "next mode"; the indicator moves on the report.
       SendValue(param, value);
+      Record(param, value);
       return;
   }
 }
@@ -154,6 +162,32 @@ void RingWnd_WndFunctn::OnGroup(int param, int value) {
 void RingWnd_WndFunctn::OnNoiseChannel(int entry) {
   if (entry < 1 || entry > static_cast<int>(std::size(kNoiseChannels))) return;
   SendValue(kNoiseTest, kNoiseChannels[entry - 1]);
+  // Which speaker plays the test noise is no setting to undo; the test itself is.
+  if (context_.edits) context_.edits->ObserveValue(kNoiseTest, 0, kNoiseChannels[entry - 1]);
+}
+
+void RingWnd_WndFunctn::ApplyUserValues(std::span<const params::EditValue> values) {
+  for (const params::EditValue& v : values) {
+    RingWnd_WndBtnGroup* group = GroupOf(v.number);
+    if (!group || v.number == kListenMode) continue;
+    const int choice = v.number == params::num::kModeFlags ? DecodeBit(v.value)
+                       : v.number == kNoiseTest            ? (v.value != 0 ? 1 : 0)
+                                                           : controls::TruncateToInt(v.value);
+    group->SetValue(choice);
+    OnGroup(v.number, choice);
+  }
+}
+
+void RingWnd_WndFunctn::Record(int param, double value) {
+  if (!context_.edits) return;
+  std::string label;
+  for (const ButtonGroupSpec& spec : kGroups) {
+    if (spec.param == param) label = spec.title;
+  }
+  // The titles end in a colon.
+  if (!label.empty() && label.back() == ':') label.pop_back();
+  const params::EditValue v{param, 0, value};
+  context_.edits->RecordEdit(context_.page, label, std::span(&v, 1));
 }
 
 void RingWnd_WndFunctn::ResetNoiseChannels(bool testing) {

@@ -40,6 +40,7 @@ class RingWnd_WndFunctn : public DevicePage {
   void SetParameter(int number, int sub, double value) override;
   double GetParameter(int number, int sub) override;
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+  void ApplyUserValues(std::span<const params::EditValue> values) override;
 
   // The group of a parameter (23 for the decode mode); nullptr when there is none.
   RingWnd_WndBtnGroup* GroupOf(int param) const;
@@ -53,6 +54,8 @@ class RingWnd_WndFunctn : public DevicePage {
   // Enabled while a test runs, always back on its empty entry.
   void ResetNoiseChannels(bool testing);
   void SendValue(int param, double value);
+  // A choice for undo, named after its group's title.
+  void Record(int param, double value);
 
   PageContext context_;
   std::vector<std::pair<int, RingWnd_WndBtnGroup*>> groups_;

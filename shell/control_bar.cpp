@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <string>
+#include <vector>
 
 #include "controls/indicators.h"
 #include "controls/slider.h"
@@ -135,6 +137,28 @@ void RingWnd_WindCtrl::ShowSource() {
 void RingWnd_WindCtrl::OnSourcePicked(int entry) {
   if (entry < 0 || entry >= static_cast<int>(kSourceValues.size())) return;
   devlink::SendValue(sink_, params::CommandCode(params::num::kAudioSource), kSourceValues[entry]);
+  const params::EditValue v{params::num::kAudioSource, 0,
+                            static_cast<double>(kSourceValues[entry])};
+  Record("音源输入", std::span(&v, 1));
+}
+
+void RingWnd_WindCtrl::Record(std::string_view label, std::span<const params::EditValue> values) {
+  if (edits_) edits_->RecordEdit(params::kOriginControlBar, label, values);
+}
+
+void RingWnd_WindCtrl::ApplyUserValue(int number, double value) {
+  if (RingWnd_WndHSlider* slider = Slider(number)) {
+    slider->SetValue(value);
+    const double v = slider->GetValue();
+    OnMessage(ui::kMsgSliderValue, static_cast<uintptr_t>(number), ui::PointerArg(&v));
+    return;
+  }
+  if (number != params::num::kAudioSource) return;
+  for (size_t i = 0; i < kSourceValues.size(); ++i) {
+    if (kSourceValues[i] != static_cast<int>(params::TruncateTowardZero(value))) continue;
+    sourceList_->setCurrentIndex(static_cast<int>(i));
+    OnSourcePicked(static_cast<int>(i));
+  }
 }
 
 intptr_t RingWnd_WindCtrl::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
@@ -144,16 +168,24 @@ intptr_t RingWnd_WindCtrl::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lP
   const std::optional<double> arg = ui::DoubleArg(lParam);
   if (number == 0 || !p || !arg) return 0;
   const double v = *arg;
+  const size_t index = static_cast<size_t>(p - pairs_.data());
+  const std::string caption = kPairs[index].caption;
   if (number == p->limit) {
     // A limit only ever lowers its level, and the new level leaves before the limit.
+    std::vector<params::EditValue> sent;
     if (v < p->levelSlider->GetValue()) {
       p->levelSlider->SetValue(v);
       devlink::SendValue(sink_, params::CommandCode(p->level), v);
+      sent.push_back({p->level, 0, v});
     }
     p->levelSlider->SetMax(v);
     devlink::SendValue(sink_, params::CommandCode(p->limit), v);
+    sent.push_back({p->limit, 0, v});
+    Record(caption + "最大限制", sent);
   } else {
     devlink::SendValue(sink_, params::CommandCode(p->level), v);
+    const params::EditValue edit{p->level, 0, v};
+    Record(caption, std::span(&edit, 1));
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "params/edit_history.h"
 #include "ui/window.h"
 
 class QComboBox;
@@ -22,6 +23,10 @@ class RingWnd_WindCtrl : public ui::Window {
   void ShowSource();
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+  // Where the bar's user edits are recorded for undo (none by default).
+  void SetEditRecorder(params::EditRecorder* edits) { edits_ = edits; }
+  // A recorded level, limit or source applied again as the user would pick it.
+  void ApplyUserValue(int number, double value);
 
   QComboBox* SourceList() const { return sourceList_; }
   // Level or limit slider of parameter 1, 10, 172, 24, 25 or 173; nullptr otherwise.
@@ -42,9 +47,11 @@ class RingWnd_WindCtrl : public ui::Window {
   Pair* PairOf(int number);
   const Pair* PairOf(int number) const;
   void OnSourcePicked(int entry);
+  void Record(std::string_view label, std::span<const params::EditValue> values);
 
   devlink::CommandSink& sink_;
   QComboBox* sourceList_ = nullptr;
   RingWnd_WndCodeFormat* format_ = nullptr;
   std::array<Pair, 3> pairs_{};
+  params::EditRecorder* edits_ = nullptr;
 };

@@ -37,16 +37,18 @@ void RingTabEx::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-RingWnd_WndTabs::RingWnd_WndTabs(QWidget* parent, devlink::SendPacer& pacer, PageFactory factory)
+RingWnd_WndTabs::RingWnd_WndTabs(QWidget* parent, devlink::SendPacer& pacer, PageFactory factory,
+                                 params::EditRecorder* edits)
     : ui::Window(parent) {
   ui::SetFaceColour(this, ui::kFaceColour);
   setFixedSize(1000, 520);
   container_ = new RingTabEx(this);
   container_->setGeometry(0, 0, 1000, 520);
-  const PageContext context{pacer, [this](const DevicePage* from, int number, int sub,
-                                          double value) { ShowOnTwins(from, number, sub, value); }};
+  auto showOnTwins = [this](const DevicePage* from, int number, int sub, double value) {
+    ShowOnTwins(from, number, sub, value);
+  };
   for (int n = 0; n < kPageCount; ++n) {
-    DevicePage* page = factory(n, container_, context);
+    DevicePage* page = factory(n, container_, PageContext{pacer, showOnTwins, edits, n});
     page->setFixedSize(DevicePage::kWidth, DevicePage::kHeight);
     pages_[n] = page;
     container_->AddPage(page);

@@ -29,8 +29,9 @@ class RingWnd_WndTabs : public ui::Window {
  public:
   using PageFactory =
       std::function<DevicePage*(int number, QWidget* parent, const PageContext& context)>;
-  // Pages send through pacer; it must outlive the host.
-  RingWnd_WndTabs(QWidget* parent, devlink::SendPacer& pacer, PageFactory factory = CreatePage);
+  // Pages send through pacer and record their user edits in edits; both must outlive the host.
+  RingWnd_WndTabs(QWidget* parent, devlink::SendPacer& pacer, PageFactory factory = CreatePage,
+                  params::EditRecorder* edits = nullptr);
 
   void ShowPage(int page);
   int CurrentPage() const { return container_->Selected(); }

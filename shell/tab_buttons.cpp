@@ -85,6 +85,8 @@ void RingWnd_WindTabBtn::OnModeClicked(bool singing) {
   const int flags = params::GetModeFlags();
   params::SetModeFlags(singing ? (flags | 1) : (flags & ~1));
   devlink::SendValue(sink_, params::CommandCode(params::num::kModeFlags), params::GetModeFlags());
+  // A mode switch changes which pages are shown, not a setting to undo.
+  if (edits_) edits_->ObserveValue(params::num::kModeFlags, 0, params::GetModeFlags());
   if (controlBar_) controlBar_->ShowSource();
 }
 
@@ -95,6 +97,16 @@ void RingWnd_WindTabBtn::SetMuteBits(double value) {
 
 void RingWnd_WindTabBtn::OnMuteClicked(int k) {
   muteBits_ ^= kMuteBit[k];
+  devlink::SendValue(sink_, params::CommandCode(params::num::kMuteBits), muteBits_);
+  RecolourMutes();
+  if (edits_) {
+    const params::EditValue v{params::num::kMuteBits, 0, static_cast<double>(muteBits_)};
+    edits_->RecordEdit(params::kOriginPageButtons, kMuteCaptions[k], std::span(&v, 1));
+  }
+}
+
+void RingWnd_WindTabBtn::ApplyUserMuteBits(double value) {
+  muteBits_ = static_cast<int>(params::TruncateTowardZero(value));
   devlink::SendValue(sink_, params::CommandCode(params::num::kMuteBits), muteBits_);
   RecolourMutes();
 }

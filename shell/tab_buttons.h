@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 
+#include "params/edit_history.h"
 #include "ui/colour_button.h"
 #include "ui/window.h"
 
@@ -23,6 +24,10 @@ class RingWnd_WindTabBtn : public ui::Window {
   double GetMuteBits() const { return muteBits_; }
   int CurrentMode() const { return currentMode_; }
   int CurrentPage() const { return currentPage_; }
+  // Where mute clicks are recorded for undo (none by default).
+  void SetEditRecorder(params::EditRecorder* edits) { edits_ = edits; }
+  // Recorded mute bits applied again as the user's clicks would: shown and sent.
+  void ApplyUserMuteBits(double value);
 
   ui::ColourButton* PageButton(int page) const { return pageButtons_[page]; }
   ui::ColourButton* ModeButton(int singing) const { return modeButtons_[singing ? 0 : 1]; }
@@ -44,6 +49,7 @@ class RingWnd_WindTabBtn : public ui::Window {
   RingWnd_WindCtrl* controlBar_;
   devlink::CommandSink& sink_;
   std::function<bool()> isOnline_;
+  params::EditRecorder* edits_ = nullptr;
   int currentMode_ = -1;
   int currentPage_ = -1;
   int muteBits_ = 0;

@@ -44,7 +44,8 @@ class PageHarness {
     const PageContext context{paced_.pacer,
                               [this](const DevicePage*, int number, int sub, double value) {
                                 twins.push_back({number, sub, value});
-                              }};
+                              },
+                              nullptr, pageNumber};
     page_ = CreatePage(pageNumber, &top_, context);
     page_->resize(1230, 530);
     top_.show();
