@@ -465,6 +465,8 @@ void RingWnd_window::SetPhase(unsigned id) {
     }
     SendValue(params::num::kMicPhase, micPhase_);
     ShowPhaseMarks();
+    // A menu command is one action of its own, however it was chosen.
+    history_.NewGesture();
     const params::EditValue edit{params::num::kMicPhase, 0, static_cast<double>(micPhase_)};
     history_.RecordEdit(params::kOriginMenu, std::string(m.title) + "相位", std::span(&edit, 1));
     return;

@@ -16,6 +16,7 @@ struct EditValue {
   int number;
   int sub;
   double value;
+  bool operator==(const EditValue&) const = default;
 };
 
 // Who made an edit and so re-applies it: a page number 0..10 or one of these.

@@ -6,6 +6,11 @@
 #include <QTest>
 #include <chrono>
 
+#include "controls/band_editor.h"
+#include "controls/eq_chart.h"
+#include "controls/value_edits.h"
+#include "link/command_frames.h"
+#include "pages/channel_page.h"
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
@@ -18,6 +23,7 @@ namespace {
 
 using testsupport::Bytes;
 using testsupport::CommandFrame;
+using testsupport::Concat;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -98,6 +104,66 @@ TEST_F(MainWindowTest, MenuCommandsSendAndMark) {
   EXPECT_TRUE(Menu()->HasRadioMark(cmd::kFrontPhase0));
   EXPECT_FALSE(Menu()->IsChecked(cmd::kJointTuning));
   EXPECT_EQ(dialogs_.asked.count(QStringLiteral("确认|是否进行复位操作? 请确认")), 2);
+}
+
+TEST_F(MainWindowTest, UndoAndRedoKeysStepThroughTheEditsUntilTheDeviceReportsItsState) {
+  window_->SetOnlineState(true);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  Choose(cmd::kRearPhase180);
+  QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+  EXPECT_EQ(online_.NextCommands(14), Concat({CommandFrame(175, 4), CommandFrame(29, 1)}));
+
+  struct Step {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    Bytes frame;
+    const char* status;
+  } const steps[] = {
+      {Qt::ControlModifier, Qt::Key_Z, CommandFrame(29, 0), "撤销: 前左静音"},
+      {Qt::ControlModifier, Qt::Key_Z, CommandFrame(175, 0), "撤销: 后环声道话筒相位"},
+      {Qt::ControlModifier, Qt::Key_Z, {}, "没有可以撤销的操作"},
+      {Qt::ControlModifier, Qt::Key_Y, CommandFrame(175, 4), "重做: 后环声道话筒相位"},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, CommandFrame(29, 1), "重做: 前左静音"},
+      {Qt::ControlModifier, Qt::Key_Y, {}, "没有可以重做的操作"},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(window_.get(), s.key, s.modifiers);
+    const Bytes got = s.frame.empty() ? online_.QuietCommands() : online_.NextCommands(7);
+    EXPECT_EQ(got, s.frame) << s.status;
+    EXPECT_EQ(window_->StatusText(0), QString::fromUtf8(s.status));
+  }
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kRearPhase180));
+
+  // The device's whole state (after a reset, a preset, a connect): nothing before it is undone.
+  window_->ReportFrame(0, {{30, 0, 0x40}}, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_->PageButtons()->GetMuteBits(), 0x40);
+  EXPECT_FALSE(window_->History().CanUndo());
+  QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(online_.QuietCommands().empty());
+  EXPECT_EQ(window_->PageButtons()->GetMuteBits(), 0x40);
+}
+
+TEST_F(MainWindowTest, UndoKeysInAValueEditUndoTheEditNotTheTyping) {
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto& mic = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageMicrophone));
+  RingEditGain* edit = mic.Editor(0, 0)->GainControl()->Edit();
+  edit->setFocus();
+  edit->clear();
+  QTest::keyClicks(edit, QStringLiteral("5"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  const devlink::CommandFrame entered = devlink::GainFrame(124, 0, 5.0);
+  EXPECT_EQ(online_.NextCommands(7), Bytes(entered.begin(), entered.end()));
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  const devlink::CommandFrame undone = devlink::GainFrame(124, 0, 0.0);
+  EXPECT_EQ(online_.NextCommands(7), Bytes(undone.begin(), undone.end()));
+  EXPECT_EQ(mic.Editor(0, 0)->GetGain(), 0.0);
+  EXPECT_EQ(mic.Chart(0)->GetBandGain(1), 0.0);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 话筒 频段1 增益"));
 }
 
 TEST_F(MainWindowTest, LockItemsFollowTheLockState) {
