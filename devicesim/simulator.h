@@ -81,6 +81,8 @@ class Simulator {
   void CloseDevice();
   void RemoveLink();
   void Wake();
+  // Reads the pending open events of the slave; true when there was one.
+  bool TakeOpenEvents();
   int64_t NowMs() const;
 
   SimulatorOptions options_;

@@ -14,7 +14,7 @@ constexpr uint32_t kReadTimeoutMs = 1000;
 constexpr size_t kReplyReads = 100;
 }  // namespace
 
-int DeviceLink::StartScanWorker(LinkOwner* owner) {
+int DeviceLink::StartScanWorker(LinkOwner* owner, int firstPort) {
   // One attempt at a time: a second scan would fight the first over the one port object.
   if (scan_.active || IsPortOpen()) return -1;
   ResetLinkState();
@@ -26,7 +26,8 @@ int DeviceLink::StartScanWorker(LinkOwner* owner) {
   }
   scan_.active = true;
   try {
-    scan_.thread = std::thread([this, owner, attempt] { ScanWorker(owner, attempt); });
+    scan_.thread =
+        std::thread([this, owner, attempt, firstPort] { ScanWorker(owner, attempt, firstPort); });
   } catch (const std::system_error&) {
     scan_.running = false;
     scan_.active = false;
@@ -40,18 +41,29 @@ bool DeviceLink::ScanPause(std::chrono::milliseconds duration) {
   return !wake_.wait_for(lock, duration, [this] { return !scan_.running; });
 }
 
-void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt) {
+void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
   auto report = [&](int port, int status) {
     if (owner != nullptr) owner->ReportStatus(attempt, port, status);
   };
-  int port = 1;
-  for (; port <= kLastScanPort && scan_.running; ++port) {
+  // The port that answered last time goes first, then the others in order.
+  std::array<int, kLastScanPort> order{};
+  size_t count = 0;
+  if (firstPort >= 1 && firstPort <= kLastScanPort) order[count++] = firstPort;
+  for (int p = 1; p <= kLastScanPort; ++p) {
+    if (p != firstPort) order[count++] = p;
+  }
+  int port = kLastScanPort + 1;
+  for (size_t i = 0; i < count && scan_.running; ++i) {
+    port = order[i];
     if (!ScanPause(kPortPause)) break;
     report(port, kStatusTrying);
     int status = kStatusOpenFailed;
     if (OpenLink(port) != 0) {
-      if (owner != nullptr && (lastOpenError_ == EACCES || lastOpenError_ == EPERM)) {
+      const int error = lastOpenError_;
+      if (owner != nullptr && (error == EACCES || error == EPERM)) {
         owner->ReportAccessDenied(attempt, port);
+      } else if (owner != nullptr && (error == EWOULDBLOCK || error == EBUSY)) {
+        owner->ReportPortInUse(attempt, port);
       }
     } else if (SetNonBlockingReads(1) != 0 || SendHandshake() != 0) {
       CloseLink();
@@ -71,6 +83,7 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt) {
       status = kStatusBadReply;
     }
     report(port, status);
+    port = kLastScanPort + 1;
   }
   report(port, kStatusScanOver);
   FinishWorker(scan_, Worker::kScan);

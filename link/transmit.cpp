@@ -113,6 +113,9 @@ int DeviceLink::StartTransmitWorker() {
 
 void DeviceLink::TransmitWorker() {
   std::array<uint8_t, kChunkSize> staging{};
+  // Start of the first of the writes in a row that took no byte.
+  bool stalled = false;
+  Clock::time_point stalledSince{};
   std::unique_lock lock(linkMutex_);
   while (transmit_.running) {
     if (!IsPortOpen() || count_ == 0) {
@@ -129,13 +132,27 @@ void DeviceLink::TransmitWorker() {
     lock.unlock();
 
     // A failed chunk is not retried: the device resynchronises on the next frame.
+    LinkTrace* trace = trace_;
+    if (trace != nullptr) trace->OnChunkStarting({staging.data(), n});
+    const Clock::time_point started = now_();
     size_t written = 0;
     const int rc = serial_.Write(staging.data(), n, &written, kWriteTimeoutMs);
-    if (LinkTrace* trace = trace_) trace->OnChunkWritten({staging.data(), n}, rc);
+    if (trace != nullptr) trace->OnChunkWritten({staging.data(), n}, rc);
     if (rc == kErrorDeviceGone) ReportLinkLostOnce();
+    if (rc == kSuccess || written > 0) {
+      stalled = false;
+    } else if (rc == kErrorTimeout) {
+      if (!stalled) stalledSince = started;
+      stalled = true;
+      if (now_() - stalledSince >= kStallLimit) ReportLinkLostOnce(/*stalled=*/true);
+    }
 
     lock.lock();
-    wake_.wait_for(lock, kWritePause, [this] { return !transmit_.running; });
+    // Only a stop cuts the pause short: queued frames wait for it on their own condition.
+    const auto pauseEnd = Clock::now() + kWritePause;
+    while (transmit_.running && stop_.wait_until(lock, pauseEnd) != std::cv_status::timeout) {
+      if (trace != nullptr && transmit_.running) trace->OnPauseWoken();
+    }
   }
   lock.unlock();
   FinishWorker(transmit_, Worker::kTransmit);

@@ -425,16 +425,16 @@ TEST(EqChartLabels, AxisTextsAndBoxes) {
                                "1khz", "2khz", "5khz", "10khz", "20khz"};
   ASSERT_EQ(freq.size(), 11u);
   for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(freq[i].text, texts[i]);
+    EXPECT_EQ(freq[i].text, QLatin1String(texts[i]));
     EXPECT_EQ(freq[i].box, QRect(50 + 93 * i - 20, 220, 50, 10));
   }
-  EXPECT_EQ(FrequencyLabels(plot, SubwooferFrequencyAxis()).back().text, "220hz");
+  EXPECT_EQ(FrequencyLabels(plot, SubwooferFrequencyAxis()).back().text, QStringLiteral("220hz"));
   const std::vector<ChartText> gain = GainLabels(plot, DefaultGainAxis());
   ASSERT_EQ(gain.size(), 11u);
-  EXPECT_EQ(gain[0].text, "10db");
-  EXPECT_EQ(gain[5].text, "0db");
+  EXPECT_EQ(gain[0].text, QStringLiteral("10db"));
+  EXPECT_EQ(gain[5].text, QStringLiteral("0db"));
   EXPECT_EQ(gain[5].box, QRect(10, 102, 35, 20));
-  EXPECT_EQ(gain[10].text, "-10db");
+  EXPECT_EQ(gain[10].text, QStringLiteral("-10db"));
   EXPECT_TRUE(gain[10].flags & Qt::AlignRight);
 }
 
@@ -448,9 +448,9 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
       {0.0, 100 - 20, -10, "0.0dB"}, {-3.0, 100 - 20, -10, "-3.0dB"}, {0.2, 100 + 10, 10, "0.2dB"}};
   for (const Case& c : cases) {
     const auto rows = BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25});
-    EXPECT_EQ(rows[0].text, "46Hz");
-    EXPECT_EQ(rows[1].text, c.db);
-    EXPECT_EQ(rows[2].text, "Q:1.25");
+    EXPECT_EQ(rows[0].text, QStringLiteral("46Hz"));
+    EXPECT_EQ(rows[1].text, QLatin1String(c.db));
+    EXPECT_EQ(rows[2].text, QStringLiteral("Q:1.25"));
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(rows[k].box, QRect(270, c.firstRowTop + k * c.step, 60, 10)) << c.gain;
     }
@@ -479,7 +479,7 @@ TEST_F(EqChart, AxisLabelsAreDrawnInTheirBoxes) {
     };
     const QImage actual = image.copy(region);
     EXPECT_EQ(actual, drawn(label.text)) << label.text.toStdString();
-    EXPECT_NE(actual, drawn(label.text + "0")) << label.text.toStdString();
+    EXPECT_NE(actual, drawn(label.text + QLatin1Char('0'))) << label.text.toStdString();
   }
 }
 
