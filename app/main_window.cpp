@@ -258,6 +258,8 @@ void RingWnd_window::SetOnlineState(bool online) {
   } else {
     online_ = 0;
     ShowStatus(QStringLiteral("没有联机"));
+    // While the device is waited for, "断开" is how the user ends the wait.
+    if (waiting_) menu_->SetEnabled(cmd::kDisconnect, true);
   }
 }
 
@@ -277,8 +279,8 @@ void RingWnd_window::OnLinkLost() {
   const bool stalled = stalled_;
   stalled_ = false;
   DisconnectLink();
-  SetOnlineState(false);
   waiting_ = true;
+  SetOnlineState(false);
   waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
                          : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
   ShowStatus(waitingText_);
@@ -286,8 +288,10 @@ void RingWnd_window::OnLinkLost() {
 }
 
 void RingWnd_window::StopWaiting() {
+  if (!waiting_) return;
   waiting_ = false;
   KillTimer(kRetryTimer);
+  if (online_ == 0) menu_->SetEnabled(cmd::kDisconnect, false);
 }
 
 void RingWnd_window::OnLinkStatus(int port, int status) {

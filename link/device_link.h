@@ -131,6 +131,9 @@ class DeviceLink {
   void ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort);
   // Sleeps unless the scan is stopped meanwhile; false when it was.
   bool ScanPause(std::chrono::milliseconds duration);
+  // Waits up to the reply pause for the handshake reply: 1 when it came, 0 when it did not,
+  // -1 when the wait was interrupted.
+  int AwaitHandshakeReply();
   void TransmitWorker();
   void ReceiveWorker(LinkOwner* owner);
   void StopReceiveWorker();

@@ -69,11 +69,12 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
       CloseLink();
       status = kStatusHandshakeWriteFailed;
     } else {
-      if (!ScanPause(kReplyPause)) {
+      const int reply = AwaitHandshakeReply();
+      if (reply < 0 || !scan_.running) {
         CloseLink();
         break;
       }
-      if (ReadHandshakeReply() == 0) {
+      if (reply == 1) {
         // The port stays open for the receive and transmit workers.
         report(port, kStatusFound);
         FinishWorker(scan_, Worker::kScan);
@@ -89,30 +90,69 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
   FinishWorker(scan_, Worker::kScan);
 }
 
+namespace {
+
+// The reply matcher, fed one byte at a time: bytes before the first reply byte are skipped; a
+// break after it starts over; a 100-byte buffer that fills without the reply starts over too.
+class ReplyMatcher {
+ public:
+  bool Feed(uint8_t byte) {
+    if (index_ == 0 && byte != kHandshakeReply[0]) return false;
+    if (index_ == 1 && byte != kHandshakeReply[1]) {
+      stored_.fill(0);
+      index_ = 0;
+      return false;
+    }
+    stored_[index_] = byte;
+    if (index_ == 3 && byte == kHandshakeReply[3] && stored_[2] == kHandshakeReply[2]) return true;
+    if (++index_ == stored_.size()) {
+      stored_.fill(0);
+      index_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  std::array<uint8_t, kReplyReads> stored_{};
+  size_t index_ = 0;
+};
+
+}  // namespace
+
 int DeviceLink::ReadHandshakeReply() {
   if (!IsPortOpen()) return -1;
-  std::array<uint8_t, kReplyReads> stored{};
-  size_t index = 0;
+  ReplyMatcher matcher;
   for (size_t reads = 0; reads < kReplyReads; ++reads) {
     uint8_t byte = 0;
     size_t got = 0;
     if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return -1;
-    if (got == 0) continue;
-    // Bytes before the first reply byte are skipped; a break after it starts over.
-    if (index == 0 && byte != kHandshakeReply[0]) continue;
-    if (index == 1 && byte != kHandshakeReply[1]) {
-      stored.fill(0);
-      index = 0;
-      continue;
-    }
-    stored[index] = byte;
-    if (index == 3 && byte == kHandshakeReply[3] && stored[2] == kHandshakeReply[2]) return 0;
-    if (++index == stored.size()) {
-      stored.fill(0);
-      index = 0;
-    }
+    if (got != 0 && matcher.Feed(byte)) return 0;
   }
   return -1;
+}
+
+int DeviceLink::AwaitHandshakeReply() {
+  // The same verdict as reading the first 100 bytes after the whole pause, but a device that
+  // answers at once is found at once.
+  ReplyMatcher matcher;
+  size_t seen = 0;
+  const auto end = Clock::now() + kReplyPause;
+  while (seen < kReplyReads) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return 0;
+    const int rc = serial_.WaitForEvent(static_cast<uint32_t>(left));
+    if (rc == kErrorTimeout) return 0;
+    if (rc != kSuccess) return rc == kErrorCancelled ? -1 : 0;
+    if ((serial_.TakeEvents() & kEventRxChar) == 0) continue;
+    for (; seen < kReplyReads; ++seen) {
+      uint8_t byte = 0;
+      size_t got = 0;
+      if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return 0;
+      if (got == 0) break;
+      if (matcher.Feed(byte)) return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace devlink
