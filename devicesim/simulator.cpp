@@ -280,6 +280,9 @@ void Simulator::HandleFrame(const ReceivedFrame& frame) {
     changed_.notify_all();
   }
   Send(reply);
+  if (options_.answerPauseMs > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(options_.answerPauseMs));
+  }
 }
 
 std::vector<uint8_t> Simulator::Answer(const ReceivedFrame& frame) {
