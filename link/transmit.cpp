@@ -18,6 +18,8 @@ constexpr auto kWritePause = std::chrono::milliseconds(50);
 
 int DeviceLink::EnqueueBytes(std::span<const uint8_t> bytes) {
   if (!IsPortOpen() || !transmit_.running) return -1;
+  // An empty span may have no data pointer at all, which memcpy must not see.
+  if (bytes.empty()) return 0;
   {
     std::lock_guard lock(linkMutex_);
     // All or nothing: a frame cut short would garble the device's input.

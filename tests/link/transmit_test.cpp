@@ -107,6 +107,7 @@ TEST_F(TransmitTest, SendOperationsQueueTheirFrames) {
        0,
        {0xFF, 0x5A, 0xD2, 0x00, 0x00, 0x00, 0xD2}},
       {"start", [](DeviceLink& l) { return l.SendStartRequest(); }, 0, kStart},
+      {"nothing", [](DeviceLink& l) { return l.EnqueueBytes(std::span<const uint8_t>()); }, 0, {}},
       {"four-byte payload",
        [](DeviceLink& l) {
          const uint8_t payload[] = {1, 2, 3, 250};
