@@ -217,7 +217,11 @@ TEST_F(EndToEnd, AForeignFileIsRefusedWithAMessage) {
   EXPECT_EQ(window_->GetParameter(1, 0), 17.0);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
   EXPECT_TRUE(dialogs_.asked.last().startsWith(QStringLiteral("错误|")));
-  QTest::qWait(300);
+  // A marker frame queued now arrives after anything the load could have queued.
+  const uint8_t marker[] = {0xFF, 0x5A, 0xEE, 0xEE, 0xEE, 0xEE, 0xB8};
+  ASSERT_EQ(link_.EnqueueBytes(marker, sizeof marker), 0);
+  ASSERT_TRUE(
+      sim_->WaitForFrame([](const devicesim::ReceivedFrame& f) { return IsCommand(f, 0xEE); }, 5s));
   for (const auto& f : sim_->Frames())
     EXPECT_NE(f.kind, devicesim::FrameKind::kFullState);
 }

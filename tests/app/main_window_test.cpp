@@ -257,7 +257,9 @@ TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
 }
 
 TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
-  EXPECT_TRUE(online_.Quiet(1200).empty());
+  // A tick of the poll timer while offline sends nothing.
+  window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
+  EXPECT_TRUE(online_.Quiet().empty());
   window_->SetOnlineState(true);
   const Bytes poll(devlink::kPollFrame.begin(), devlink::kPollFrame.end());
   std::vector<std::chrono::steady_clock::time_point> times;
