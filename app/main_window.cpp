@@ -73,7 +73,10 @@ int Truncate(double value) {
 }  // namespace
 
 RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan)
-    : link_(link), dialogs_(dialogs) {
+    : link_(link),
+      scheduler_(this),
+      pacer_(link_, scheduler_, devlink::DeviceLink::kMaxHoldMs),
+      dialogs_(dialogs) {
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(resources::ImagePath(111)));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -90,12 +93,12 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   auto* client = new QWidget(this);
   client->setFixedSize(1000, 650);
   layout->addWidget(client);
-  host_ = new RingWnd_WndTabs(client);
+  host_ = new RingWnd_WndTabs(client, pacer_);
   host_->move(0, 130);
-  controlBar_ = new RingWnd_WindCtrl(client, link_);
+  controlBar_ = new RingWnd_WindCtrl(client, pacer_);
   controlBar_->move(0, 0);
   tabButtons_ =
-      new RingWnd_WindTabBtn(client, host_, controlBar_, link_, [this] { return IsOnline(); });
+      new RingWnd_WindTabBtn(client, host_, controlBar_, pacer_, [this] { return IsOnline(); });
   tabButtons_->move(0, 60);
 
   auto* status = new QStatusBar(this);
@@ -399,7 +402,7 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
 }
 
 void RingWnd_window::SendValue(int number, double value) {
-  link_.SendValue(params::CommandCode(number), value);
+  devlink::SendValue(pacer_, params::CommandCode(number), value);
 }
 
 void RingWnd_window::OnCommand(unsigned id) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "link/link_owner.h"
+#include "link/send_pacer.h"
+#include "shell/qt_scheduler.h"
 #include "ui/window.h"
 
 class QMenu;
@@ -74,6 +76,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WndTabs* PageHost() const { return host_; }
   RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
+  devlink::SendPacer& Pacer() { return pacer_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
   int PresetSlot() const { return presetSlot_; }
   int LockState() const { return lockState_; }
@@ -111,6 +114,9 @@ class RingWnd_window : public ui::Window,
   void SendValue(int number, double value);
 
   devlink::DeviceLink& link_;
+  // Every user edit leaves through the pacer, in the order it was made.
+  QtScheduler scheduler_;
+  devlink::SendPacer pacer_;
   ui::Dialogs& dialogs_;
   ui::MenuBar* menu_ = nullptr;
   QMenu* deviceMenu_ = nullptr;

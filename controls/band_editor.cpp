@@ -43,7 +43,7 @@ void RingWnd_WndGain::Report(unsigned msg) {
 }
 
 intptr_t RingWnd_WndGain::OnMessage(unsigned msg, uintptr_t wParam, intptr_t) {
-  const double* value = controls::DoubleFromWParam(wParam);
+  const std::optional<double> value = ui::DoubleArg(wParam);
   if (!value) return 0;
   switch (msg) {
     case ui::kMsgGainEntered:
@@ -111,7 +111,7 @@ intptr_t RingWnd_WndQVal::OnMessage(unsigned msg, uintptr_t wParam, intptr_t) {
       Report();
       break;
     case ui::kMsgQEntered:
-      if (const double* q = controls::DoubleFromWParam(wParam)) {
+      if (const std::optional<double> q = ui::DoubleArg(wParam)) {
         q_ = *q;
         Report();
       }

@@ -1,13 +1,9 @@
 #pragma once
+#include "ui/messages.h"
 
 namespace controls {
 
-// What controls pass by pointer: a band's frequency in Hz, gain in dB and Q, three doubles.
-struct BandTriple {
-  double frequency;
-  double gain;
-  double q;
-};
-static_assert(sizeof(BandTriple) == 3 * sizeof(double));
+// The band triple of the messages between controls and pages.
+using BandTriple = ui::BandTriple;
 
 }  // namespace controls

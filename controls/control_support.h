@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "ui/messages.h"
+
 namespace controls {
 
 // Whole steps toward zero as the fader, the slider and the gain edit snap: the result is always
@@ -52,13 +54,10 @@ void PlaceChild(QWidget* widget, const QRect& rect);
 
 // Message parameters that carry a pointer valid during the call.
 inline uintptr_t PointerWParam(const void* p) {
-  return reinterpret_cast<uintptr_t>(p);
+  return ui::PointerArg<uintptr_t>(p);
 }
 inline intptr_t PointerLParam(const void* p) {
-  return reinterpret_cast<intptr_t>(p);
-}
-inline const double* DoubleFromWParam(uintptr_t wParam) {
-  return reinterpret_cast<const double*>(wParam);
+  return ui::PointerArg<intptr_t>(p);
 }
 
 }  // namespace controls

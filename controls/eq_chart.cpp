@@ -329,6 +329,8 @@ void RingWnd_WndEQChart::mousePressEvent(QMouseEvent* event) {
   dragging_ = true;
   mode_ = hit;
   dragBand_ = band;
+  pressAt_ = pos;
+  moved_ = false;
   selected_ = band;
   ComputeCurves();
   // Qt keeps sending the mouse to this widget until the button is released.
@@ -345,7 +347,9 @@ void RingWnd_WndEQChart::mouseMoveEvent(QMouseEvent* event) {
                                        : Qt::SizeHorCursor);
     return;
   }
-  if (!DragTo(pos.x(), pos.y(), false)) return;
+  // Until the mouse leaves the pressed pixel there is no drag, only a click in progress.
+  if (pos != pressAt_) moved_ = true;
+  if (!moved_ || !DragTo(pos.x(), pos.y(), false)) return;
   Notify(ui::kMsgChartDrag, dragBand_);
   ComputeCurves();
   update();
@@ -355,9 +359,14 @@ void RingWnd_WndEQChart::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return;
   const QPoint pos = event->position().toPoint();
   dragging_ = false;
-  DragTo(pos.x(), pos.y(), true);
-  Notify(mode_ == DragMode::Point ? ui::kMsgChartPointReleased : ui::kMsgChartHandleReleased,
-         dragBand_);
+  // A click that never left its pixel only selects the band (the way to reach its Q handles):
+  // the band keeps its values, nothing is reported, and the repaint below shows the selection.
+  // Storing the clicked pixel instead would shift the band by up to the 6 px of its hit box.
+  if (moved_ || pos != pressAt_) {
+    DragTo(pos.x(), pos.y(), true);
+    Notify(mode_ == DragMode::Point ? ui::kMsgChartPointReleased : ui::kMsgChartHandleReleased,
+           dragBand_);
+  }
   mode_ = DragMode::None;
   ComputeCurves();
   update();

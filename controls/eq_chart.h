@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPen>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -120,6 +121,9 @@ class RingWnd_WndEQChart : public ui::Window {
   bool dragging_ = false;
   DragMode mode_ = DragMode::None;
   int dragBand_ = -1;
+  // Where the button went down, and whether the mouse has left that pixel since.
+  QPoint pressAt_;
+  bool moved_ = false;
   double gainStep_ = controls::kDefaultGainStep;
   controls::FrequencyAxis axis_;
   controls::GainAxis gainAxis_;

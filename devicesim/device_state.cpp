@@ -61,16 +61,59 @@ constexpr FactoryValue kFactoryValues[] = {
     {170, 0, 16},
     {172, 0, 24},
     {173, 0, 40},
-    // Equaliser bands: movie front left, singing front left, centre, subwoofer, microphone.
+    // Equaliser bands of the movie front left output.
     {97, 1, 3.0},
     {97, 4, -2.5},
     {103, 4, 2.0},
+    // Singing front left and right: a warmer left, a right tamed around 2 kHz.
     {118, 2, 4.0},
     {127, 2, 1.5},
+    {118, 4, -1.6},
     {118, 6, -3.0},
+    {127, 6, 2.0},
+    {110, 1, 100},
+    {119, 1, 3.0},
+    {128, 1, 0.8},
+    {110, 5, 2200},
+    {119, 5, -2.0},
+    {128, 5, 2.5},
+    {119, 7, 1.6},
+    // Singing centre: less boom, clearer voices.
+    {120, 1, -3.0},
+    {129, 1, 1.2},
     {120, 3, 2.0},
+    {111, 5, 2000},
+    {120, 5, 3.0},
+    {129, 5, 1.8},
+    // Singing surround left and right.
+    {121, 3, -2.0},
+    {130, 3, 0.8},
+    {112, 7, 8000},
+    {121, 7, 3.0},
+    {130, 7, 1.2},
+    {122, 3, -2.4},
+    {131, 3, 0.8},
+    {122, 6, 2.0},
+    {131, 6, 2.0},
+    // Singing subwoofer: a deep boost with a notch above it.
     {123, 0, 6.0},
-    {125, 1, -4.5},
+    {132, 0, 0.7},
+    {114, 3, 70},
+    {123, 3, -3.0},
+    {132, 3, 2.5},
+    {123, 6, 2.0},
+    // Microphone: rumble and mud cut, presence lifted, sibilance softened.
+    {125, 1, -4.4},
+    {134, 1, 0.7},
+    {116, 2, 250},
+    {125, 2, -2.0},
+    {134, 2, 2.0},
+    {116, 6, 4000},
+    {125, 6, 3.6},
+    {134, 6, 1.5},
+    {116, 7, 7500},
+    {125, 7, -2.6},
+    {134, 7, 3.0},
 };
 
 // Corner frequencies per filter channel 0..5 (front left, front right, centre, surround
@@ -82,8 +125,8 @@ struct Filter {
 constexpr Filter kFactoryFilters[] = {
     {136, {40, 40, 60, 80, 80, 20}},
     {137, {18, 18, 16, 16, 16, 120}},
-    {138, {60, 60, 80, 100, 100, 20}},
-    {139, {20, 20, 18, 16, 16, 150}},
+    {138, {60, 60, 80, 100, 120, 25}},
+    {139, {18, 18, 18, 16, 14, 150}},
 };
 
 constexpr int kMovieBands[6] = {50, 200, 500, 1000, 3780, 8000};

@@ -18,8 +18,9 @@ class DeviceState : public devlink::ParameterAccess {
  public:
   DeviceState();
 
-  // The state a new or reset device has. It differs from the program's start-up values in
-  // levels, some equaliser bands and the filters, so that connecting visibly changes the screen.
+  // The state a new or reset device has. On every singing page it differs from the program's
+  // start-up values in levels, equaliser bands and filters, so that connecting visibly changes
+  // the screen.
   static devlink::FullStateBlock FactoryBlock();
 
   // 0 for an address the device does not have.

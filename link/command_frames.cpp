@@ -41,4 +41,16 @@ CommandFrame WordValueFrame(int code, int sub, double value) {
   return Frame({Byte(code), Byte(sub), static_cast<uint8_t>(word >> 8), Byte(word)});
 }
 
+CommandFrame FrequencyFrame(int code, int sub, double hertz) {
+  return WordValueFrame(code, sub, params::EncodeFrequency(hertz));
+}
+
+CommandFrame GainFrame(int code, int sub, double decibels) {
+  return BandValueFrame(code, sub, params::EncodeGain(decibels));
+}
+
+CommandFrame QFrame(int code, int sub, double q) {
+  return BandValueFrame(code, sub, params::EncodeQ(q));
+}
+
 }  // namespace devlink

@@ -22,5 +22,9 @@ CommandFrame ValueFrame(int code, double value);
 CommandFrame BandValueFrame(int code, int sub, double value);
 // Word form: code, sub-index, the truncated value's low 16 bits big-endian.
 CommandFrame WordValueFrame(int code, int sub, double value);
+// Equaliser bands: hertz as a word, gain in tenths of a decibel, Q as its code.
+CommandFrame FrequencyFrame(int code, int sub, double hertz);
+CommandFrame GainFrame(int code, int sub, double decibels);
+CommandFrame QFrame(int code, int sub, double q);
 
 }  // namespace devlink

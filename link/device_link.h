@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/command_sink.h"
 #include "link/link_owner.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
@@ -36,10 +37,13 @@ class LinkTrace {
   virtual void OnWorkerStopped(Worker) {}
 };
 
-class DeviceLink {
+class DeviceLink : public CommandSink {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr size_t kChunkSize = 100;
+  // The longest a queued frame waits before it is on the line: the pause after a write, then a
+  // whole chunk ahead of it at 57600 baud.
+  static constexpr int kMaxHoldMs = 70;
   // Writes that take no byte for this long mean the device has stopped taking data.
   static constexpr auto kStallLimit = std::chrono::seconds(3);
 
@@ -49,7 +53,7 @@ class DeviceLink {
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
   // Stops every worker and closes the port.
-  ~DeviceLink();
+  ~DeviceLink() override;
 
   // Port. Opens COMn (n = 1..10) at 57600 8N1 and empties both buffers; 0 or -1.
   int OpenLink(int port);
@@ -68,6 +72,7 @@ class DeviceLink {
   int EnqueueBytes(const uint8_t* bytes, size_t length) { return EnqueueBytes({bytes, length}); }
   // A payload of at most four bytes.
   int SendShortFrame(const uint8_t* payload, size_t length);
+  int Enqueue(const CommandFrame& frame) override;
   int SendValue(int code, double value);
   int SendBandValue(int code, int sub, double value);
   int SendWordValue(int code, int sub, double value);

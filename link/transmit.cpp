@@ -49,12 +49,16 @@ int DeviceLink::SendShortFrame(const uint8_t* payload, size_t length) {
   return EnqueueBytes(*frame);
 }
 
+int DeviceLink::Enqueue(const CommandFrame& frame) {
+  return EnqueueBytes(frame);
+}
+
 int DeviceLink::SendValue(int code, double value) {
-  return EnqueueBytes(ValueFrame(code, value));
+  return devlink::SendValue(*this, code, value);
 }
 
 int DeviceLink::SendBandValue(int code, int sub, double value) {
-  return EnqueueBytes(BandValueFrame(code, sub, value));
+  return devlink::SendBandValue(*this, code, sub, value);
 }
 
 int DeviceLink::SendWordValue(int code, int sub, double value) {
@@ -62,15 +66,15 @@ int DeviceLink::SendWordValue(int code, int sub, double value) {
 }
 
 int DeviceLink::SendFrequency(int code, int sub, double hertz) {
-  return SendWordValue(code, sub, params::EncodeFrequency(hertz));
+  return devlink::SendFrequency(*this, code, sub, hertz);
 }
 
 int DeviceLink::SendGain(int code, int sub, double decibels) {
-  return SendBandValue(code, sub, params::EncodeGain(decibels));
+  return devlink::SendGain(*this, code, sub, decibels);
 }
 
 int DeviceLink::SendQ(int code, int sub, double q) {
-  return SendBandValue(code, sub, params::EncodeQ(q));
+  return devlink::SendQ(*this, code, sub, q);
 }
 
 int DeviceLink::SendStartRequest() {

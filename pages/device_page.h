@@ -1,5 +1,11 @@
 #pragma once
+#include <functional>
+
 #include "ui/window.h"
+
+namespace devlink {
+class SendPacer;
+}
 
 // What the page host asks of every device page. Downward calls only show values; pages send
 // to the device only for user edits.
@@ -13,6 +19,13 @@ class DevicePage : public ui::Window {
   virtual double GetParameter(int /*number*/, int /*sub*/) { return 0.0; }
   virtual void RefreshCharts() {}
   virtual void ApplyLinkFlag() {}
+};
+
+// What a page needs from the host: the ordered way to the device, and a way to show a value
+// it sent on the other pages that show the same parameter (display only).
+struct PageContext {
+  devlink::SendPacer& pacer;
+  std::function<void(const DevicePage* from, int number, int sub, double value)> showOnTwins;
 };
 
 // Page numbers of the page host.
@@ -32,4 +45,4 @@ enum PageNumber : int {
 };
 
 // Creates page n (0..10) as a child of parent.
-DevicePage* CreatePage(int number, QWidget* parent);
+DevicePage* CreatePage(int number, QWidget* parent, const PageContext& context);

@@ -1,5 +1,6 @@
+#include "pages/channel_page.h"
 #include "pages/device_page.h"
-
+#include "pages/page_spec.h"
 #include "ui/colours.h"
 #include "ui/paint.h"
 
@@ -15,6 +16,8 @@ class EmptyPage : public DevicePage {
 
 }  // namespace
 
-DevicePage* CreatePage(int /*number*/, QWidget* parent) {
+DevicePage* CreatePage(int number, QWidget* parent, const PageContext& context) {
+  if (const pages::PageSpec* spec = pages::SpecOfPage(number))
+    return new pages::ChannelPage(parent, *spec, context);
   return new EmptyPage(parent);
 }

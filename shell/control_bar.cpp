@@ -5,7 +5,7 @@
 
 #include "controls/indicators.h"
 #include "controls/slider.h"
-#include "link/device_link.h"
+#include "link/command_sink.h"
 #include "params/codecs.h"
 #include "params/directory.h"
 #include "params/shared_flags.h"
@@ -42,8 +42,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {
 
 }  // namespace
 
-RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::DeviceLink& link)
-    : ui::Window(parent), link_(link) {
+RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
+    : ui::Window(parent), sink_(sink) {
   ui::SetFaceColour(this, ui::kFaceColour);
   setFixedSize(1000, 60);
 
@@ -134,25 +134,26 @@ void RingWnd_WindCtrl::ShowSource() {
 
 void RingWnd_WindCtrl::OnSourcePicked(int entry) {
   if (entry < 0 || entry >= static_cast<int>(kSourceValues.size())) return;
-  link_.SendValue(params::CommandCode(params::num::kAudioSource), kSourceValues[entry]);
+  devlink::SendValue(sink_, params::CommandCode(params::num::kAudioSource), kSourceValues[entry]);
 }
 
 intptr_t RingWnd_WindCtrl::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
   if (msg != ui::kMsgSliderValue) return ui::Window::OnMessage(msg, wParam, lParam);
   const int number = static_cast<int>(wParam);
   Pair* p = PairOf(number);
-  if (number == 0 || !p || !lParam) return 0;
-  const double v = *reinterpret_cast<const double*>(lParam);
+  const std::optional<double> arg = ui::DoubleArg(lParam);
+  if (number == 0 || !p || !arg) return 0;
+  const double v = *arg;
   if (number == p->limit) {
     // A limit only ever lowers its level, and the new level leaves before the limit.
     if (v < p->levelSlider->GetValue()) {
       p->levelSlider->SetValue(v);
-      link_.SendValue(params::CommandCode(p->level), v);
+      devlink::SendValue(sink_, params::CommandCode(p->level), v);
     }
     p->levelSlider->SetMax(v);
-    link_.SendValue(params::CommandCode(p->limit), v);
+    devlink::SendValue(sink_, params::CommandCode(p->limit), v);
   } else {
-    link_.SendValue(params::CommandCode(p->level), v);
+    devlink::SendValue(sink_, params::CommandCode(p->level), v);
   }
   return 0;
 }

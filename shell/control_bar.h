@@ -7,14 +7,14 @@ class QComboBox;
 class RingWnd_WndHSlider;
 class RingWnd_WndCodeFormat;
 namespace devlink {
-class DeviceLink;
+class CommandSink;
 }
 
 // The strip across the top: audio source, stream format, and three level sliders each with a
 // maximum-limit slider under it.
 class RingWnd_WindCtrl : public ui::Window {
  public:
-  RingWnd_WindCtrl(QWidget* parent, devlink::DeviceLink& link);
+  RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink);
 
   void SetParameter(int number, int sub, double value);
   double GetParameter(int number, int sub) const;
@@ -43,7 +43,7 @@ class RingWnd_WindCtrl : public ui::Window {
   const Pair* PairOf(int number) const;
   void OnSourcePicked(int entry);
 
-  devlink::DeviceLink& link_;
+  devlink::CommandSink& sink_;
   QComboBox* sourceList_ = nullptr;
   RingWnd_WndCodeFormat* format_ = nullptr;
   std::array<Pair, 3> pairs_{};

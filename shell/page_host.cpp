@@ -7,10 +7,6 @@
 #include "ui/paint.h"
 
 namespace {
-// Pages with charts, in the order they are refreshed; the function page has none.
-constexpr int kChartPages[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
-// Two-channel pages that mirror one channel onto the other while joint tuning is on.
-constexpr int kLinkedPages[] = {2, 4, 7, 9};
 constexpr double kQueryThreshold = 1e-7;
 }  // namespace
 
@@ -41,13 +37,16 @@ void RingTabEx::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-RingWnd_WndTabs::RingWnd_WndTabs(QWidget* parent, PageFactory factory) : ui::Window(parent) {
+RingWnd_WndTabs::RingWnd_WndTabs(QWidget* parent, devlink::SendPacer& pacer, PageFactory factory)
+    : ui::Window(parent) {
   ui::SetFaceColour(this, ui::kFaceColour);
   setFixedSize(1000, 520);
   container_ = new RingTabEx(this);
   container_->setGeometry(0, 0, 1000, 520);
+  const PageContext context{pacer, [this](const DevicePage* from, int number, int sub,
+                                          double value) { ShowOnTwins(from, number, sub, value); }};
   for (int n = 0; n < kPageCount; ++n) {
-    DevicePage* page = factory(n, container_);
+    DevicePage* page = factory(n, container_, context);
     page->setFixedSize(DevicePage::kWidth, DevicePage::kHeight);
     pages_[n] = page;
     container_->AddPage(page);
@@ -63,6 +62,12 @@ void RingWnd_WndTabs::BroadcastParameter(int number, int sub, double value) {
     page->SetParameter(number, sub, value);
 }
 
+void RingWnd_WndTabs::ShowOnTwins(const DevicePage* from, int number, int sub, double value) {
+  for (DevicePage* page : pages_) {
+    if (page != from) page->SetParameter(number, sub, value);
+  }
+}
+
 double RingWnd_WndTabs::QueryParameter(int number, int sub) {
   for (DevicePage* page : pages_) {
     const double v = page->GetParameter(number, sub);
@@ -71,15 +76,16 @@ double RingWnd_WndTabs::QueryParameter(int number, int sub) {
   return 0.0;
 }
 
+// Pages without charts or without a channel pair answer these with nothing.
 void RingWnd_WndTabs::RefreshCharts() {
-  for (int n : kChartPages)
-    pages_[n]->RefreshCharts();
+  for (DevicePage* page : pages_)
+    page->RefreshCharts();
   ApplyLinkFlag();
 }
 
 void RingWnd_WndTabs::ApplyLinkFlag() {
-  for (int n : kLinkedPages)
-    pages_[n]->ApplyLinkFlag();
+  for (DevicePage* page : pages_)
+    page->ApplyLinkFlag();
 }
 
 DevicePage* RingWnd_WndTabs::Page(int number) const {

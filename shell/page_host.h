@@ -27,12 +27,16 @@ class RingTabEx : public QWidget {
 // The page host: eleven pages, and the hub through which parameter writes and reads reach them.
 class RingWnd_WndTabs : public ui::Window {
  public:
-  using PageFactory = std::function<DevicePage*(int number, QWidget* parent)>;
-  explicit RingWnd_WndTabs(QWidget* parent, PageFactory factory = CreatePage);
+  using PageFactory =
+      std::function<DevicePage*(int number, QWidget* parent, const PageContext& context)>;
+  // Pages send through pacer; it must outlive the host.
+  RingWnd_WndTabs(QWidget* parent, devlink::SendPacer& pacer, PageFactory factory = CreatePage);
 
   void ShowPage(int page);
   int CurrentPage() const { return container_->Selected(); }
   void BroadcastParameter(int number, int sub, double value);
+  // A value one page sent, shown on every other page that owns it; nothing is sent.
+  void ShowOnTwins(const DevicePage* from, int number, int sub, double value);
   double QueryParameter(int number, int sub);
   void RefreshCharts();
   void ApplyLinkFlag();

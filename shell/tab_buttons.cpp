@@ -1,6 +1,6 @@
 #include "shell/tab_buttons.h"
 
-#include "link/device_link.h"
+#include "link/command_sink.h"
 #include "params/codecs.h"
 #include "params/directory.h"
 #include "params/shared_flags.h"
@@ -28,12 +28,12 @@ constexpr int kSingingPages = 6;
 }  // namespace
 
 RingWnd_WindTabBtn::RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host,
-                                       RingWnd_WindCtrl* controlBar, devlink::DeviceLink& link,
+                                       RingWnd_WindCtrl* controlBar, devlink::CommandSink& sink,
                                        std::function<bool()> isOnline)
     : ui::Window(parent),
       host_(host),
       controlBar_(controlBar),
-      link_(link),
+      sink_(sink),
       isOnline_(std::move(isOnline)) {
   ui::SetFaceColour(this, ui::kFaceColour);
   setFixedSize(1000, 70);
@@ -84,7 +84,7 @@ void RingWnd_WindTabBtn::OnModeClicked(bool singing) {
   if (!isOnline_ || !isOnline_()) SetMode(singing ? 1 : 0);
   const int flags = params::GetModeFlags();
   params::SetModeFlags(singing ? (flags | 1) : (flags & ~1));
-  link_.SendValue(params::CommandCode(params::num::kModeFlags), params::GetModeFlags());
+  devlink::SendValue(sink_, params::CommandCode(params::num::kModeFlags), params::GetModeFlags());
   if (controlBar_) controlBar_->ShowSource();
 }
 
@@ -95,7 +95,7 @@ void RingWnd_WindTabBtn::SetMuteBits(double value) {
 
 void RingWnd_WindTabBtn::OnMuteClicked(int k) {
   muteBits_ ^= kMuteBit[k];
-  link_.SendValue(params::CommandCode(params::num::kMuteBits), muteBits_);
+  devlink::SendValue(sink_, params::CommandCode(params::num::kMuteBits), muteBits_);
   RecolourMutes();
 }
 

@@ -8,14 +8,14 @@
 class RingWnd_WndTabs;
 class RingWnd_WindCtrl;
 namespace devlink {
-class DeviceLink;
+class CommandSink;
 }
 
 // The bar of mode buttons, page buttons and mute toggles between the control bar and the pages.
 class RingWnd_WindTabBtn : public ui::Window {
  public:
   RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host, RingWnd_WindCtrl* controlBar,
-                     devlink::DeviceLink& link, std::function<bool()> isOnline);
+                     devlink::CommandSink& sink, std::function<bool()> isOnline);
 
   void SelectPage(int page);
   void SetMode(double value);
@@ -42,7 +42,7 @@ class RingWnd_WindTabBtn : public ui::Window {
 
   RingWnd_WndTabs* host_;
   RingWnd_WindCtrl* controlBar_;
-  devlink::DeviceLink& link_;
+  devlink::CommandSink& sink_;
   std::function<bool()> isOnline_;
   int currentMode_ = -1;
   int currentPage_ = -1;

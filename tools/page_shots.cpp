@@ -1,12 +1,19 @@
-// Renders the main window with each page shown, in both modes, to PNG files.
+// Renders the main window with each page shown, in both modes, to PNG files, showing the
+// simulated device's factory state as the program does right after connecting.
 // Usage: veltrano-page-shots [output folder]   (runs on the offscreen platform)
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <cmath>
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "controls/eq_chart.h"
+#include "devicesim/device_state.h"
 #include "link/device_link.h"
+#include "link/full_state.h"
+#include "pages/channel_page.h"
+#include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "ui/dialogs.h"
 #include "ui/paint.h"
@@ -23,6 +30,27 @@ class SilentDialogs : public ui::Dialogs {
   QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
+// Selects the band with the strongest gain on every chart, so its curve and value labels show;
+// the pass corners are left alone, their labels would run off the plot's edge.
+void SelectStrongestBands(RingWnd_WndTabs& host) {
+  for (int n = 0; n < kPageCount; ++n) {
+    const auto* page = dynamic_cast<const pages::ChannelPage*>(host.Page(n));
+    if (!page) continue;
+    for (int c = 0; c < page->ChannelCount(); ++c) {
+      RingWnd_WndEQChart* chart = page->Chart(c);
+      int strongest = 1;
+      for (int b = 1; b < page->LastBand(); ++b) {
+        if (std::fabs(chart->GetBandGain(b)) > std::fabs(chart->GetBandGain(strongest))) {
+          strongest = b;
+        }
+      }
+      // Storing a band's own gain selects it without changing it.
+      chart->SetBandGain(strongest, chart->GetBandGain(strongest));
+      chart->Refresh();
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,9 +65,21 @@ int main(int argc, char** argv) {
   devlink::DeviceLink link;
   SilentDialogs dialogs;
   RingWnd_window window(link, dialogs, /*startScan=*/false);
+
+  // The device's values, shown as a device report or a loaded tuning file shows them.
+  const devicesim::DeviceState device;
+  const devlink::FullStateBlock& block = device.Block();
+  if (devlink::ApplyFullStateBlock(block.data(), block.size(), window) != 0) {
+    std::fprintf(stderr, "the device state was refused\n");
+    return 1;
+  }
+  window.PageHost()->RefreshCharts();
+  SelectStrongestBands(*window.PageHost());
+  window.SetOnlineState(true);
   window.show();
-  for (int page = 0; page < 11; ++page) {
-    const bool singing = page < 6;
+
+  for (int page = 0; page < kPageCount; ++page) {
+    const bool singing = page < kPageFunction;
     window.PageButtons()->SetMode(singing ? 1 : 0);
     window.PageButtons()->SelectPage(page);
     QApplication::processEvents();

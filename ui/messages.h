@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 // Window message numbers. The numbers are those of the device program's message map, so that
 // tables, logs and tests read the same; the names say what each message means.
 
@@ -52,6 +55,33 @@ constexpr unsigned IdLow(unsigned long wParam) {
 }
 constexpr unsigned IdHigh(unsigned long wParam) {
   return (wParam >> 8) & 0xFF;
+}
+
+// What controls pass by pointer: a band's frequency in Hz, gain in dB and Q, three doubles.
+struct BandTriple {
+  double frequency;
+  double gain;
+  double q;
+};
+static_assert(sizeof(BandTriple) == 3 * sizeof(double));
+
+// A pointer carried in wParam or lParam; the value it points at is valid only during the call.
+template <class Word = intptr_t>
+Word PointerArg(const void* p) {
+  return static_cast<Word>(reinterpret_cast<uintptr_t>(p));
+}
+
+// The double or the band triple a message points at, copied out; nullopt for a null pointer.
+template <class Word>
+std::optional<double> DoubleArg(Word word) {
+  const auto* p = reinterpret_cast<const double*>(static_cast<uintptr_t>(word));
+  if (p == nullptr) return std::nullopt;
+  return *p;
+}
+inline std::optional<BandTriple> TripleArg(intptr_t lParam) {
+  const auto* p = reinterpret_cast<const BandTriple*>(static_cast<uintptr_t>(lParam));
+  if (p == nullptr) return std::nullopt;
+  return *p;
 }
 
 }  // namespace ui

@@ -29,7 +29,7 @@ QColor Or(std::initializer_list<QColor> colours) {
   return QColor::fromRgb(v);
 }
 
-// The owner page: records the chart's notifications with a copy of the triple.
+// The owner page: records every message the chart sends, with a copy of the triple.
 struct Owner : ui::Window {
   struct Note {
     unsigned msg;
@@ -39,9 +39,11 @@ struct Owner : ui::Window {
   std::vector<Note> notes;
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override {
+    Note note{msg, wParam, {}};
     if (msg >= ui::kMsgChartDrag && msg <= ui::kMsgChartHandleReleased) {
-      notes.push_back({msg, wParam, *reinterpret_cast<const BandTriple*>(lParam)});
+      note.triple = *reinterpret_cast<const BandTriple*>(lParam);
     }
+    notes.push_back(note);
     return 0;
   }
   int Count(unsigned msg) const {
@@ -197,10 +199,87 @@ TEST_F(EqChart, ClickWithinTheBoxSelectsAndShowsLabels) {
     owner_.notes.clear();
     Click(at + QPoint(c.dx, c.dy));
     EXPECT_EQ(chart_->SelectedBand(), c.hit ? 0 : -1) << c.dx << "," << c.dy;
-    EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), c.hit ? 1 : 0) << c.dx << "," << c.dy;
-    const QPoint now = PointOf(0);
-    const int labels = ValueTextPixels(chart_->RenderImage(), now.x(), now.y() - 45, now.y() + 45);
+    // Selecting is all a click does: the point stays put, off-centre or not, and nothing is sent.
+    EXPECT_TRUE(owner_.notes.empty()) << c.dx << "," << c.dy;
+    EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(0), 1000) << c.dx << "," << c.dy;
+    EXPECT_DOUBLE_EQ(chart_->GetBandGain(0), 0) << c.dx << "," << c.dy;
+    EXPECT_FALSE(chart_->Dragging());
+    const int labels = ValueTextPixels(chart_->RenderImage(), at.x(), at.y() - 45, at.y() + 45);
     EXPECT_EQ(labels > 0, c.hit) << c.dx << "," << c.dy;
+  }
+}
+
+TEST_F(EqChart, OnlyAMoveBetweenPressAndReleaseChangesAndReports) {
+  using Mode = RingWnd_WndEQChart::DragMode;
+  // Offsets from the point of a 1000 Hz, 0 dB, Q 1 band; its Q handles sit 10 px either side.
+  struct Case {
+    const char* name;
+    QPoint press;
+    Mode grabbed;
+    std::vector<QPoint> moves;
+    QPoint release;
+    unsigned reported;  // 0: nothing at all is sent
+    double frequency, gain, q;
+  } const cases[] = {
+      {"click off the point's centre", {5, -5}, Mode::Point, {}, {5, -5}, 0, 1000, 0, 1},
+      {"click on the right handle", {14, 3}, Mode::RightHandle, {}, {14, 3}, 0, 1000, 0, 1},
+      {"click on the left handle", {-7, -4}, Mode::LeftHandle, {}, {-7, -4}, 0, 1000, 0, 1},
+      {"a move onto the pressed pixel", {5, -5}, Mode::Point, {{5, -5}}, {5, -5}, 0, 1000, 0, 1},
+      {"point dragged away and back",
+       {5, -5},
+       Mode::Point,
+       {{40, -30}, {5, -5}},
+       {5, -5},
+       ui::kMsgChartPointReleased,
+       1053,
+       0.4,
+       1},
+      {"point released elsewhere",
+       {0, 0},
+       Mode::Point,
+       {},
+       {0, -21},
+       ui::kMsgChartPointReleased,
+       1000,
+       2.0,
+       1},
+      {"handle dragged away and back",
+       {14, 3},
+       Mode::RightHandle,
+       {{30, 3}, {14, 3}},
+       {14, 3},
+       ui::kMsgChartHandleReleased,
+       1000,
+       0,
+       1.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneBand(K::Peaking, 1000, 0, 1);  // selected, so its handles can be grabbed
+    owner_.notes.clear();
+    const QPoint at = PointOf(0);
+    Press(at + c.press);
+    ASSERT_EQ(chart_->Mode(), c.grabbed);
+    for (const QPoint& m : c.moves)
+      Move(at + m);
+    Release(at + c.release);
+    EXPECT_EQ(chart_->SelectedBand(), 0);
+    EXPECT_FALSE(chart_->Dragging());
+    EXPECT_EQ(chart_->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(0), c.frequency);
+    EXPECT_NEAR(chart_->GetBandGain(0), c.gain, 1e-9);
+    EXPECT_NEAR(chart_->GetBandQ(0), c.q, 1e-9);
+    if (c.reported == 0) {
+      EXPECT_TRUE(owner_.notes.empty());
+      continue;
+    }
+    ASSERT_FALSE(owner_.notes.empty());
+    EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased) + owner_.Count(ui::kMsgChartHandleReleased),
+              1);
+    EXPECT_EQ(owner_.notes.back().msg, c.reported);
+    EXPECT_DOUBLE_EQ(owner_.notes.back().triple.frequency, c.frequency);
+    EXPECT_NEAR(owner_.notes.back().triple.gain, c.gain, 1e-9);
+    EXPECT_NEAR(owner_.notes.back().triple.q, c.q, 1e-9);
   }
 }
 
@@ -425,7 +504,7 @@ TEST(EqChartLabels, AxisTextsAndBoxes) {
                                "1khz", "2khz", "5khz", "10khz", "20khz"};
   ASSERT_EQ(freq.size(), 11u);
   for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(freq[i].text, QLatin1String(texts[i]));
+    EXPECT_EQ(freq[i].text, QString::fromLatin1(texts[i]));
     EXPECT_EQ(freq[i].box, QRect(50 + 93 * i - 20, 220, 50, 10));
   }
   EXPECT_EQ(FrequencyLabels(plot, SubwooferFrequencyAxis()).back().text, QStringLiteral("220hz"));
@@ -449,7 +528,7 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
   for (const Case& c : cases) {
     const auto rows = BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25});
     EXPECT_EQ(rows[0].text, QStringLiteral("46Hz"));
-    EXPECT_EQ(rows[1].text, QLatin1String(c.db));
+    EXPECT_EQ(rows[1].text, QString::fromLatin1(c.db));
     EXPECT_EQ(rows[2].text, QStringLiteral("Q:1.25"));
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(rows[k].box, QRect(270, c.firstRowTop + k * c.step, 60, 10)) << c.gain;

@@ -38,11 +38,11 @@ class MessageRecorder : public ui::Window {
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override {
     RecordedMessage m{msg, wParam, lParam, 0.0, {}, clock_.nsecsElapsed() / 1e6};
     if (msg >= ui::kMsgGainPreview && msg <= ui::kMsgQEntered) {
-      m.value = *reinterpret_cast<const double*>(wParam);
+      m.value = ui::DoubleArg(wParam).value_or(0.0);
     } else if (msg == ui::kMsgSliderValue) {
-      m.value = *reinterpret_cast<const double*>(lParam);
+      m.value = ui::DoubleArg(lParam).value_or(0.0);
     } else if (msg >= ui::kMsgBandGainPreview && msg <= ui::kMsgBandQ) {
-      m.triple = *reinterpret_cast<const BandTriple*>(lParam);
+      m.triple = ui::TripleArg(lParam).value_or(BandTriple{});
     }
     seen.push_back(m);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "shell/control_bar.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
-#include "tests/support/online_link.h"
+#include "tests/support/recording_sink.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
 
@@ -44,8 +45,10 @@ class RecordingPage : public DevicePage {
 
 TEST(PageHost, BroadcastQueryAndRefreshOrder) {
   std::vector<std::string> log;
-  RingWnd_WndTabs host(
-      nullptr, [&log](int n, QWidget* parent) { return new RecordingPage(n, parent, &log); });
+  testsupport::PacedSink paced;
+  RingWnd_WndTabs host(nullptr, paced.pacer, [&log](int n, QWidget* parent, const PageContext&) {
+    return new RecordingPage(n, parent, &log);
+  });
   EXPECT_EQ(host.CurrentPage(), 0);
   EXPECT_TRUE(host.Page(0)->isVisibleTo(&host));
   EXPECT_FALSE(host.Page(3)->isVisibleTo(&host));
@@ -64,21 +67,31 @@ TEST(PageHost, BroadcastQueryAndRefreshOrder) {
 
   log.clear();
   host.RefreshCharts();
-  const std::vector<std::string> expected{
-      "refresh0", "refresh1", "refresh2",  "refresh3", "refresh4", "refresh5", "refresh7",
-      "refresh8", "refresh9", "refresh10", "link2",    "link4",    "link7",    "link9"};
+  // Every page is asked; a page without charts or a channel pair does nothing.
+  std::vector<std::string> expected;
+  for (const char* what : {"refresh", "link"}) {
+    for (int n = 0; n < 11; ++n)
+      expected.push_back(what + std::to_string(n));
+  }
   EXPECT_EQ(log, expected);
+
+  // A value one page sent is shown on every other page, and on that page only once.
+  log.clear();
+  host.ShowOnTwins(host.Page(3), 15, 0, 7.0);
+  ASSERT_EQ(log.size(), 10u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "set3:15/0=7"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "set8:15/0=7"), 1);
+  EXPECT_TRUE(paced.sink.frames.empty());
 }
 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     params::ResetSharedFlags();
-    ASSERT_TRUE(online_.Ok());
-    host_ = new RingWnd_WndTabs(&top_);
-    bar_ = new RingWnd_WindCtrl(&top_, online_.Link());
+    host_ = new RingWnd_WndTabs(&top_, paced_.pacer);
+    bar_ = new RingWnd_WindCtrl(&top_, paced_.pacer);
     buttons_ =
-        new RingWnd_WindTabBtn(&top_, host_, bar_, online_.Link(), [this] { return isOnline_; });
+        new RingWnd_WindTabBtn(&top_, host_, bar_, paced_.pacer, [this] { return isOnline_; });
   }
   void TearDown() override { params::ResetSharedFlags(); }
 
@@ -87,7 +100,14 @@ class ShellTest : public ::testing::Test {
                             reinterpret_cast<intptr_t>(&v));
   }
 
-  testsupport::OnlineLink online_;
+  // What reached the device since the last call.
+  Bytes Sent() {
+    Bytes out = paced_.sink.All();
+    paced_.sink.Clear();
+    return out;
+  }
+
+  testsupport::PacedSink paced_;
   ui::Window top_;
   RingWnd_WndTabs* host_ = nullptr;
   RingWnd_WindCtrl* bar_ = nullptr;
@@ -106,7 +126,7 @@ TEST_F(ShellTest, StartsInSingingModeWithEveryChannelOn) {
     EXPECT_EQ(buttons_->PageButton(p)->isEnabled(), p < 6) << p;
   for (int k = 0; k < 8; ++k)
     EXPECT_EQ(buttons_->MuteButton(k)->FaceColour(), ui::kSelectedColour);
-  EXPECT_TRUE(online_.Quiet().empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ShellTest, ModeClicks) {
@@ -117,12 +137,12 @@ TEST_F(ShellTest, ModeClicks) {
   EXPECT_EQ(buttons_->ModeButton(false)->FaceColour(), ui::kSelectedColour);
   for (int p = 0; p < 11; ++p)
     EXPECT_EQ(buttons_->PageButton(p)->isEnabled(), p >= 6) << p;
-  EXPECT_EQ(online_.Next(7), CommandFrame(22, 0));
+  EXPECT_EQ(Sent(), CommandFrame(22, 0));
 
   // Online the device decides: the screen stays until it reports the mode.
   isOnline_ = true;
   QTest::mouseClick(buttons_->ModeButton(true), Qt::LeftButton);
-  EXPECT_EQ(online_.Next(7), CommandFrame(22, 1));
+  EXPECT_EQ(Sent(), CommandFrame(22, 1));
   EXPECT_EQ(buttons_->CurrentMode(), 0);
   EXPECT_EQ(host_->CurrentPage(), 6);
   buttons_->SetMode(1);
@@ -131,7 +151,7 @@ TEST_F(ShellTest, ModeClicks) {
   // The active mode's button sends the unchanged flags again and re-shows the source.
   params::SetSourceByte(3);
   QTest::mouseClick(buttons_->ModeButton(true), Qt::LeftButton);
-  EXPECT_EQ(online_.Next(7), CommandFrame(22, 1));
+  EXPECT_EQ(Sent(), CommandFrame(22, 1));
   EXPECT_EQ(bar_->SourceList()->currentIndex(), 2);
 }
 
@@ -148,10 +168,10 @@ TEST_F(ShellTest, PageButtonsShowTheirPage) {
 TEST_F(ShellTest, MuteToggles) {
   QTest::mouseClick(buttons_->MuteButton(3), Qt::LeftButton);
   EXPECT_EQ(buttons_->GetMuteBits(), 0x80);
-  EXPECT_EQ(online_.Next(7), CommandFrame(29, 0x80));
+  EXPECT_EQ(Sent(), CommandFrame(29, 0x80));
   EXPECT_EQ(buttons_->MuteButton(3)->FaceColour(), ui::kNormalColour);
   QTest::mouseClick(buttons_->MuteButton(4), Qt::LeftButton);
-  EXPECT_EQ(online_.Next(7), CommandFrame(29, 0x88));
+  EXPECT_EQ(Sent(), CommandFrame(29, 0x88));
 
   buttons_->SetMuteBits(65);
   for (int k = 0; k < 8; ++k) {
@@ -160,7 +180,7 @@ TEST_F(ShellTest, MuteToggles) {
               muted ? ui::kNormalColour : ui::kSelectedColour)
         << k;
   }
-  EXPECT_TRUE(online_.Quiet().empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ShellTest, LimitSlidersOnlyEverLowerTheirLevel) {
@@ -179,15 +199,15 @@ TEST_F(ShellTest, LimitSlidersOnlyEverLowerTheirLevel) {
   for (const Case& c : cases) {
     bar_->SetParameter(c.level, 0, c.levelValue);
     SliderReports(c.limit, c.limitValue);
-    EXPECT_EQ(online_.Next(c.frames.size()), c.frames) << c.limit;
+    EXPECT_EQ(Sent(), c.frames) << c.limit;
     EXPECT_EQ(bar_->GetParameter(c.level, 0), c.levelAfter) << c.level;
     EXPECT_EQ(bar_->Slider(c.level)->GetMax(), static_cast<int>(c.limitValue)) << c.level;
   }
   // A level drag sends its own code.
   SliderReports(1, 12);
-  EXPECT_EQ(online_.Next(7), CommandFrame(0, 12));
+  EXPECT_EQ(Sent(), CommandFrame(0, 12));
   SliderReports(0, 12);
-  EXPECT_TRUE(online_.Quiet().empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ShellTest, ReportedLimitMovesOnlyTheMaximum) {
@@ -196,7 +216,7 @@ TEST_F(ShellTest, ReportedLimitMovesOnlyTheMaximum) {
   EXPECT_EQ(bar_->GetParameter(1, 0), 30);
   EXPECT_EQ(bar_->GetParameter(24, 0), 20);
   EXPECT_EQ(bar_->Slider(1)->GetMax(), 20);
-  EXPECT_TRUE(online_.Quiet().empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ShellTest, SourceList) {
@@ -211,7 +231,7 @@ TEST_F(ShellTest, SourceList) {
   bar_->SetParameter(17, 0, 1);
   // A pick sends the entry's device value but SourceByte keeps the reported one.
   bar_->SourceList()->activated(0);
-  EXPECT_EQ(online_.Next(7), CommandFrame(16, 6));
+  EXPECT_EQ(Sent(), CommandFrame(16, 6));
   EXPECT_EQ(bar_->GetParameter(17, 0), 1);
   bar_->SetParameter(23, 0, 1);
   EXPECT_EQ(bar_->SourceList()->currentIndex(), 3);

@@ -1,0 +1,483 @@
+#include "pages/channel_page.h"
+
+#include <QLabel>
+#include <algorithm>
+
+#include "controls/band_editor.h"
+#include "controls/control_support.h"
+#include "controls/eq_chart.h"
+#include "controls/selectors.h"
+#include "controls/slider.h"
+#include "link/send_pacer.h"
+#include "params/directory.h"
+#include "params/shared_flags.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/paint.h"
+
+namespace pages {
+
+namespace {
+
+using controls::BandTriple;
+
+constexpr int kEditorPitch = 50;
+constexpr int kEditorWidth = 45;
+
+int Key(int number, int sub) {
+  return (number << 8) | (sub & 0xFF);
+}
+
+// One of a band's three values: where it lives in the triple, the chart and the editor, and
+// how it is sent.
+struct Field {
+  double BandTriple::*component;
+  void (RingWnd_WndEQChart::*setBand)(int, double);
+  void (RingWnd_WndPEQ::*setEditor)(double);
+  double (RingWnd_WndPEQ::*getEditor)() const;
+  int Channel::*param;
+  devlink::CommandFrame (*frame)(int, int, double);
+};
+
+const Field kFrequencyField{&BandTriple::frequency,        &RingWnd_WndEQChart::SetBandFrequency,
+                            &RingWnd_WndPEQ::SetFrequency, &RingWnd_WndPEQ::GetFrequency,
+                            &Channel::freqParam,           devlink::FrequencyFrame};
+const Field kGainField{&BandTriple::gain,        &RingWnd_WndEQChart::SetBandGain,
+                       &RingWnd_WndPEQ::SetGain, &RingWnd_WndPEQ::GetGain,
+                       &Channel::gainParam,      devlink::GainFrame};
+const Field kQField{&BandTriple::q,        &RingWnd_WndEQChart::SetBandQ,
+                    &RingWnd_WndPEQ::SetQ, &RingWnd_WndPEQ::GetQ,
+                    &Channel::qParam,      devlink::QFrame};
+
+// The levels and delays that a singing and a movie page both show.
+bool ShownInBothModes(int number) {
+  const params::ParamInfo* info = params::FindParameter(number);
+  if (!info || info->send != params::SendKind::kValue) return false;
+  switch (info->owner) {
+    case params::Owner::kFrontPages:
+    case params::Owner::kCentrePages:
+    case params::Owner::kSurroundPages:
+    case params::Owner::kSubwooferPages:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetBandTriple(RingWnd_WndEQChart* chart, int band, const BandTriple& t) {
+  chart->SetBandFrequency(band, t.frequency);
+  chart->SetBandGain(band, t.gain);
+  chart->SetBandQ(band, t.q);
+}
+
+void SetEditorTriple(RingWnd_WndPEQ* editor, const BandTriple& t) {
+  editor->SetFrequency(t.frequency);
+  editor->SetGain(t.gain);
+  editor->SetQ(t.q);
+}
+
+}  // namespace
+
+ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContext& context)
+    : DevicePage(parent), spec_(spec), context_(context) {
+  setObjectName(QString::fromLatin1(spec.className));
+  ui::SetFaceColour(this, ui::kFaceColour);
+  for (const Item& item : spec_.items)
+    Build(item);
+  std::sort(bindings_.begin(), bindings_.end(),
+            [](const Binding& a, const Binding& b) { return a.key < b.key; });
+}
+
+// ---- building ----
+
+void ChannelPage::Build(const Item& item) {
+  if (const auto* label = std::get_if<Label>(&item)) {
+    auto* text = new QLabel(QString::fromUtf8(label->text), this);
+    text->setGeometry(label->rect);
+  } else if (const auto* s = std::get_if<Slider>(&item)) {
+    auto* slider = new RingWnd_WndHSlider(this, s->rect);
+    slider->Setup(s->param, s->sub, s->labelMode, s->maximum, s->minimum, s->value);
+    sliders_.emplace_back(slider, s);
+    Target target = Target::kSlider;
+    int channel = 0;
+    int band = 0;
+    for (int c = 0; c < ChannelCount(); ++c) {
+      const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+      if (s->sub != ch.filterSub) continue;
+      if (s->param == ch.hpParam) {
+        target = Target::kHighPass;
+        channels_[static_cast<size_t>(c)].hp = slider;
+        channel = c;
+      } else if (s->param == ch.lpParam) {
+        target = Target::kLowPass;
+        channels_[static_cast<size_t>(c)].lp = slider;
+        channel = c;
+        band = LastBand();
+      }
+    }
+    // A single value (sub-index 0) answers to every plain sub-index of the page.
+    const int subs = s->sub == 0 ? spec_.plainSubs : 1;
+    for (int sub = 0; sub < subs; ++sub)
+      Bind(s->param, s->sub + sub, target, slider, channel, band);
+  } else if (const auto* sel = std::get_if<Selector>(&item)) {
+    controls::StepSelector* selector = nullptr;
+    if (sel->kind == SelectorKind::kChannelPair) {
+      auto* pair = new RingWnd_WndChSel(this, sel->rect);
+      pair->Setup(sel->param, 0, sel->minimum, sel->maximum, sel->off);
+      selector = pair;
+    } else {
+      auto* number = new RingWnd_WndEditSel(this, sel->rect);
+      number->Setup(sel->param, 0, sel->minimum, sel->maximum, sel->off);
+      selector = number;
+    }
+    selectors_.emplace_back(selector, sel);
+    for (int sub = 0; sub < spec_.plainSubs; ++sub)
+      Bind(sel->param, sub, Target::kSelector, selector, 0, 0);
+  } else if (const auto* editors = std::get_if<Editors>(&item)) {
+    BuildEditors(*editors);
+  } else if (std::holds_alternative<Charts>(item)) {
+    BuildCharts();
+  }
+}
+
+void ChannelPage::BuildEditors(const Editors& block) {
+  const bool tone = spec_.group == GroupKind::kTone;
+  for (int c = 0; c < ChannelCount(); ++c) {
+    const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+    auto& editors = channels_[static_cast<size_t>(c)].editors;
+    for (int k = 0; k < spec_.bands; ++k) {
+      auto* editor = new RingWnd_WndPEQ(
+          this, QRect(ch.editorX + kEditorPitch * k, block.top, kEditorWidth, block.height));
+      editor->Setup(spec_.bands * c + k, spec_.chartBands[static_cast<size_t>(k) + 1].frequency,
+                    0.0, 1.0);
+      editors.push_back(editor);
+      if (tone) {
+        // Fixed frequency and Q: only the gain moves, in whole steps.
+        editor->SetGainStep(spec_.gainStep);
+        editor->SetQLock(1);
+        editor->SetFreqMode(k + 1);
+        for (int sub = 0; sub < spec_.plainSubs; ++sub)
+          Bind(ch.gainParam + k, sub, Target::kGain, editor, c, k);
+      } else {
+        Bind(ch.freqParam, k, Target::kFrequency, editor, c, k);
+        Bind(ch.gainParam, k, Target::kGain, editor, c, k);
+        Bind(ch.qParam, k, Target::kQ, editor, c, k);
+      }
+    }
+  }
+}
+
+void ChannelPage::BuildCharts() {
+  const int bandCount = static_cast<int>(spec_.chartBands.size());
+  for (int c = 0; c < ChannelCount(); ++c) {
+    auto* chart = new RingWnd_WndEQChart(this, spec_.channels[static_cast<size_t>(c)].chart);
+    chart->SetIdentity(c, bandCount);
+    if (spec_.subwooferAxis) chart->SetFrequencyAxis(controls::SubwooferFrequencyAxis());
+    if (spec_.gainStep != controls::kDefaultGainStep) chart->SetGainStep(spec_.gainStep);
+    for (int b = 0; b < bandCount; ++b) {
+      const ChartBand& band = spec_.chartBands[static_cast<size_t>(b)];
+      chart->SetBand(b, band.kind, band.frequency, 0.0, 1.0);
+    }
+    chart->Refresh();
+    channels_[static_cast<size_t>(c)].chart = chart;
+  }
+}
+
+void ChannelPage::Bind(int number, int sub, Target target, QWidget* control, int channel,
+                       int band) {
+  bindings_.push_back({Key(number, sub), target, control, channel, band});
+}
+
+const ChannelPage::Binding* ChannelPage::Find(int number, int sub) const {
+  if (number <= 0 || number > 0xFFFF || sub < 0 || sub > 0xFF) return nullptr;
+  const int key = Key(number, sub);
+  auto it = std::lower_bound(bindings_.begin(), bindings_.end(), key,
+                             [](const Binding& b, int k) { return b.key < k; });
+  return it != bindings_.end() && it->key == key ? &*it : nullptr;
+}
+
+RingWnd_WndPEQ* ChannelPage::Editor(int c, int k) const {
+  const auto& editors = channels_[static_cast<size_t>(c)].editors;
+  return k >= 0 && k < static_cast<int>(editors.size()) ? editors[static_cast<size_t>(k)] : nullptr;
+}
+
+RingWnd_WndHSlider* ChannelPage::SliderOf(int param, int sub) const {
+  for (const auto& [slider, s] : sliders_) {
+    if (s->param == param && s->sub == sub) return slider;
+  }
+  return nullptr;
+}
+
+controls::StepSelector* ChannelPage::SelectorOf(int param) const {
+  for (const auto& [selector, s] : selectors_) {
+    if (s->param == param) return selector;
+  }
+  return nullptr;
+}
+
+// ---- values from the device, a file or the host: shown, never sent ----
+
+void ChannelPage::SetParameter(int number, int sub, double value) {
+  const Binding* b = Find(number, sub);
+  if (!b) return;
+  RingWnd_WndEQChart* chart = Chart(b->channel);
+  switch (b->target) {
+    case Target::kSlider:
+      static_cast<RingWnd_WndHSlider*>(b->control)->SetValue(value);
+      break;
+    case Target::kHighPass:
+    case Target::kLowPass: {
+      const Corner corner = CornerOf(b->channel, b->target);
+      corner.slider->SetValue(value);
+      chart->SetBandFrequency(corner.band, value * corner.unit);
+      break;
+    }
+    case Target::kSelector:
+      static_cast<controls::StepSelector*>(b->control)->SetValue(controls::TruncateToInt(value));
+      break;
+    case Target::kFrequency:
+    case Target::kGain:
+    case Target::kQ: {
+      const Field& field = b->target == Target::kFrequency ? kFrequencyField
+                           : b->target == Target::kGain    ? kGainField
+                                                           : kQField;
+      (static_cast<RingWnd_WndPEQ*>(b->control)->*field.setEditor)(value);
+      (chart->*field.setBand)(b->band + 1, value);
+      break;
+    }
+  }
+}
+
+double ChannelPage::GetParameter(int number, int sub) {
+  const Binding* b = Find(number, sub);
+  if (!b) return 0.0;
+  switch (b->target) {
+    case Target::kSlider:
+    case Target::kHighPass:
+    case Target::kLowPass:
+      return static_cast<RingWnd_WndHSlider*>(b->control)->GetValue();
+    case Target::kSelector:
+      return static_cast<controls::StepSelector*>(b->control)->GetValue();
+    case Target::kFrequency:
+      return static_cast<RingWnd_WndPEQ*>(b->control)->GetFrequency();
+    case Target::kGain:
+      return static_cast<RingWnd_WndPEQ*>(b->control)->GetGain();
+    case Target::kQ:
+      return static_cast<RingWnd_WndPEQ*>(b->control)->GetQ();
+  }
+  return 0.0;
+}
+
+void ChannelPage::RefreshCharts() {
+  for (int c = 0; c < ChannelCount(); ++c)
+    Chart(c)->Refresh();
+}
+
+void ChannelPage::ApplyLinkFlag() {
+  if (!Mirroring()) return;
+  RingWnd_WndEQChart* from = Chart(0);
+  RingWnd_WndEQChart* to = Chart(1);
+  const int last = LastBand();
+  for (int b = 0; b <= last; ++b) {
+    const BandTriple t{from->GetBandFrequency(b), from->GetBandGain(b), from->GetBandQ(b)};
+    SetBandTriple(to, b, t);
+    if (b == 0) {
+      HighPass(1)->SetValue(t.frequency);
+    } else if (b == last) {
+      LowPass(1)->SetValue(t.frequency / spec_.lpUnit);
+    } else {
+      SetEditorTriple(Editor(1, b - 1), t);
+    }
+  }
+  to->Refresh();
+}
+
+// ---- user edits: sent first, then shown on the other controls ----
+
+intptr_t ChannelPage::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
+  switch (msg) {
+    case ui::kMsgSelectorValue: {
+      const int param = static_cast<int>(ui::IdLow(wParam));
+      if (param != 0) SendValue(param, static_cast<double>(lParam));
+      return 0;
+    }
+    case ui::kMsgSliderValue:
+      if (const auto v = ui::DoubleArg(lParam)) {
+        OnSlider(static_cast<int>(ui::IdLow(wParam)), static_cast<int>(ui::IdHigh(wParam)), *v);
+      }
+      return 0;
+    case ui::kMsgBandGainPreview:
+    case ui::kMsgBandFrequency:
+    case ui::kMsgBandGain:
+    case ui::kMsgBandQ:
+      if (const auto t = ui::TripleArg(lParam)) OnEditor(msg, static_cast<unsigned>(wParam), *t);
+      return 0;
+    case ui::kMsgChartDrag:
+    case ui::kMsgChartPointReleased:
+    case ui::kMsgChartHandleReleased:
+      if (const auto t = ui::TripleArg(lParam)) {
+        OnChart(msg, static_cast<int>(ui::IdHigh(wParam)), static_cast<int>(ui::IdLow(wParam)), *t);
+      }
+      return 0;
+    default:
+      return DevicePage::OnMessage(msg, wParam, lParam);
+  }
+}
+
+void ChannelPage::OnSlider(int param, int sub, double value) {
+  if (param == 0) return;
+  // Only the page's own sliders send: a stray filter message would reach the device in the
+  // value form, which it reads as a channel.
+  const Binding* b = Find(param, sub);
+  if (!b) return;
+  switch (b->target) {
+    case Target::kSlider:
+      SendValue(param, value);
+      if (ShownInBothModes(param)) context_.showOnTwins(this, param, 0, value);
+      break;
+    case Target::kHighPass:
+    case Target::kLowPass: {
+      const int c = b->channel;
+      const Corner corner = CornerOf(c, b->target);
+      SendCorner(c, corner, value);
+      const double hertz = value * corner.unit;
+      Chart(c)->SetBandFrequency(corner.band, hertz);
+      Chart(c)->Refresh();
+      MirrorCorner(c, corner, value, hertz);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ChannelPage::OnEditor(unsigned msg, unsigned band, const BandTriple& triple) {
+  const unsigned stride = static_cast<unsigned>(spec_.bands);
+  if (band / stride >= static_cast<unsigned>(ChannelCount())) return;
+  const int c = static_cast<int>(band / stride);
+  const int k = static_cast<int>(band % stride);
+  RingWnd_WndEQChart* chart = Chart(c);
+
+  if (msg == ui::kMsgBandGainPreview) {
+    SetBandTriple(chart, k + 1, triple);
+    chart->Refresh();
+    MirrorBand(c, k, triple);
+    return;
+  }
+  if (spec_.group == GroupKind::kTone) {
+    // Fixed frequency, locked Q: only a gain can be entered, sent as whole decibels.
+    if (msg != ui::kMsgBandGain) return;
+    SendValue(spec_.channels[0].gainParam + k, triple.gain);
+    chart->SetBandGain(k + 1, triple.gain);
+    chart->Refresh();
+    return;
+  }
+  const Field& field = msg == ui::kMsgBandFrequency ? kFrequencyField
+                       : msg == ui::kMsgBandGain    ? kGainField
+                                                    : kQField;
+  const double value = triple.*field.component;
+  const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+  context_.pacer.Enqueue(field.frame(ch.*field.param - 1, k, value));
+  (chart->*field.setBand)(k + 1, value);
+  chart->Refresh();
+  if (Mirroring()) {
+    RingWnd_WndEQChart* partner = Chart(1 - c);
+    (partner->*field.setBand)(k + 1, value);
+    partner->Refresh();
+    (Editor(1 - c, k)->*field.setEditor)(value);
+  }
+}
+
+void ChannelPage::OnChart(unsigned msg, int c, int b, BandTriple triple) {
+  if (c >= ChannelCount() || b > LastBand()) return;
+  RingWnd_WndEQChart* chart = Chart(c);
+
+  if (b == 0 || b == LastBand()) {
+    if (msg == ui::kMsgChartHandleReleased) return;
+    const Corner corner = CornerOf(c, b == 0 ? Target::kHighPass : Target::kLowPass);
+    double hertz = triple.frequency;
+    double value = hertz / corner.unit;
+    // The chart lets some corners go further than the device's parameter does.
+    const double clamped = std::clamp(value, static_cast<double>(corner.slider->GetMin()),
+                                      static_cast<double>(corner.slider->GetMax()));
+    if (clamped != value) {
+      value = clamped;
+      hertz = value * corner.unit;
+      chart->SetBandFrequency(b, hertz);
+    }
+    if (msg == ui::kMsgChartPointReleased) SendCorner(c, corner, value);
+    corner.slider->SetValue(value);
+    MirrorCorner(c, corner, value, hertz);
+    return;
+  }
+
+  const int k = b - 1;
+  const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+  if (spec_.group == GroupKind::kTone) {
+    // A tone band keeps its frequency and Q whatever was dragged.
+    triple.frequency = spec_.chartBands[static_cast<size_t>(b)].frequency;
+    triple.q = 1.0;
+    SetBandTriple(chart, b, triple);
+    if (msg == ui::kMsgChartHandleReleased) {
+      chart->Refresh();
+      return;
+    }
+    if (msg == ui::kMsgChartPointReleased) SendValue(ch.gainParam + k, triple.gain);
+    Editor(c, k)->Setup(spec_.bands * c + k, triple.frequency, triple.gain, triple.q);
+    return;
+  }
+  if (msg == ui::kMsgChartPointReleased) {
+    // The device needs time between the two; the Q is not sent.
+    context_.pacer.Enqueue(devlink::FrequencyFrame(ch.freqParam - 1, k, triple.frequency));
+    context_.pacer.EnqueueAfter(devlink::SendPacer::kReleasePauseMs,
+                                devlink::GainFrame(ch.gainParam - 1, k, triple.gain));
+  } else if (msg == ui::kMsgChartHandleReleased) {
+    context_.pacer.Enqueue(devlink::QFrame(ch.qParam - 1, k, triple.q));
+  }
+  Editor(c, k)->Setup(spec_.bands * c + k, triple.frequency, triple.gain, triple.q);
+  MirrorBand(c, k, triple);
+}
+
+// ---- helpers ----
+
+ChannelPage::Corner ChannelPage::CornerOf(int c, Target which) const {
+  const Channel& ch = spec_.channels[static_cast<size_t>(c)];
+  if (which == Target::kHighPass) return {HighPass(c), ch.hpParam, 0, 1.0};
+  return {LowPass(c), ch.lpParam, LastBand(), static_cast<double>(spec_.lpUnit)};
+}
+
+void ChannelPage::SendCorner(int c, const Corner& corner, double value) {
+  if (spec_.corners == CornerForm::kBand) {
+    devlink::SendBandValue(context_.pacer, corner.param - 1,
+                           spec_.channels[static_cast<size_t>(c)].filterSub, value);
+  } else {
+    SendValue(corner.param, value);
+  }
+}
+
+void ChannelPage::MirrorCorner(int c, const Corner& corner, double value, double hertz) {
+  if (!Mirroring()) return;
+  const int partner = 1 - c;
+  const Corner other = CornerOf(partner, corner.band == 0 ? Target::kHighPass : Target::kLowPass);
+  other.slider->SetValue(value);
+  Chart(partner)->SetBandFrequency(other.band, hertz);
+  Chart(partner)->Refresh();
+}
+
+void ChannelPage::MirrorBand(int c, int k, const BandTriple& triple) {
+  if (!Mirroring()) return;
+  const int partner = 1 - c;
+  SetBandTriple(Chart(partner), k + 1, triple);
+  Chart(partner)->Refresh();
+  SetEditorTriple(Editor(partner, k), triple);
+}
+
+bool ChannelPage::Mirroring() const {
+  return ChannelCount() == 2 && params::GetLinkFlag() != 0;
+}
+
+void ChannelPage::SendValue(int param, double value) {
+  devlink::SendValue(context_.pacer, param - 1, value);
+}
+
+}  // namespace pages

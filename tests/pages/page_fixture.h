@@ -1,0 +1,106 @@
+#pragma once
+// One channel page on a recording sink and a hand-moved clock, with the messages its controls
+// send, so tests read exactly what would reach the device.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/band_editor.h"
+#include "controls/eq_chart.h"
+#include "controls/selectors.h"
+#include "controls/slider.h"
+#include "pages/channel_page.h"
+#include "params/shared_flags.h"
+#include "tests/support/recording_sink.h"
+#include "ui/messages.h"
+
+namespace pagetest {
+
+using controls::BandTriple;
+using testsupport::Bytes;
+using testsupport::CommandFrame;
+
+struct TwinEcho {
+  int number;
+  int sub;
+  double value;
+  bool operator==(const TwinEcho&) const = default;
+};
+
+class PageHarness {
+ public:
+  explicit PageHarness(int pageNumber, bool link = false) {
+    params::ResetSharedFlags();
+    params::SetLinkFlag(link ? 1 : 0);
+    top_.resize(1230, 530);
+    const PageContext context{paced_.pacer,
+                              [this](const DevicePage*, int number, int sub, double value) {
+                                twins.push_back({number, sub, value});
+                              }};
+    page_ = new pages::ChannelPage(&top_, *pages::SpecOfPage(pageNumber), context);
+    page_->resize(1230, 530);
+    top_.show();
+  }
+  ~PageHarness() { params::ResetSharedFlags(); }
+
+  pages::ChannelPage& Page() { return *page_; }
+  testsupport::RecordingSink& Sink() { return paced_.sink; }
+  testsupport::ManualScheduler& Clock() { return paced_.scheduler; }
+  // The frames sent since the last call.
+  std::vector<Bytes> Sent() {
+    std::vector<Bytes> out = paced_.sink.frames;
+    paced_.sink.Clear();
+    return out;
+  }
+
+  // The controls' own messages.
+  void Slider(int param, int sub, double value) {
+    ui::Window::SendMessage(page_, ui::kMsgSliderValue,
+                            ui::PackId(static_cast<unsigned>(sub), static_cast<unsigned>(param)),
+                            ui::PointerArg(&value));
+  }
+  void Selector(int param, int value) {
+    ui::Window::SendMessage(page_, ui::kMsgSelectorValue, static_cast<uintptr_t>(param), value);
+  }
+  void Editor(unsigned msg, int band, BandTriple t) {
+    ui::Window::SendMessage(page_, msg, static_cast<uintptr_t>(band), ui::PointerArg(&t));
+  }
+  void Chart(unsigned msg, int chart, int band, BandTriple t) {
+    ui::Window::SendMessage(page_, msg,
+                            ui::PackId(static_cast<unsigned>(chart), static_cast<unsigned>(band)),
+                            ui::PointerArg(&t));
+  }
+
+  // Mouse on a chart: moves carry the held button, as a real drag does.
+  static void Press(QWidget* w, QPoint at) {
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  static void Release(QWidget* w, QPoint at) {
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  static void Move(QWidget* w, QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+  }
+  // Where chart band b's point is drawn.
+  static QPoint PointOf(const RingWnd_WndEQChart* chart, int band) {
+    const controls::EqBand& b = chart->Band(band);
+    return {static_cast<int>(controls::FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
+            static_cast<int>(controls::GainToY(b.gain, chart->Plot(), chart->Gains()))};
+  }
+
+  std::vector<TwinEcho> twins;
+
+ private:
+  testsupport::PacedSink paced_;
+  ui::Window top_;
+  pages::ChannelPage* page_ = nullptr;
+};
+
+}  // namespace pagetest
