@@ -65,7 +65,7 @@ void DeviceLink::StopWorker(WorkerState& worker) {
     worker.running = false;
   }
   wake_.notify_all();
-  stop_.notify_all();
+  worker.stopped.notify_all();
   // Every step of a worker is bounded (a 1000 ms port operation at most, cut short by an
   // interrupt), so this join is short; joining instead of abandoning the thread keeps it away
   // from a closed port.

@@ -131,6 +131,7 @@ class DeviceLink : public CommandSink {
     std::thread thread;
     std::atomic<bool> running{false};  // cleared to ask the worker to stop
     std::atomic<bool> active{false};   // the thread body has not ended yet
+    std::condition_variable stopped;   // with the link lock: this worker is asked to stop
   };
 
   void ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort);
@@ -153,10 +154,9 @@ class DeviceLink : public CommandSink {
   std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
 
   // The link lock: guards the transmit ring and the handshake write; wake_ (queued bytes or a
-  // stop) and stop_ (a stop only) go with it.
+  // stop) and each worker's own stop signal go with it.
   mutable std::mutex linkMutex_;
   std::condition_variable wake_;
-  std::condition_variable stop_;
   std::array<uint8_t, kLinkBufferSize> ring_{};
   size_t writeIndex_ = 0;
   size_t readIndex_ = 0;

@@ -40,7 +40,7 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
     if (rc == kErrorCancelled) {
       // Disconnect has begun; it stops this worker after the transmit worker.
       std::unique_lock lock(linkMutex_);
-      stop_.wait(lock, [this] { return !receive_.running; });
+      receive_.stopped.wait(lock, [this] { return !receive_.running; });
       break;
     }
     // Anything but a time-out means the port is unusable; waiting again would spin.

@@ -154,9 +154,11 @@ void DeviceLink::TransmitWorker() {
     }
 
     lock.lock();
-    // Only a stop cuts the pause short: queued frames wait for it on their own condition.
+    // Only this worker's stop cuts the pause short: queued frames and the other workers' stops
+    // signal conditions of their own.
     const auto pauseEnd = Clock::now() + kWritePause;
-    while (transmit_.running && stop_.wait_until(lock, pauseEnd) != std::cv_status::timeout) {
+    while (transmit_.running &&
+           transmit_.stopped.wait_until(lock, pauseEnd) != std::cv_status::timeout) {
       if (trace != nullptr && transmit_.running) trace->OnPauseWoken();
     }
   }
