@@ -584,7 +584,7 @@ void ChannelPage::SendValue(int param, double value) {
 void ChannelPage::Record(std::initializer_list<params::EditValue> values, bool point) {
   if (!context_.edits) return;
   const params::EditValue& first = *values.begin();
-  const std::string label = EditLabel(context_.page, spec_, first.number, first.sub, point);
+  const std::string label = EditLabel(first.number, first.sub, point);
   context_.edits->RecordEdit(context_.page, label, std::span(values.begin(), values.size()));
 }
 

@@ -10,6 +10,7 @@
 #include "link/command_sink.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "params/names.h"
 #include "params/shared_flags.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
@@ -139,11 +140,14 @@ void RingWnd_WindCtrl::OnSourcePicked(int entry) {
   devlink::SendValue(sink_, params::CommandCode(params::num::kAudioSource), kSourceValues[entry]);
   const params::EditValue v{params::num::kAudioSource, 0,
                             static_cast<double>(kSourceValues[entry])};
-  Record("音源输入", std::span(&v, 1));
+  Record(std::span(&v, 1));
 }
 
-void RingWnd_WindCtrl::Record(std::string_view label, std::span<const params::EditValue> values) {
-  if (edits_) edits_->RecordEdit(params::kOriginControlBar, label, values);
+void RingWnd_WindCtrl::Record(std::span<const params::EditValue> values) {
+  if (!edits_ || values.empty()) return;
+  // Named after the value the user moved: a limit's own, not the level it pulled down.
+  const params::NamedParameter* named = params::FindParameterName(values.back().number, 0);
+  edits_->RecordEdit(params::kOriginControlBar, named ? named->label : std::string(), values);
 }
 
 void RingWnd_WindCtrl::ApplyUserValue(int number, double value) {
@@ -168,8 +172,6 @@ intptr_t RingWnd_WindCtrl::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lP
   const std::optional<double> arg = ui::DoubleArg(lParam);
   if (number == 0 || !p || !arg) return 0;
   const double v = *arg;
-  const size_t index = static_cast<size_t>(p - pairs_.data());
-  const std::string caption = kPairs[index].caption;
   if (number == p->limit) {
     // A limit only ever lowers its level, and the new level leaves before the limit.
     std::vector<params::EditValue> sent;
@@ -181,11 +183,11 @@ intptr_t RingWnd_WindCtrl::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lP
     p->levelSlider->SetMax(v);
     devlink::SendValue(sink_, params::CommandCode(p->limit), v);
     sent.push_back({p->limit, 0, v});
-    Record(caption + "最大限制", sent);
+    Record(sent);
   } else {
     devlink::SendValue(sink_, params::CommandCode(p->level), v);
     const params::EditValue edit{p->level, 0, v};
-    Record(caption, std::span(&edit, 1));
+    Record(std::span(&edit, 1));
   }
   return 0;
 }

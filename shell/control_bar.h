@@ -47,7 +47,7 @@ class RingWnd_WindCtrl : public ui::Window {
   Pair* PairOf(int number);
   const Pair* PairOf(int number) const;
   void OnSourcePicked(int entry);
-  void Record(std::string_view label, std::span<const params::EditValue> values);
+  void Record(std::span<const params::EditValue> values);
 
   devlink::CommandSink& sink_;
   QComboBox* sourceList_ = nullptr;

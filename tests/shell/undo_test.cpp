@@ -273,7 +273,7 @@ TEST_F(UndoTest, ALimitDragThatLoweredItsLevelRaisesTheLimitFirstOnUndo) {
   ASSERT_LT(limit, 50);
   EXPECT_DOUBLE_EQ(bar_->Slider(1)->GetValue(), limit);
   Sent();
-  EXPECT_EQ(undo_->Undo(), QStringLiteral("撤销: 音乐音量最大限制"));
+  EXPECT_EQ(undo_->Undo(), QStringLiteral("撤销: 音乐音量上限"));
   EXPECT_EQ(Sent(),
             (std::vector<Bytes>{B(devlink::ValueFrame(23, 63)), B(devlink::ValueFrame(0, 50))}));
   EXPECT_DOUBLE_EQ(bar_->Slider(1)->GetValue(), 50);
