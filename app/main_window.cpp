@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/filter_import_command.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -173,6 +175,7 @@ void RingWnd_window::BuildMenu() {
   menu_->AddItem(store, QStringLiteral("保存到电脑"), cmd::kSaveToComputer);
   menu_->AddItem(store, QStringLiteral("从电脑调出"), cmd::kLoadFromComputer);
   menu_->AddItem(store, QStringLiteral("复位"), cmd::kReset);
+  menu_->AddItem(store, QStringLiteral("导入滤波器..."), cmd::kImportFilters);
 
   QMenu* phase = menu_->AddMenu(QStringLiteral("话筒相位调节"));
   for (int s = 0; s < 4; ++s) {
@@ -470,6 +473,12 @@ void RingWnd_window::OnCommand(unsigned id) {
       if (dialogs_.AskYesNo(QApplication::focusWidget() ? QApplication::focusWidget() : this,
                             QStringLiteral("确认"), QStringLiteral("是否进行复位操作? 请确认"))) {
         SendValue(params::num::kPresetSlot, 0);
+      }
+      return;
+    case cmd::kImportFilters:
+      if (const QString status = RunFilterImport(this, dialogs_, *host_, history_);
+          !status.isEmpty()) {
+        ShowStatus(status);
       }
       return;
     case cmd::kAbout:

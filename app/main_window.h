@@ -33,6 +33,7 @@ constexpr unsigned kStorePreset1 = 40023;  // .. 40027 for presets 1..5
 constexpr unsigned kSaveToComputer = 40056;
 constexpr unsigned kLoadFromComputer = 40057;
 constexpr unsigned kReset = 40054;
+constexpr unsigned kImportFilters = 40090;
 constexpr unsigned kFrontPhase0 = 40080;
 constexpr unsigned kFrontPhase180 = 40081;
 constexpr unsigned kCentrePhase0 = 40052;

@@ -46,12 +46,16 @@ void EditHistory::RecordEdit(int origin, std::string_view label,
     }
     known_[Key(v.number, v.sub)] = v.value;
   }
-  if (!label.empty()) entry.label = std::string(label);
   // Back where it started: the action changed nothing.
   if (Unchanged(entry)) {
     entries_.pop_back();
     --cursor_;
   }
+}
+
+void EditHistory::NameLastStep(std::string label) {
+  if (cursor_ > 0 && cursor_ == entries_.size() && entries_[cursor_ - 1].gesture == gesture_)
+    entries_[cursor_ - 1].label = std::move(label);
 }
 
 void EditHistory::ObserveValue(int number, int sub, double value) {

@@ -67,6 +67,9 @@ class EditHistory : public EditRecorder {
   // of the directory: the device changed under the history.
   void Restart(const std::function<double(int number, int sub)>& read);
 
+  // Names the step the current action made (when it made one), whatever its sends said.
+  void NameLastStep(std::string label);
+
   bool CanUndo() const { return cursor_ > 0; }
   bool CanRedo() const { return cursor_ < entries_.size(); }
   size_t UndoCount() const { return cursor_; }

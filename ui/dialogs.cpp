@@ -1,6 +1,13 @@
 #include "ui/dialogs.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -32,6 +39,64 @@ void QtDialogs::ShowInformation(QWidget* parent, const QString& title, const QSt
 
 void QtDialogs::ShowWarning(QWidget* parent, const QString& title, const QString& text) {
   ShowOkBox(parent, QMessageBox::Warning, title, text);
+}
+
+std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
+                                                             const QStringList& channels,
+                                                             const FilterImportPreview& preview) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("导入滤波器"));
+  auto* layout = new QGridLayout(&dialog);
+  auto* path = new QLineEdit(&dialog);
+  path->setReadOnly(true);
+  auto* browse = new QPushButton(QStringLiteral("浏览..."), &dialog);
+  auto* channel = new QComboBox(&dialog);
+  channel->addItems(channels);
+  auto* list = new QListWidget(&dialog);
+  auto* refusal = new QLabel(&dialog);
+  refusal->setWordWrap(true);
+  refusal->setStyleSheet(QStringLiteral("color: #c00000"));
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  layout->addWidget(new QLabel(QStringLiteral("滤波器文件:"), &dialog), 0, 0);
+  layout->addWidget(path, 0, 1);
+  layout->addWidget(browse, 0, 2);
+  layout->addWidget(new QLabel(QStringLiteral("目标声道:"), &dialog), 1, 0);
+  layout->addWidget(channel, 1, 1, 1, 2);
+  layout->addWidget(new QLabel(QStringLiteral("将要设置:"), &dialog), 2, 0, 1, 3);
+  layout->addWidget(list, 3, 0, 1, 3);
+  layout->addWidget(refusal, 4, 0, 1, 3);
+  layout->addWidget(buttons, 5, 0, 1, 3);
+  dialog.resize(520, 420);
+
+  // Whatever is chosen, the list says what it would set, and only a file that is not refused
+  // can be imported.
+  auto update = [&] {
+    list->clear();
+    refusal->clear();
+    ok->setEnabled(false);
+    if (path->text().isEmpty()) return;
+    QString why;
+    const QStringList lines = preview(path->text(), channel->currentIndex(), &why);
+    list->addItems(lines);
+    refusal->setText(why);
+    ok->setEnabled(why.isEmpty() && !lines.isEmpty());
+  };
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+    const QString chosen =
+        QFileDialog::getOpenFileName(&dialog, QStringLiteral("打开滤波器设置文件"), QString(),
+                                     ToQtFilter(QStringLiteral("滤波器设置|*.txt|所有文件|*.*||")));
+    if (chosen.isEmpty()) return;
+    path->setText(chosen);
+    update();
+  });
+  QObject::connect(channel, &QComboBox::currentIndexChanged, &dialog, [&] { update(); });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  update();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return FilterImportChoice{path->text(), channel->currentIndex()};
 }
 
 QString QtDialogs::GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) {

@@ -1,9 +1,22 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace ui {
+
+// The filter import dialog's answer: the filter-settings file and the index of the channel.
+struct FilterImportChoice {
+  QString path;
+  int channel;
+};
+// What importing path into channel would set, one line per value; an empty list and the
+// reason in refusal when the file is refused.
+using FilterImportPreview =
+    std::function<QStringList(const QString& path, int channel, QString* refusal)>;
 
 // Message boxes and file dialogs, behind one interface so that tests can answer them.
 class Dialogs {
@@ -19,6 +32,13 @@ class Dialogs {
   // the user cancelled.
   virtual QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
   virtual QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+  // The filter import dialog: a file, one of channels, and the preview of what it will set; it
+  // can only be confirmed while the preview is not refused. Empty when the user cancelled.
+  virtual std::optional<FilterImportChoice> AskFilterImport(
+      QWidget* /*parent*/, const QStringList& /*channels*/,
+      const FilterImportPreview& /*preview*/) {
+    return std::nullopt;
+  }
 };
 
 // The real dialogs (QMessageBox, QFileDialog) with Chinese buttons.
@@ -29,6 +49,8 @@ class QtDialogs : public Dialogs {
   void ShowWarning(QWidget* parent, const QString& title, const QString& text) override;
   QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
   QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) override;
+  std::optional<FilterImportChoice> AskFilterImport(QWidget* parent, const QStringList& channels,
+                                                    const FilterImportPreview& preview) override;
 };
 
 // For programs that run without a person: every question is answered no, nothing is shown.

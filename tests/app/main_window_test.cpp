@@ -17,6 +17,7 @@
 #include "controls/value_edits.h"
 #include "link/command_frames.h"
 #include "pages/channel_page.h"
+#include "params/names.h"
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
@@ -170,6 +171,114 @@ TEST_F(MainWindowTest, UndoKeysInAValueEditUndoTheEditNotTheTyping) {
   EXPECT_EQ(mic.Editor(0, 0)->GetGain(), 0.0);
   EXPECT_EQ(mic.Chart(0)->GetBandGain(1), 0.0);
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 话筒 频段1 增益"));
+}
+
+// A filter-settings export as REW writes it: header, notes, peaking, OFF and None lines.
+constexpr const char* kRewExport =
+    "Filter Settings file\n"
+    "\n"
+    "Room EQ V5.20\n"
+    "Dated: 18-Dec-2026 10:00:00\n"
+    "\n"
+    "Notes:\n"
+    "\n"
+    "Equaliser: Generic\n"
+    "Dec 18 10:00:00 2026\n"
+    "Filter  1: ON  PK       Fc    63.0 Hz  Gain  -5.0 dB  Q  4.00\n"
+    "Filter  2: OFF PK       Fc   2000 Hz  Gain   3.0 dB  Q  2.00\n"
+    "Filter  3: ON  PK       Fc  1000 Hz  Gain   2.5 dB  Q  1.40\n"
+    "Filter  4: ON  None\n";
+
+class FilterImportTest : public MainWindowTest {
+ protected:
+  void Import(const char* text, const char* channelName) {
+    {
+      std::ofstream out(path_);
+      out << text;
+    }
+    int index = 0;
+    for (const params::EqChannel& c : params::EqChannels()) {
+      if (c.name == channelName) break;
+      ++index;
+    }
+    dialogs_.importChoice = {QString::fromStdString(path_.string()), index};
+    dialogs_.importConfirmed = true;
+    Choose(cmd::kImportFilters);
+  }
+  static Bytes Frame(const devlink::CommandFrame& f) { return Bytes(f.begin(), f.end()); }
+
+  std::filesystem::path path_ = std::filesystem::temp_directory_path() /
+                                ("veltrano-filters-" + std::to_string(::getpid()) + ".txt");
+  ~FilterImportTest() override { std::filesystem::remove(path_); }
+};
+
+TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) {
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  std::vector<controls::BandTriple> before;
+  for (int k = 0; k < 8; ++k) {
+    before.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
+                      front.Editor(0, k)->GetQ()});
+  }
+  Import(kRewExport, "front-left");
+  EXPECT_TRUE(dialogs_.importRefusal.isEmpty()) << dialogs_.importRefusal.toStdString();
+  EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("唱歌模式 左右 左声道")));
+  EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("电影模式 超重低 超重低音")));
+  // Two filters with frequency, gain and Q, six flat bands with their gain.
+  ASSERT_EQ(dialogs_.importShown.size(), 12);
+  EXPECT_EQ(dialogs_.importShown[0],
+            QStringLiteral("左声道 频段1 频率: %1 Hz → 63 Hz").arg(before[0].frequency, 0, 'f', 0));
+
+  // Front left: F 109, G 118, Q 127 (codes one less).
+  Bytes expected =
+      Concat({Frame(devlink::FrequencyFrame(108, 0, 63)), Frame(devlink::GainFrame(117, 0, -5)),
+              Frame(devlink::QFrame(126, 0, 4)), Frame(devlink::FrequencyFrame(108, 1, 1000)),
+              Frame(devlink::GainFrame(117, 1, 2.5)), Frame(devlink::QFrame(126, 1, 1.4))});
+  for (int k = 2; k < 8; ++k)
+    expected = Concat({expected, Frame(devlink::GainFrame(117, k, 0))});
+  EXPECT_EQ(online_.NextCommands(expected.size()), expected);
+  EXPECT_EQ(front.Editor(0, 0)->GetFrequency(), 63);
+  EXPECT_EQ(front.Editor(0, 1)->GetGain(), 2.5);
+  EXPECT_EQ(front.Chart(0)->GetBandFrequency(1), 63);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("导入滤波器: 唱歌模式 左右 左声道"));
+  EXPECT_EQ(window_->History().UndoCount(), 1u);
+
+  window_->UndoEdit();
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 导入滤波器: 唱歌模式 左右 左声道"));
+  EXPECT_EQ(online_.NextCommands(expected.size()).size(), expected.size());
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(front.Editor(0, k)->GetFrequency(), before[k].frequency) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), before[k].gain) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetQ(), before[k].q) << k;
+  }
+}
+
+TEST_F(FilterImportTest, ARefusedFileNamesItsLineAndChangesNothing) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Filter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q 4.00\nFilter  2: ON  LS  Fc 100 Hz Gain 3.0 "
+       "dB\n",
+       "第2行"},
+      {"Filter  1: ON  PK  Fc 63 Hz Gain -25.0 dB Q 4.00\n", "第1行"},
+      {"Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1\nFilter 2: ON PK Fc 60 Hz Gain 1 dB Q 1\n"
+       "Filter 3: ON PK Fc 70 Hz Gain 1 dB Q 1\nFilter 4: ON PK Fc 80 Hz Gain 1 dB Q 1\n"
+       "Filter 5: ON PK Fc 90 Hz Gain 1 dB Q 1\nFilter 6: ON PK Fc 95 Hz Gain 1 dB Q 1\n"
+       "Filter 7: ON PK Fc 99 Hz Gain 1 dB Q 1\n",
+       "第7行"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Import(c.text, "movie.front-left");  // six bands
+    EXPECT_TRUE(dialogs_.importRefusal.contains(QString::fromUtf8(c.line)))
+        << dialogs_.importRefusal.toStdString();
+    EXPECT_TRUE(dialogs_.importShown.isEmpty());
+    EXPECT_TRUE(online_.QuietCommands().empty());
+    EXPECT_FALSE(window_->History().CanUndo());
+  }
+  Import("just some text\n", "mic");
+  EXPECT_FALSE(dialogs_.importRefusal.isEmpty());
+  EXPECT_TRUE(online_.QuietCommands().empty());
 }
 
 TEST_F(MainWindowTest, LockItemsFollowTheLockState) {
