@@ -172,6 +172,7 @@ int Diff(const std::string& a, const std::string& b, bool json) {
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -265,6 +266,25 @@ TEST_F(TuneTool, MisuseExitsTwo) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
     EXPECT_TRUE(help.out.contains("Usage")) << sub;
+  }
+}
+
+// The man page names every command and option that --help lists.
+TEST(TuneManPage, CoversWhatHelpLists) {
+  QFile page(QStringLiteral(VELTRANO_TUNE_MAN_PAGE));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QString man = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+  const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
+  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+    EXPECT_TRUE(man.contains(QStringLiteral(".B veltrano-tune ") + QString::fromLatin1(sub)))
+        << sub;
+    const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
+    auto it = option.globalMatch(QString::fromUtf8(help.out));
+    while (it.hasNext()) {
+      const QString name = it.next().captured(1);
+      if (name == QStringLiteral("-h") || name == QStringLiteral("--help")) continue;
+      EXPECT_TRUE(man.contains(name)) << sub << " " << name.toStdString();
+    }
   }
 }
 
