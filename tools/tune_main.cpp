@@ -105,9 +105,12 @@ std::string Format(const NamedParameter& p, double value) {
   return s.str();
 }
 
-// The value as a JSON number with the parameter's decimals, not a binary fraction.
-double Rounded(const NamedParameter& p, double value) {
-  const double scale = std::pow(10.0, Decimals(p));
+// The value as a JSON number with the parameter's decimals, not a binary fraction; whole
+// numbers where the step is whole.
+nlohmann::json Rounded(const NamedParameter& p, double value) {
+  const int decimals = Decimals(p);
+  if (decimals == 0) return static_cast<int64_t>(std::llround(value));
+  const double scale = std::pow(10.0, decimals);
   return std::round(value * scale) / scale;
 }
 
