@@ -60,6 +60,9 @@ std::string FileError(const std::string& path, const devlink::TuningFileResult& 
     case devlink::TuningFileStatus::kWriteError:
       text = "写入文件失败，原有文件保持不变";
       break;
+    case devlink::TuningFileStatus::kNotWritable:
+      text = "文件不允许写入，原有文件保持不变";
+      break;
     case devlink::TuningFileStatus::kOk:
       break;
   }
