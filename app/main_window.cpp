@@ -261,18 +261,40 @@ void RingWnd_window::SetOnlineState(bool online) {
   } else {
     online_ = 0;
     ShowStatus(QStringLiteral("没有联机"));
+    // While the device is waited for, "断开" is how the user ends the wait.
+    if (waiting_) menu_->SetEnabled(cmd::kDisconnect, true);
   }
 }
 
-void RingWnd_window::StartScan() {
+void RingWnd_window::StartScan(int firstPort) {
   // A scan that is already running goes on; a second one never runs beside it.
   if (link_.IsScanning()) return;
-  if (link_.StartScanWorker(this) == 0) attempt_ = link_.CurrentAttempt();
+  firstBusyPort_ = 0;
+  if (link_.StartScanWorker(this, firstPort) == 0) attempt_ = link_.CurrentAttempt();
 }
 
 void RingWnd_window::DisconnectLink() {
   attempt_ = 0;
   link_.Disconnect();
+}
+
+void RingWnd_window::OnLinkLost() {
+  const bool stalled = stalled_;
+  stalled_ = false;
+  DisconnectLink();
+  waiting_ = true;
+  SetOnlineState(false);
+  waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
+                         : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
+  ShowStatus(waitingText_);
+  SetTimer(kRetryTimer, kRetryPeriodMs);
+}
+
+void RingWnd_window::StopWaiting() {
+  if (!waiting_) return;
+  waiting_ = false;
+  KillTimer(kRetryTimer);
+  if (online_ == 0) menu_->SetEnabled(cmd::kDisconnect, false);
 }
 
 void RingWnd_window::OnLinkStatus(int port, int status) {
@@ -286,11 +308,19 @@ void RingWnd_window::OnLinkStatus(int port, int status) {
       if (status == devlink::kStatusOpenFailed && deniedPort_ == port) {
         text += QStringLiteral(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
       }
+      if (status == devlink::kStatusOpenFailed && busyPort_ == port) {
+        text += QStringLiteral(" (串口已被其他程序占用)");
+        if (firstBusyPort_ == 0) firstBusyPort_ = port;
+      }
       deniedPort_ = 0;
-      ShowStatus(text);
+      busyPort_ = 0;
+      // While waiting for the device after a loss, the tries are quiet.
+      ShowStatus(waiting_ ? waitingText_ : text);
       break;
     }
     case devlink::kStatusFound:
+      StopWaiting();
+      lastPort_ = port;
       link_.StartReceiveWorker(this);
       link_.StartTransmitWorker();
       pane1_->setText(QStringLiteral("通讯端口:COM%1").arg(port));
@@ -299,6 +329,12 @@ void RingWnd_window::OnLinkStatus(int port, int status) {
     default:
       DisconnectLink();
       SetOnlineState(false);
+      if (waiting_) {
+        ShowStatus(waitingText_);
+      } else if (firstBusyPort_ != 0) {
+        // The lock tells why: say so rather than leave a bare "没有联机".
+        ShowStatus(QStringLiteral("没有联机 (串口%1已被其他程序占用)").arg(firstBusyPort_));
+      }
       break;
   }
 }
@@ -331,11 +367,16 @@ void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
   PostForAttempt(attempt, [this, port] { deniedPort_ = port; });
 }
 
+void RingWnd_window::ReportPortInUse(uint64_t attempt, int port) {
+  PostForAttempt(attempt, [this, port] { busyPort_ = port; });
+}
+
+void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
+  PostForAttempt(attempt, [this] { stalled_ = true; });
+}
+
 void RingWnd_window::ReportLinkLost(uint64_t attempt) {
-  PostForAttempt(attempt, [this] {
-    DisconnectLink();
-    SetOnlineState(false);
-  });
+  PostForAttempt(attempt, [this] { OnLinkLost(); });
 }
 
 // ---- messages and commands ----
@@ -344,6 +385,7 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
   switch (msg) {
     case ui::kWmTimer:
       if (wParam == kPollTimer && online_ == 1) link_.SendPoll();
+      if (wParam == kRetryTimer && waiting_) StartScan(lastPort_);
       return 0;
     case ui::kMsgLinkStatus:
       OnLinkStatus(static_cast<int>(wParam), static_cast<int>(lParam));
@@ -366,9 +408,12 @@ void RingWnd_window::SendValue(int number, double value) {
 void RingWnd_window::OnCommand(unsigned id) {
   switch (id) {
     case cmd::kConnect:
+      // A quiet scan that is running goes on as the user's own.
+      StopWaiting();
       StartScan();
       return;
     case cmd::kDisconnect:
+      StopWaiting();
       DisconnectLink();
       SetOnlineState(false);
       return;
@@ -382,6 +427,7 @@ void RingWnd_window::OnCommand(unsigned id) {
       ToggleJointTuning();
       return;
     case cmd::kExit:
+      StopWaiting();
       DisconnectLink();
       close();
       return;
@@ -442,6 +488,7 @@ void RingWnd_window::SetPhase(unsigned id) {
 
 void RingWnd_window::closeEvent(QCloseEvent* event) {
   // Closing by the caption box also stops the workers before anything goes away.
+  StopWaiting();
   attempt_ = 0;
   link_.Disconnect();
   ui::Window::closeEvent(event);
@@ -472,6 +519,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
       break;
     case devlink::TuningFileStatus::kWriteError:
       text = QStringLiteral("写入文件失败，原有文件保持不变");
+      break;
+    case devlink::TuningFileStatus::kNotWritable:
+      text = QStringLiteral("文件不允许写入，原有文件保持不变");
       break;
   }
   if (result.systemError != 0) {

@@ -66,6 +66,8 @@ class RingWnd_window : public ui::Window,
                    bool refresh) override;
   void ReportLinkLost(uint64_t attempt) override;
   void ReportAccessDenied(uint64_t attempt, int port) override;
+  void ReportPortInUse(uint64_t attempt, int port) override;
+  void ReportOutputStalled(uint64_t attempt) override;
 
   void SaveTuningFile();
   void LoadTuningFile();
@@ -82,6 +84,11 @@ class RingWnd_window : public ui::Window,
 
   static constexpr int kPollTimer = 1;
   static constexpr int kPollPeriodMs = 500;
+  // After a lost link the device is looked for again this often, until it answers or the
+  // user connects or disconnects.
+  static constexpr int kRetryTimer = 2;
+  static constexpr int kRetryPeriodMs = 2000;
+  bool IsWaitingForDevice() const { return waiting_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -93,8 +100,10 @@ class RingWnd_window : public ui::Window,
   void BuildMenu();
   void OnCommand(unsigned id);
   void OnLinkStatus(int port, int status);
-  void StartScan();
+  void StartScan(int firstPort = 1);
   void DisconnectLink();
+  void OnLinkLost();
+  void StopWaiting();
   void ToggleJointTuning();
   void StorePreset(int n);
   void SetPhase(unsigned id);
@@ -127,4 +136,14 @@ class RingWnd_window : public ui::Window,
   uint64_t attempt_ = 0;
   // Port whose open was refused for lack of permission, until its status arrives.
   int deniedPort_ = 0;
+  // Port that another program holds, until its status arrives; and the first one of the
+  // current scan, for the text at its end.
+  int busyPort_ = 0;
+  int firstBusyPort_ = 0;
+  // The device stopped taking data, until the loss that follows.
+  bool stalled_ = false;
+  // The link was lost and the device is being looked for again, quietly.
+  bool waiting_ = false;
+  QString waitingText_;
+  int lastPort_ = 1;
 };

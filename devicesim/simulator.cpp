@@ -185,6 +185,14 @@ void Simulator::HangUp() {
   changed_.wait(lock, [this] { return hungUp_ || stopping_; });
 }
 
+bool Simulator::TakeOpenEvents() {
+  bool any = false;
+  char events[1024];
+  while (opened_ >= 0 && read(opened_, events, sizeof events) > 0)
+    any = true;
+  return any;
+}
+
 bool Simulator::IsHungUp() const {
   std::lock_guard lock(mutex_);
   return hungUp_;
@@ -233,14 +241,9 @@ void Simulator::Run() {
       uint64_t value = 0;
       [[maybe_unused]] const ssize_t n = read(wake_, &value, sizeof value);
     }
-    if (count == 3 && (fds[2].revents & POLLIN)) {
-      // Before its bytes: the new connection starts on a clean parser, whatever the last one
-      // left unfinished.
-      char events[1024];
-      while (read(opened_, events, sizeof events) > 0) {
-      }
-      parser_ = InputParser();
-    }
+    // Before its bytes: a new connection starts on a clean parser, whatever the last one left
+    // unfinished.
+    if (count == 3 && (fds[2].revents & POLLIN) && TakeOpenEvents()) parser_ = InputParser();
     if (count < 2 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     while (true) {
       const ssize_t n = read(master_, buffer, sizeof buffer);
@@ -250,6 +253,9 @@ void Simulator::Run() {
         if (n < 0 && errno != EAGAIN && errno != EINTR) poll(nullptr, 0, 50);
         break;
       }
+      // Checked after the read: a connection can only write after its open is recorded, so
+      // bytes of a connection that opened during this loop always find its event here.
+      if (TakeOpenEvents()) parser_ = InputParser();
       std::vector<ReceivedFrame> complete;
       parser_.Feed(buffer, static_cast<size_t>(n), NowMs(), complete);
       for (const ReceivedFrame& f : complete)
@@ -274,6 +280,9 @@ void Simulator::HandleFrame(const ReceivedFrame& frame) {
     changed_.notify_all();
   }
   Send(reply);
+  if (options_.answerPauseMs > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(options_.answerPauseMs));
+  }
 }
 
 std::vector<uint8_t> Simulator::Answer(const ReceivedFrame& frame) {

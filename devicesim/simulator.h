@@ -32,6 +32,7 @@ struct SimulatorOptions {
   int garbageIntervalMs = 0;  // 0: no garbage; otherwise a burst every interval
   size_t garbageBurstSize = 16;
   int hangUpAfterMs = -1;  // < 0: never; otherwise the port goes away after this long
+  int answerPauseMs = 0;   // a busy device: it reads on only this long after each answer
 };
 
 class Simulator {
@@ -81,6 +82,8 @@ class Simulator {
   void CloseDevice();
   void RemoveLink();
   void Wake();
+  // Reads the pending open events of the slave; true when there was one.
+  bool TakeOpenEvents();
   int64_t NowMs() const;
 
   SimulatorOptions options_;

@@ -15,6 +15,10 @@ DeviceLink& TheLink() {
   return link;
 }
 
+DeviceLink::DeviceLink() : ownPort_(std::make_unique<CSerial>()), serial_(*ownPort_) {}
+
+DeviceLink::DeviceLink(CSerial& port) : serial_(port) {}
+
 DeviceLink::~DeviceLink() {
   Disconnect();
 }
@@ -23,11 +27,15 @@ int DeviceLink::Disconnect() {
   const bool wasOpen = IsPortOpen();
   // Reports still on their way to the owner belong to the attempt that ends here.
   ++attempt_;
+  // Every port operation of the workers returns at once from here on, whatever the device
+  // does, so the joins below never wait for a time-out.
+  serial_.Interrupt();
   // Also when no port is open: a scan between two ports must not outlive its owner.
   StopWorker(scan_);
   StopWorker(transmit_);
   StopReceiveWorker();
   serial_.Close();
+  serial_.ClearInterrupt();
   owner_ = nullptr;
   ClearAssembly();
   return wasOpen ? 0 : -1;
@@ -57,8 +65,10 @@ void DeviceLink::StopWorker(WorkerState& worker) {
     worker.running = false;
   }
   wake_.notify_all();
-  // Every step of a worker is bounded (a 1000 ms port operation at most), so this join is
-  // short; joining instead of abandoning the thread keeps it away from a closed port.
+  worker.stopped.notify_all();
+  // Every step of a worker is bounded (a 1000 ms port operation at most, cut short by an
+  // interrupt), so this join is short; joining instead of abandoning the thread keeps it away
+  // from a closed port.
   if (worker.thread.joinable()) worker.thread.join();
 }
 
@@ -67,9 +77,11 @@ void DeviceLink::FinishWorker(WorkerState& worker, Worker kind) {
   worker.active = false;
 }
 
-void DeviceLink::ReportLinkLostOnce() {
+void DeviceLink::ReportLinkLostOnce(bool stalled) {
   LinkOwner* owner = owner_;
-  if (owner != nullptr && !lostReported_.exchange(true)) owner->ReportLinkLost(workerAttempt_);
+  if (owner == nullptr || lostReported_.exchange(true)) return;
+  if (stalled) owner->ReportOutputStalled(workerAttempt_);
+  owner->ReportLinkLost(workerAttempt_);
 }
 
 void DeviceLink::ClearTransmitRing() {
@@ -89,7 +101,7 @@ int DeviceLink::OpenLink(int port) {
   if (port < kFirstPort || port > kLastPort) return -1;
   const std::string name = "COM" + std::to_string(port);
   int error = 0;
-  if (ProbePort(name, &error) != 0) {
+  if (serial_.Probe(name, &error) != 0) {
     lastOpenError_ = error;
     return -1;
   }

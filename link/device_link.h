@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -25,20 +27,29 @@ enum class Worker { kScan, kTransmit, kReceive };
 class LinkTrace {
  public:
   virtual ~LinkTrace() = default;
+  // Just before each write of the transmit worker, with the chunk.
+  virtual void OnChunkStarting(std::span<const uint8_t>) {}
   // After each write of the transmit worker, with the chunk and the write's result.
   virtual void OnChunkWritten(std::span<const uint8_t>, int) {}
+  // Each time the transmit worker's pause after a write is cut short.
+  virtual void OnPauseWoken() {}
   // As a worker's thread is about to end.
   virtual void OnWorkerStopped(Worker) {}
 };
 
 class DeviceLink : public CommandSink {
  public:
+  using Clock = std::chrono::steady_clock;
   static constexpr size_t kChunkSize = 100;
   // The longest a queued frame waits before it is on the line: the pause after a write, then a
   // whole chunk ahead of it at 57600 baud.
   static constexpr int kMaxHoldMs = 70;
+  // Writes that take no byte for this long mean the device has stopped taking data.
+  static constexpr auto kStallLimit = std::chrono::seconds(3);
 
-  DeviceLink() = default;
+  DeviceLink();
+  // Works on port, which must outlive the link (tests pass a scripted one).
+  explicit DeviceLink(CSerial& port);
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
   // Stops every worker and closes the port.
@@ -94,8 +105,9 @@ class DeviceLink : public CommandSink {
   int DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffer);
 
   // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
-  // handshake, reporting each step; -1 while a scan runs or a port is open.
-  int StartScanWorker(LinkOwner* owner);
+  // handshake, firstPort before the others, reporting each step; -1 while a scan runs or a
+  // port is open.
+  int StartScanWorker(LinkOwner* owner, int firstPort = 1);
   bool IsScanning() const { return scan_.active; }
   // 0 when the device's reply is among the bytes that have arrived; -1 without a port.
   int ReadHandshakeReply();
@@ -111,17 +123,23 @@ class DeviceLink : public CommandSink {
   uint64_t CurrentAttempt() const { return attempt_; }
 
   void SetTrace(LinkTrace* trace) { trace_ = trace; }
+  // The clock the stall limit is measured on; set before workers start.
+  void SetClock(std::function<Clock::time_point()> now) { now_ = std::move(now); }
 
  private:
   struct WorkerState {
     std::thread thread;
     std::atomic<bool> running{false};  // cleared to ask the worker to stop
     std::atomic<bool> active{false};   // the thread body has not ended yet
+    std::condition_variable stopped;   // with the link lock: this worker is asked to stop
   };
 
-  void ScanWorker(LinkOwner* owner, uint64_t attempt);
+  void ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort);
   // Sleeps unless the scan is stopped meanwhile; false when it was.
   bool ScanPause(std::chrono::milliseconds duration);
+  // Waits up to the reply pause for the handshake reply: 1 when it came, 0 when it did not,
+  // -1 when the wait was interrupted.
+  int AwaitHandshakeReply();
   void TransmitWorker();
   void ReceiveWorker(LinkOwner* owner);
   void StopReceiveWorker();
@@ -129,11 +147,14 @@ class DeviceLink : public CommandSink {
   void ClearAssembly();
   void StopWorker(WorkerState& worker);
   void FinishWorker(WorkerState& worker, Worker kind);
-  void ReportLinkLostOnce();
+  void ReportLinkLostOnce(bool stalled = false);
 
-  CSerial serial_;
+  std::unique_ptr<CSerial> ownPort_;
+  CSerial& serial_;
+  std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
 
-  // The link lock: guards the transmit ring and the handshake write; wake_ goes with it.
+  // The link lock: guards the transmit ring and the handshake write; wake_ (queued bytes or a
+  // stop) and each worker's own stop signal go with it.
   mutable std::mutex linkMutex_;
   std::condition_variable wake_;
   std::array<uint8_t, kLinkBufferSize> ring_{};

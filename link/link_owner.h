@@ -35,6 +35,12 @@ class LinkOwner {
   // Opening a port failed for lack of permission rather than because it is in use; comes
   // just before that port's status kStatusOpenFailed, so the owner can add a hint.
   virtual void ReportAccessDenied(uint64_t, int) {}
+  // Opening a port failed because another program holds it; comes just before that port's
+  // status kStatusOpenFailed.
+  virtual void ReportPortInUse(uint64_t, int) {}
+  // The device stopped taking data: writes made no progress for the stall limit. Comes just
+  // before ReportLinkLost.
+  virtual void ReportOutputStalled(uint64_t) {}
 };
 
 // Read and write access to every parameter, as the main window offers it.

@@ -37,6 +37,12 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
   while (receive_.running && !lost) {
     const int rc = serial_.WaitForEvent(kWaitTimeoutMs);
     if (rc == kErrorTimeout) continue;
+    if (rc == kErrorCancelled) {
+      // Disconnect has begun; it stops this worker after the transmit worker.
+      std::unique_lock lock(linkMutex_);
+      receive_.stopped.wait(lock, [this] { return !receive_.running; });
+      break;
+    }
     // Anything but a time-out means the port is unusable; waiting again would spin.
     if (rc != kSuccess) {
       lost = true;
@@ -49,7 +55,7 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
       const int readRc = serial_.Read(bytes, sizeof bytes, &got, kReadTimeoutMs);
       for (size_t i = 0; i < got; ++i)
         ReceiveByte(bytes[i], owner);
-      if (readRc != kSuccess && readRc != kErrorTimeout) lost = true;
+      if (readRc != kSuccess && readRc != kErrorTimeout && readRc != kErrorCancelled) lost = true;
       if (readRc != kSuccess || got == 0) break;
     }
   }

@@ -14,7 +14,7 @@ constexpr uint32_t kReadTimeoutMs = 1000;
 constexpr size_t kReplyReads = 100;
 }  // namespace
 
-int DeviceLink::StartScanWorker(LinkOwner* owner) {
+int DeviceLink::StartScanWorker(LinkOwner* owner, int firstPort) {
   // One attempt at a time: a second scan would fight the first over the one port object.
   if (scan_.active || IsPortOpen()) return -1;
   ResetLinkState();
@@ -26,7 +26,8 @@ int DeviceLink::StartScanWorker(LinkOwner* owner) {
   }
   scan_.active = true;
   try {
-    scan_.thread = std::thread([this, owner, attempt] { ScanWorker(owner, attempt); });
+    scan_.thread =
+        std::thread([this, owner, attempt, firstPort] { ScanWorker(owner, attempt, firstPort); });
   } catch (const std::system_error&) {
     scan_.running = false;
     scan_.active = false;
@@ -40,28 +41,40 @@ bool DeviceLink::ScanPause(std::chrono::milliseconds duration) {
   return !wake_.wait_for(lock, duration, [this] { return !scan_.running; });
 }
 
-void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt) {
+void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
   auto report = [&](int port, int status) {
     if (owner != nullptr) owner->ReportStatus(attempt, port, status);
   };
-  int port = 1;
-  for (; port <= kLastScanPort && scan_.running; ++port) {
+  // The port that answered last time goes first, then the others in order.
+  std::array<int, kLastScanPort> order{};
+  size_t count = 0;
+  if (firstPort >= 1 && firstPort <= kLastScanPort) order[count++] = firstPort;
+  for (int p = 1; p <= kLastScanPort; ++p) {
+    if (p != firstPort) order[count++] = p;
+  }
+  int port = kLastScanPort + 1;
+  for (size_t i = 0; i < count && scan_.running; ++i) {
+    port = order[i];
     if (!ScanPause(kPortPause)) break;
     report(port, kStatusTrying);
     int status = kStatusOpenFailed;
     if (OpenLink(port) != 0) {
-      if (owner != nullptr && (lastOpenError_ == EACCES || lastOpenError_ == EPERM)) {
+      const int error = lastOpenError_;
+      if (owner != nullptr && (error == EACCES || error == EPERM)) {
         owner->ReportAccessDenied(attempt, port);
+      } else if (owner != nullptr && (error == EWOULDBLOCK || error == EBUSY)) {
+        owner->ReportPortInUse(attempt, port);
       }
     } else if (SetNonBlockingReads(1) != 0 || SendHandshake() != 0) {
       CloseLink();
       status = kStatusHandshakeWriteFailed;
     } else {
-      if (!ScanPause(kReplyPause)) {
+      const int reply = AwaitHandshakeReply();
+      if (reply < 0 || !scan_.running) {
         CloseLink();
         break;
       }
-      if (ReadHandshakeReply() == 0) {
+      if (reply == 1) {
         // The port stays open for the receive and transmit workers.
         report(port, kStatusFound);
         FinishWorker(scan_, Worker::kScan);
@@ -71,35 +84,75 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt) {
       status = kStatusBadReply;
     }
     report(port, status);
+    port = kLastScanPort + 1;
   }
   report(port, kStatusScanOver);
   FinishWorker(scan_, Worker::kScan);
 }
 
+namespace {
+
+// The reply matcher, fed one byte at a time: bytes before the first reply byte are skipped; a
+// break after it starts over; a 100-byte buffer that fills without the reply starts over too.
+class ReplyMatcher {
+ public:
+  bool Feed(uint8_t byte) {
+    if (index_ == 0 && byte != kHandshakeReply[0]) return false;
+    if (index_ == 1 && byte != kHandshakeReply[1]) {
+      stored_.fill(0);
+      index_ = 0;
+      return false;
+    }
+    stored_[index_] = byte;
+    if (index_ == 3 && byte == kHandshakeReply[3] && stored_[2] == kHandshakeReply[2]) return true;
+    if (++index_ == stored_.size()) {
+      stored_.fill(0);
+      index_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  std::array<uint8_t, kReplyReads> stored_{};
+  size_t index_ = 0;
+};
+
+}  // namespace
+
 int DeviceLink::ReadHandshakeReply() {
   if (!IsPortOpen()) return -1;
-  std::array<uint8_t, kReplyReads> stored{};
-  size_t index = 0;
+  ReplyMatcher matcher;
   for (size_t reads = 0; reads < kReplyReads; ++reads) {
     uint8_t byte = 0;
     size_t got = 0;
     if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return -1;
-    if (got == 0) continue;
-    // Bytes before the first reply byte are skipped; a break after it starts over.
-    if (index == 0 && byte != kHandshakeReply[0]) continue;
-    if (index == 1 && byte != kHandshakeReply[1]) {
-      stored.fill(0);
-      index = 0;
-      continue;
-    }
-    stored[index] = byte;
-    if (index == 3 && byte == kHandshakeReply[3] && stored[2] == kHandshakeReply[2]) return 0;
-    if (++index == stored.size()) {
-      stored.fill(0);
-      index = 0;
-    }
+    if (got != 0 && matcher.Feed(byte)) return 0;
   }
   return -1;
+}
+
+int DeviceLink::AwaitHandshakeReply() {
+  // The same verdict as reading the first 100 bytes after the whole pause, but a device that
+  // answers at once is found at once.
+  ReplyMatcher matcher;
+  size_t seen = 0;
+  const auto end = Clock::now() + kReplyPause;
+  while (seen < kReplyReads) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return 0;
+    const int rc = serial_.WaitForEvent(static_cast<uint32_t>(left));
+    if (rc == kErrorTimeout) return 0;
+    if (rc != kSuccess) return rc == kErrorCancelled ? -1 : 0;
+    if ((serial_.TakeEvents() & kEventRxChar) == 0) continue;
+    for (; seen < kReplyReads; ++seen) {
+      uint8_t byte = 0;
+      size_t got = 0;
+      if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return 0;
+      if (got == 0) break;
+      if (matcher.Feed(byte)) return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace devlink

@@ -143,8 +143,41 @@ int ProbePort(std::string_view name, int* systemError) {
   return error == 0 ? 0 : ClassifyOpenError(error);
 }
 
+CSerial::CSerial() : interruptFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 CSerial::~CSerial() {
   Close();
+  if (interruptFd_ >= 0) ::close(interruptFd_);
+}
+
+int CSerial::Probe(std::string_view name, int* systemError) {
+  return ProbePort(name, systemError);
+}
+
+void CSerial::Interrupt() {
+  interrupted_ = true;
+  // Never read by the operations: the descriptor stays readable for every poll until cleared.
+  const uint64_t one = 1;
+  if (interruptFd_ >= 0 && ::write(interruptFd_, &one, sizeof one) < 0) {
+    // A full counter is still readable: the interrupt stands either way.
+  }
+}
+
+void CSerial::ClearInterrupt() {
+  uint64_t value = 0;
+  if (interruptFd_ >= 0 && ::read(interruptFd_, &value, sizeof value) < 0) {
+    // Not interrupted: nothing to take back.
+  }
+  interrupted_ = false;
+}
+
+int CSerial::PollWithInterrupt(int fd, short events, short* revents, int timeoutMs) const {
+  struct pollfd fds[2] = {{fd, events, 0}, {interruptFd_, POLLIN, 0}};
+  const int ready = ::poll(fds, interruptFd_ >= 0 ? 2 : 1, timeoutMs);
+  if (ready < 0) return -errno;
+  if (interrupted_.load() || (fds[1].revents & POLLIN) != 0) return -1;
+  *revents = fds[0].revents;
+  return ready;
 }
 
 int CSerial::Result(int code) {
@@ -155,6 +188,7 @@ int CSerial::Result(int code) {
 int CSerial::CheckOperation(uint32_t timeoutMs) const {
   if (!IsOpen()) return kErrorNotOpen;
   if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return kErrorNeedsOverlapped;
+  if (interrupted_.load()) return kErrorCancelled;
   return kSuccess;
 }
 
@@ -303,16 +337,17 @@ int CSerial::WaitForEvent(uint32_t timeoutMs) {
   const Deadline deadline(timeoutMs);
   for (;;) {
     const short wanted = (eventMask_.load() & kEventRxChar) != 0 ? POLLIN : 0;
-    struct pollfd fds[2] = {{fd, wanted, 0}, {wake, POLLIN, 0}};
-    const nfds_t count = wake >= 0 ? 2 : 1;
+    struct pollfd fds[3] = {{fd, wanted, 0}, {interruptFd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    const nfds_t count = wake >= 0 ? 3 : 2;
     const int ready = ::poll(fds, count, deadline.PollTimeout());
     if (ready < 0) {
       if (errno == EINTR) continue;
       return Result(errno);
     }
+    if (interrupted_.load() || (fds[1].revents & POLLIN) != 0) return Result(kErrorCancelled);
     if (ready == 0) return Result(kErrorTimeout);
     if ((fds[0].revents & kHangUp) != 0) return Result(kErrorDeviceGone);
-    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+    if (count == 3 && (fds[2].revents & POLLIN) != 0) {
       uint64_t value = 0;
       if (::read(wake, &value, sizeof value) < 0 && errno != EAGAIN) return Result(errno);
       return Result(kSuccess);
@@ -428,18 +463,16 @@ int CSerial::Write(const void* data, size_t length, size_t* written, uint32_t ti
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
-    struct pollfd pfd = {fd, POLLOUT, 0};
-    const int ready = ::poll(&pfd, 1, deadline.PollTimeout());
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return Result(errno);
-    }
-    if (ready == 0) {
+    short revents = 0;
+    const int ready = PollWithInterrupt(fd, POLLOUT, &revents, deadline.PollTimeout());
+    if (ready == -EINTR) continue;
+    if (ready < -1) return Result(-ready);
+    if (ready <= 0) {
       // Cancel: what the driver still holds of this write is dropped.
       ::tcflush(fd, TCOFLUSH);
-      return Result(kErrorTimeout);
+      return Result(ready == 0 ? kErrorTimeout : kErrorCancelled);
     }
-    if ((pfd.revents & kHangUp) != 0) return Result(kErrorDeviceGone);
+    if ((revents & kHangUp) != 0) return Result(kErrorDeviceGone);
   }
   return Result(kSuccess);
 }
@@ -465,13 +498,13 @@ int CSerial::Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) 
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
     // Nothing there: a raw tty reads 0 bytes both when idle and after a hang-up; poll tells.
-    struct pollfd pfd = {fd, POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, blocking ? deadline.PollTimeout() : 0);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return Result(errno);
-    }
-    if (ready > 0 && (pfd.revents & kHangUp) != 0) return Result(kErrorDeviceGone);
+    short revents = 0;
+    const int ready =
+        PollWithInterrupt(fd, POLLIN, &revents, blocking ? deadline.PollTimeout() : 0);
+    if (ready == -EINTR) continue;
+    if (ready == -1) return Result(kErrorCancelled);
+    if (ready < 0) return Result(-ready);
+    if (ready > 0 && (revents & kHangUp) != 0) return Result(kErrorDeviceGone);
     if (!blocking) return Result(kSuccess);
     if (ready == 0) return Result(kErrorTimeout);
   }

@@ -14,6 +14,7 @@ namespace devlink {
 constexpr int kSuccess = 0;
 constexpr int kErrorNeedsOverlapped = 1;  // finite time-out on a port opened without it
 constexpr int kErrorNotOpen = 6;
+constexpr int kErrorCancelled = 995;    // Interrupt cut the operation short
 constexpr int kErrorDeviceGone = 1167;  // hang-up or I/O error: the adapter or device went away
 constexpr int kErrorAlreadyOpen = 1247;
 constexpr int kErrorTimeout = 1460;
@@ -52,7 +53,7 @@ int ProbePort(std::string_view name, int* systemError = nullptr);
 // reported: the tty layer does not deliver them as events.
 class CSerial {
  public:
-  CSerial() = default;
+  CSerial();
   CSerial(const CSerial&) = delete;
   CSerial& operator=(const CSerial&) = delete;
   virtual ~CSerial();
@@ -83,19 +84,33 @@ class CSerial {
   virtual int Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs);
 
   // The occurred events that are in the mask; clears the occurred events.
-  uint32_t TakeEvents();
+  virtual uint32_t TakeEvents();
 
-  bool IsOpen() const { return fd_.load() >= 0; }
+  virtual bool IsOpen() const { return fd_.load() >= 0; }
   int LastError() const { return lastError_.load(); }
+
+  // ProbePort for this kind of port.
+  virtual int Probe(std::string_view name, int* systemError);
+
+  // From any thread: every wait, read and write, pending or started later, returns
+  // kErrorCancelled at once until ClearInterrupt, so that stopping never waits for a time-out.
+  virtual void Interrupt();
+  virtual void ClearInterrupt();
+  bool IsInterrupted() const { return interrupted_.load(); }
 
  private:
   int Result(int code);
   // Checks that the port is open and that the time-out suits the open mode; 0 when it does.
   int CheckOperation(uint32_t timeoutMs) const;
   int GetAttributes(::termios& attributes);
+  // Polls fd for events with the interrupt beside it: > 0 ready, 0 time-out, -1 interrupted,
+  // or -errno.
+  int PollWithInterrupt(int fd, short events, short* revents, int timeoutMs) const;
 
   std::atomic<int> fd_{-1};
   std::atomic<int> wakeFd_{-1};  // eventfd of an overlapped open
+  int interruptFd_ = -1;         // eventfd, readable while interrupted; lives with the object
+  std::atomic<bool> interrupted_{false};
   std::atomic<int> lastError_{0};
   std::atomic<uint32_t> occurredEvents_{0};
   std::atomic<uint32_t> eventMask_{0};

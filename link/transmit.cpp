@@ -18,6 +18,8 @@ constexpr auto kWritePause = std::chrono::milliseconds(50);
 
 int DeviceLink::EnqueueBytes(std::span<const uint8_t> bytes) {
   if (!IsPortOpen() || !transmit_.running) return -1;
+  // An empty span may have no data pointer at all, which memcpy must not see.
+  if (bytes.empty()) return 0;
   {
     std::lock_guard lock(linkMutex_);
     // All or nothing: a frame cut short would garble the device's input.
@@ -117,6 +119,9 @@ int DeviceLink::StartTransmitWorker() {
 
 void DeviceLink::TransmitWorker() {
   std::array<uint8_t, kChunkSize> staging{};
+  // Start of the first of the writes in a row that took no byte.
+  bool stalled = false;
+  Clock::time_point stalledSince{};
   std::unique_lock lock(linkMutex_);
   while (transmit_.running) {
     if (!IsPortOpen() || count_ == 0) {
@@ -133,13 +138,29 @@ void DeviceLink::TransmitWorker() {
     lock.unlock();
 
     // A failed chunk is not retried: the device resynchronises on the next frame.
+    LinkTrace* trace = trace_;
+    if (trace != nullptr) trace->OnChunkStarting({staging.data(), n});
+    const Clock::time_point started = now_();
     size_t written = 0;
     const int rc = serial_.Write(staging.data(), n, &written, kWriteTimeoutMs);
-    if (LinkTrace* trace = trace_) trace->OnChunkWritten({staging.data(), n}, rc);
+    if (trace != nullptr) trace->OnChunkWritten({staging.data(), n}, rc);
     if (rc == kErrorDeviceGone) ReportLinkLostOnce();
+    if (rc == kSuccess || written > 0) {
+      stalled = false;
+    } else if (rc == kErrorTimeout) {
+      if (!stalled) stalledSince = started;
+      stalled = true;
+      if (now_() - stalledSince >= kStallLimit) ReportLinkLostOnce(/*stalled=*/true);
+    }
 
     lock.lock();
-    wake_.wait_for(lock, kWritePause, [this] { return !transmit_.running; });
+    // Only this worker's stop cuts the pause short: queued frames and the other workers' stops
+    // signal conditions of their own.
+    const auto pauseEnd = Clock::now() + kWritePause;
+    while (transmit_.running &&
+           transmit_.stopped.wait_until(lock, pauseEnd) != std::cv_status::timeout) {
+      if (trace != nullptr && transmit_.running) trace->OnPauseWoken();
+    }
   }
   lock.unlock();
   FinishWorker(transmit_, Worker::kTransmit);

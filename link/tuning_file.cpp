@@ -46,19 +46,80 @@ bool WriteFull(int fd, const uint8_t* bytes, size_t count) {
   return true;
 }
 
-// Creates a new file beside target; the umask applies as for any new file.
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+std::filesystem::path NameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".tmp-";
+  name += std::to_string(getpid());
+  name += '-';
+  name += std::to_string(counter++);
+  std::filesystem::path temporary = target;
+  temporary.replace_filename(name);
+  return temporary;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Follows symlinks to the file they finally name, which need not exist yet. ELOOP for a loop.
+int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+  target = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return ec.value();
+    target = next.is_absolute() ? next : FolderOf(target) / next;
+  }
+  return ELOOP;
+}
+
+bool InGroup(gid_t group) {
+  if (group == getegid()) return true;
+  gid_t groups[256];
+  const int count = getgroups(256, groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] == group) return true;
+  }
+  return false;
+}
+
+// The permission bits that apply to the saver allow writing.
+bool MayWrite(const struct stat& info) {
+  if (info.st_uid == geteuid()) return (info.st_mode & S_IWUSR) != 0;
+  if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) != 0;
+  return (info.st_mode & S_IWOTH) != 0;
+}
+
+// An unnamed file in folder (O_TMPFILE), or -1 with errno. Nothing shows in the folder until
+// it is linked.
+int CreateUnnamed(const std::filesystem::path& folder) {
+  return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Gives the unnamed file fd a fresh name beside target.
+int LinkBeside(int fd, const std::filesystem::path& target, std::filesystem::path& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = NameBeside(target);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// Where the folder's file system has no unnamed files: a named one, created exclusively.
+int CreateNamed(const std::filesystem::path& target, std::filesystem::path& temporary) {
   int error = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp-";
-    name += std::to_string(getpid());
-    name += '-';
-    name += std::to_string(counter++);
-    temporary = target;
-    temporary.replace_filename(name);
+    temporary = NameBeside(target);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     error = errno;
@@ -69,8 +130,7 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
 }
 
 void SyncFolder(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path folder = FolderOf(file);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
@@ -111,29 +171,57 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
 
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block) {
   // Saving over a link replaces the file it points to, not the link.
-  std::filesystem::path target = path;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(path, ec)) {
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) target = resolved;
+  std::filesystem::path target;
+  if (const int error = ResolveLinks(path, target); error != 0) {
+    return Failure(TuningFileStatus::kCannotCreate, error);
   }
-  std::filesystem::path temporary;
-  const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) return Failure(TuningFileStatus::kCannotCreate, errno);
   struct stat old {};
-  bool ok = true;
-  if (stat(target.c_str(), &old) == 0) ok = fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteFull(fd, block.data(), block.size()) && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    return Failure(TuningFileStatus::kNotWritable, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   }
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  if (exists && !MayWrite(old)) return Failure(TuningFileStatus::kNotWritable, EACCES);
+
+  std::filesystem::path temporary;
+  bool named = false;
+  int fd = CreateUnnamed(FolderOf(target));
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    fd = CreateNamed(target, temporary);
+    named = fd >= 0;
   }
-  if (!ok) {
+  if (fd < 0) return Failure(TuningFileStatus::kCannotCreate, errno);
+  auto fail = [&](TuningFileStatus status, int error) {
+    close(fd);
+    if (named) unlink(temporary.c_str());
+    return Failure(status, error);
+  };
+  if (exists) {
+    // The new file takes the old one's place with the same owner, group and permissions, or
+    // the old one stays.
+    if (fchmod(fd, old.st_mode & 07777) != 0) return fail(TuningFileStatus::kWriteError, errno);
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) return fail(TuningFileStatus::kWriteError, errno);
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+      return fail(TuningFileStatus::kNotWritable, errno);
+    }
+  }
+  if (!WriteFull(fd, block.data(), block.size()) || fsync(fd) != 0) {
+    return fail(TuningFileStatus::kWriteError, errno);
+  }
+  if (!named) {
+    if (const int error = LinkBeside(fd, target, temporary); error != 0) {
+      return fail(TuningFileStatus::kWriteError, error);
+    }
+    named = true;
+  }
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    return Failure(TuningFileStatus::kWriteError, error);
+  }
+  if (rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
     unlink(temporary.c_str());
     return Failure(TuningFileStatus::kWriteError, error);
   }

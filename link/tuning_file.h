@@ -15,6 +15,7 @@ enum class TuningFileStatus {
   kBadChecksum,
   kCannotCreate,  // the temporary file next to the target cannot be created
   kWriteError,    // writing, syncing or renaming failed; the old file is untouched
+  kNotWritable,   // the existing file is not one the saver may replace; it is untouched
 };
 
 struct TuningFileResult {
@@ -26,8 +27,12 @@ struct TuningFileResult {
 // Fills block only when the whole file is a valid block; otherwise block is left as it was.
 TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block);
 
-// Writes a temporary file in the same folder, syncs it and renames it over path, so a failed
-// save never destroys the file that was there. An existing file keeps its permissions.
+// Writes an unnamed file in the same folder, syncs it, and only then gives it a name and renames
+// it over path: a failed or killed save never destroys the file that was there and leaves no
+// temporary file behind. A symlink is written through to its target, also a target not there
+// yet. An existing file is replaced only when it is a regular file whose permission bits let
+// the saver write it (also for root: a file marked read-only stays as it is) and when the new
+// one can keep its owner, group and permissions.
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block);
 
 }  // namespace devlink

@@ -140,11 +140,45 @@ TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {
   QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
   timer.start(20);
   ASSERT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }));
-  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
-  EXPECT_FALSE(link_.IsPortOpen());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("与设备的连接已断开，正在等待设备重新连接"));
+  EXPECT_TRUE(window_->IsWaitingForDevice());
   // The window kept handling events meanwhile.
   QTest::qWait(100);
   EXPECT_GT(ticks, 0);
+}
+
+TEST_F(EndToEnd, ComesBackOnlineByItselfWhenTheDeviceReturns) {
+  sim_->HangUp();
+  ASSERT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }));
+  sim_.reset();
+  devicesim::SimulatorOptions options;
+  options.portDir = dir_.path();
+  sim_ = std::make_unique<devicesim::Simulator>(options);
+  std::string error;
+  ASSERT_TRUE(sim_->Start(&error)) << error;
+  const auto back = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }))
+      << window_->StatusText(0).toStdString();
+  RecordProperty("online_again_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - back)
+                                      .count()));
+  EXPECT_FALSE(window_->IsWaitingForDevice());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("联机成功"));
+  // As after "连接": the handshake, then the device state is asked for again.
+  ASSERT_TRUE(PumpUntil([this] { return sim_->Frames().size() >= 2; }));
+  const auto frames = sim_->Frames();
+  EXPECT_TRUE(IsCommand(frames[0], 201));
+  EXPECT_TRUE(IsCommand(frames[1], 200));
+}
+
+TEST_F(EndToEnd, DisconnectEndsTheWaitForTheDevice) {
+  sim_->HangUp();
+  ASSERT_TRUE(PumpUntil([this] { return window_->IsWaitingForDevice(); }));
+  Choose(cmd::kDisconnect);
+  EXPECT_FALSE(window_->IsWaitingForDevice());
+  EXPECT_FALSE(link_.IsScanning());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
 }
 
 TEST_F(EndToEnd, SaveThenLoadRestoresAndSendsTheBlock) {
@@ -183,12 +217,34 @@ TEST_F(EndToEnd, AForeignFileIsRefusedWithAMessage) {
   EXPECT_EQ(window_->GetParameter(1, 0), 17.0);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
   EXPECT_TRUE(dialogs_.asked.last().startsWith(QStringLiteral("错误|")));
-  QTest::qWait(300);
+  // A marker frame queued now arrives after anything the load could have queued.
+  const uint8_t marker[] = {0xFF, 0x5A, 0xEE, 0xEE, 0xEE, 0xEE, 0xB8};
+  ASSERT_EQ(link_.EnqueueBytes(marker, sizeof marker), 0);
+  ASSERT_TRUE(
+      sim_->WaitForFrame([](const devicesim::ReceivedFrame& f) { return IsCommand(f, 0xEE); }, 5s));
   for (const auto& f : sim_->Frames())
     EXPECT_NE(f.kind, devicesim::FrameKind::kFullState);
 }
 
 }  // namespace
+
+TEST(SecondInstance, IsToldThatAnotherProgramHoldsThePort) {
+  devlink::testing::PortDir dir;
+  devicesim::SimulatorOptions options;
+  options.portDir = dir.path();
+  devicesim::Simulator sim(options);
+  ASSERT_TRUE(sim.Start());
+  // The first instance holds the port.
+  devlink::DeviceLink first;
+  ASSERT_EQ(first.OpenLink(1), 0);
+  devlink::DeviceLink link;
+  testsupport::TestDialogs dialogs;
+  RingWnd_window window(link, dialogs);
+  ASSERT_TRUE(PumpUntil([&] { return !link.IsScanning(); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window.IsOnline());
+  EXPECT_EQ(window.StatusText(0), QStringLiteral("没有联机 (串口1已被其他程序占用)"));
+}
 
 TEST(NoDevice, ScanEndsOfflineAndASecondConnectIsIgnored) {
   devlink::testing::PortDir dir;  // no COMn at all
@@ -211,7 +267,8 @@ TEST(NoDevice, ScanEndsOfflineAndASecondConnectIsIgnored) {
     window.ReportFrame(attempt, {{1, 0, 33.0}}, true);
   });
   late.join();
-  QTest::qWait(100);
+  // Posted reports are handled now; none may change anything.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window.IsOnline());
   EXPECT_EQ(window.StatusText(0), QStringLiteral("没有联机"));
   EXPECT_EQ(window.StatusText(1), QStringLiteral("通讯端口:COM1"));

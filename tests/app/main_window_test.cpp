@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
 
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
@@ -179,8 +185,81 @@ TEST_F(MainWindowTest, StatusTextsOfTheScan) {
   EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM1"));
 }
 
+TEST_F(MainWindowTest, PortHeldByAnotherProgramIsNamedInTheStatus) {
+  // Posted by the scan just before the port's open failure.
+  window_->ReportPortInUse(0, 2);
+  QCoreApplication::processEvents();
+  window_->OnMessage(ui::kMsgLinkStatus, 2, devlink::kStatusOpenFailed);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("打开串口2失败 (串口已被其他程序占用)"));
+  window_->OnMessage(ui::kMsgLinkStatus, 3, devlink::kStatusOpenFailed);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("打开串口3失败"));
+  // The scan ends offline and says why.
+  window_->OnMessage(ui::kMsgLinkStatus, 10, devlink::kStatusScanOver);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机 (串口2已被其他程序占用)"));
+  EXPECT_FALSE(window_->IsOnline());
+}
+
+TEST_F(MainWindowTest, LostLinkWaitsForTheDeviceUntilTheUserDecides) {
+  struct Case {
+    const char* name;
+    bool stalled;
+    QString text;
+    unsigned command;  // what the user chooses while the window waits
+  } cases[] = {
+      {"hang-up", false, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
+       cmd::kDisconnect},
+      {"stalled output", true, QStringLiteral("设备不再接收数据，正在等待设备重新连接"),
+       cmd::kDisconnect},
+      {"connect", false, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"), cmd::kConnect},
+  };
+  for (const Case& c : cases) {
+    window_->SetOnlineState(true);
+    // From a worker, as the link reports them.
+    std::thread worker([&] {
+      if (c.stalled) window_->ReportOutputStalled(0);
+      window_->ReportLinkLost(0);
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->IsOnline()) << c.name;
+    EXPECT_EQ(window_->StatusText(0), c.text) << c.name;
+    EXPECT_TRUE(window_->IsWaitingForDevice()) << c.name;
+    EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnect)) << c.name;
+    // The tries while waiting are quiet.
+    window_->OnMessage(ui::kMsgLinkStatus, 1, devlink::kStatusTrying);
+    window_->OnMessage(ui::kMsgLinkStatus, 1, devlink::kStatusOpenFailed);
+    EXPECT_EQ(window_->StatusText(0), c.text) << c.name;
+    window_->OnMessage(ui::kMsgLinkStatus, 10, devlink::kStatusScanOver);
+    EXPECT_EQ(window_->StatusText(0), c.text) << c.name;
+    EXPECT_TRUE(window_->IsWaitingForDevice()) << c.name;
+
+    Choose(c.command);
+    EXPECT_FALSE(window_->IsWaitingForDevice()) << c.name;
+    if (c.command == cmd::kDisconnect) {
+      EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机")) << c.name;
+    }
+    Choose(cmd::kDisconnect);
+  }
+}
+
+TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("veltrano-readonly-" + std::to_string(getpid()));
+  std::ofstream(file, std::ios::binary).write("old", 3);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  dialogs_.savePath = QString::fromStdString(file.string());
+  Choose(cmd::kSaveToComputer);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  EXPECT_TRUE(dialogs_.asked.last().startsWith(QStringLiteral("错误|")));
+  EXPECT_TRUE(dialogs_.asked.last().contains(QStringLiteral("文件不允许写入，原有文件保持不变")));
+  EXPECT_EQ(std::filesystem::file_size(file), 3u);
+  std::filesystem::remove(file);
+}
+
 TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
-  EXPECT_TRUE(online_.Quiet(1200).empty());
+  // A tick of the poll timer while offline sends nothing.
+  window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
+  EXPECT_TRUE(online_.Quiet().empty());
   window_->SetOnlineState(true);
   const Bytes poll(devlink::kPollFrame.begin(), devlink::kPollFrame.end());
   std::vector<std::chrono::steady_clock::time_point> times;

@@ -248,7 +248,6 @@ TEST_F(SimulatorTest, FullStateBlockAppliedOnlyWhenValid) {
 }
 
 TEST_F(SimulatorTest, AnswersAgainAfterThePortWasClosedAndReopened) {
-  Simulator& sim = StartSimulator();
   // A connection can end in the middle of a frame (its writes are cut at 100 bytes); what it
   // left must not swallow the next connection's handshake.
   const Bytes torn[] = {
@@ -256,19 +255,24 @@ TEST_F(SimulatorTest, AnswersAgainAfterThePortWasClosedAndReopened) {
       {0xFF, 0x5A, 0x8B},                              // part of a command frame
       Concat({{0x5A, 0xFF, 0x00}, Bytes(100, 0x01)}),  // part of a full-state block
   };
-  for (const Bytes& left : torn) {
-    {
+  // A busy device reads on only after a pause: the next connection's bytes are there by then.
+  for (int pauseMs : {0, 200}) {
+    Simulator& sim = StartSimulator([pauseMs](SimulatorOptions& o) { o.answerPauseMs = pauseMs; });
+    for (const Bytes& left : torn) {
+      {
+        PortClient client(sim.PortPath());
+        ASSERT_TRUE(client.Write(kHandshake));
+        EXPECT_EQ(client.Read(4), kReply) << left.size() << " " << pauseMs;
+        // The poll answer shows that the device has taken in the torn bytes behind the poll.
+        ASSERT_TRUE(client.Write(Concat({kPoll, left})));
+        const Bytes answer = PollAnswer(sim);
+        ASSERT_EQ(client.Read(answer.size()), answer) << left.size() << " " << pauseMs;
+      }
       PortClient client(sim.PortPath());
       ASSERT_TRUE(client.Write(kHandshake));
-      EXPECT_EQ(client.Read(4), kReply) << left.size();
-      // The poll answer shows that the device has taken in the torn bytes behind the poll.
-      ASSERT_TRUE(client.Write(Concat({kPoll, left})));
-      const Bytes answer = PollAnswer(sim);
-      ASSERT_EQ(client.Read(answer.size()), answer) << left.size();
+      EXPECT_EQ(client.Read(4), kReply) << left.size() << " " << pauseMs;
     }
-    PortClient client(sim.PortPath());
-    ASSERT_TRUE(client.Write(kHandshake));
-    EXPECT_EQ(client.Read(4), kReply) << left.size();
+    sim_.reset();
   }
 }
 

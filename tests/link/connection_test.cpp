@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -104,6 +107,29 @@ TEST_F(ConnectionTest, ScanFindsTheDeviceAndGoesOnline) {
   EXPECT_EQ(trace_.Chunks()[0].bytes, Bytes(kStartFrame.begin(), kStartFrame.end()));
 }
 
+TEST_F(ConnectionTest, ScanTriesTheGivenPortFirst) {
+  pty_.LinkAs(dir_, 3);
+  Responder device(pty_);
+  ASSERT_EQ(link_.StartScanWorker(&recorder_, 3), 0);
+  ASSERT_TRUE(WaitForStatus(kStatusFound));
+  EXPECT_EQ(Steps(recorder_.Statuses()), (std::vector<Step>{{3, 0}, {3, 5}}));
+}
+
+TEST_F(ConnectionTest, PortHeldByAnotherProgramIsReportedAsInUse) {
+  pty_.LinkAs(dir_, 2);
+  // The other program's lock, as a second instance would find it.
+  const int other = ::open((dir_.path() + "/COM2").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
+  ASSERT_TRUE(WaitForStatus(kStatusScanOver));
+  const auto steps = Steps(recorder_.Statuses());
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(steps[3], (Step{2, kStatusOpenFailed}));
+  EXPECT_EQ(recorder_.PortsInUse(), std::vector<int>{2});
+  ::close(other);
+}
+
 TEST_F(ConnectionTest, ScanWithoutAnyPortEndsOffline) {
   ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
   ASSERT_TRUE(WaitForStatus(kStatusScanOver));
@@ -126,13 +152,10 @@ TEST_F(ConnectionTest, DisconnectStopsAScanWaitingForAReply) {
   EXPECT_EQ(link_.Disconnect(), 0);
   EXPECT_FALSE(link_.IsScanning());
   EXPECT_FALSE(link_.IsPortOpen());
-  std::this_thread::sleep_for(300ms);
-  // Whatever came after the disconnect belongs to the ended attempt.
+  // The scan's thread has been joined: every report it made is in, and each belongs to the
+  // ended attempt.
   for (const auto& s : recorder_.Statuses())
     EXPECT_LT(s.attempt, link_.CurrentAttempt());
-  const size_t reports = recorder_.Statuses().size();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(recorder_.Statuses().size(), reports);
   EXPECT_EQ(link_.StartScanWorker(&recorder_), 0);
 }
 
@@ -189,11 +212,11 @@ TEST_F(ConnectionTest, LostDeviceIsReportedForTheRunningAttempt) {
   EXPECT_EQ(trace_.Chunks()[1].result, kErrorDeviceGone);
   ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
   ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving(); }));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(recorder_.LostCount(), 1u);
-  EXPECT_EQ(recorder_.lost()[0], attempt);
+  // Once the workers are joined nothing more can be reported.
   EXPECT_EQ(link_.Disconnect(), 0);
   EXPECT_FALSE(link_.IsPortOpen());
+  EXPECT_EQ(recorder_.LostCount(), 1u);
+  EXPECT_EQ(recorder_.lost()[0], attempt);
 }
 
 }  // namespace

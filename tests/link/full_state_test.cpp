@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -321,10 +323,106 @@ TEST_F(TuningFileTest, FailedSaveKeepsTheOldFile) {
 
   EXPECT_EQ(WriteTuningFile(dir_ / "no-such-folder" / "x.slv", block_).status,
             TuningFileStatus::kCannotCreate);
-  // A folder in the way: the rename fails and the temporary file goes again.
+  // A folder in the way is refused before anything is written.
   fs::create_directory(dir_ / "taken.slv");
-  EXPECT_EQ(WriteTuningFile(dir_ / "taken.slv", block_).status, TuningFileStatus::kWriteError);
+  EXPECT_EQ(WriteTuningFile(dir_ / "taken.slv", block_).status, TuningFileStatus::kNotWritable);
   EXPECT_EQ(FilesInDir(), 2u);
+}
+
+TEST_F(TuningFileTest, KilledSaveLeavesTheOldFileAndNoTemporary) {
+  const fs::path path = dir_ / "keep.slv";
+  const std::vector<uint8_t> old = {1, 2, 3};
+  WriteRaw(path, old);
+  // A size limit kills the saving process in the middle of its write (SIGXFSZ), as a crash
+  // or a kill would at that point.
+  for (rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{kFullStateSize - 1}}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit small{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &small);
+      WriteTuningFile(path, block_);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << limit;
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << limit;
+    EXPECT_EQ(ReadRaw(path), old) << limit;
+    EXPECT_EQ(FilesInDir(), 1u) << limit;
+  }
+}
+
+TEST_F(TuningFileTest, SaveRefusesAFileTheSaverMayNotWrite) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;  // only root can make one
+  } cases[] = {
+      {"read-only", 0444, false},
+      {"owned by another user", 0644, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / "theirs.slv";
+    const std::vector<uint8_t> old = {4, 5, 6};
+    WriteRaw(path, old);
+    if (c.otherOwner) {
+      if (geteuid() != 0) continue;
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    const TuningFileResult result = WriteTuningFile(path, block_);
+    EXPECT_EQ(result.status, TuningFileStatus::kNotWritable) << c.name;
+    EXPECT_EQ(result.systemError, EACCES) << c.name;
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(ReadRaw(path), old) << c.name;
+    EXPECT_EQ(FilesInDir(), 1u) << c.name;
+    fs::remove(path);
+  }
+}
+
+TEST_F(TuningFileTest, SaveWritesThroughSymlinksToTheirTarget) {
+  struct Case {
+    const char* name;
+    bool targetExists;
+    bool relative;
+    bool chain;  // a link to a link
+  } cases[] = {
+      {"to an existing file", true, false, false},
+      {"to a file not there yet", false, false, false},
+      {"relative, not there yet", false, true, false},
+      {"through a second link", false, true, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path sub = dir_ / "files";
+    fs::create_directory(sub);
+    const fs::path target = sub / "real.slv";
+    if (c.targetExists) WriteRaw(target, {7, 8, 9});
+    fs::path link = dir_ / "link.slv";
+    fs::create_symlink(c.relative ? fs::path("files/real.slv") : target, link);
+    if (c.chain) {
+      fs::create_symlink("link.slv", dir_ / "outer.slv");
+      link = dir_ / "outer.slv";
+    }
+
+    ASSERT_TRUE(WriteTuningFile(link, block_).Ok()) << c.name;
+    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.name;
+    FullStateBlock read{};
+    EXPECT_TRUE(ReadTuningFile(target, read).Ok()) << c.name;
+    EXPECT_EQ(read, block_) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(sub), {}), 1) << c.name;
+    fs::remove_all(sub);
+    fs::remove(dir_ / "link.slv");
+    fs::remove(dir_ / "outer.slv");
+  }
 }
 
 }  // namespace

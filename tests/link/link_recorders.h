@@ -67,7 +67,29 @@ class Recorder : public LinkOwner, public Waitable {
   void ReportLinkLost(uint64_t attempt) override {
     std::lock_guard lock(mutex_);
     lost_.push_back(attempt);
+    losses_.push_back(Loss::kLost);
     Changed();
+  }
+  void ReportOutputStalled(uint64_t) override {
+    std::lock_guard lock(mutex_);
+    losses_.push_back(Loss::kStalled);
+    Changed();
+  }
+  void ReportPortInUse(uint64_t, int port) override {
+    std::lock_guard lock(mutex_);
+    portsInUse_.push_back(port);
+    Changed();
+  }
+
+  // The loss reports in the order they came.
+  enum class Loss { kStalled, kLost };
+  std::vector<Loss> Losses() {
+    std::lock_guard lock(mutex_);
+    return losses_;
+  }
+  std::vector<int> PortsInUse() {
+    std::lock_guard lock(mutex_);
+    return portsInUse_;
   }
 
   // Read these only inside WaitFor's predicate or once the workers have stopped.
@@ -92,12 +114,16 @@ class Recorder : public LinkOwner, public Waitable {
     statuses_.clear();
     frames_.clear();
     lost_.clear();
+    losses_.clear();
+    portsInUse_.clear();
   }
 
  private:
   std::vector<Status> statuses_;
   std::vector<Frame> frames_;
   std::vector<uint64_t> lost_;
+  std::vector<Loss> losses_;
+  std::vector<int> portsInUse_;
 };
 
 class ChunkTrace : public LinkTrace, public Waitable {
@@ -126,6 +152,15 @@ class ChunkTrace : public LinkTrace, public Waitable {
     Changed();
     changed_.wait(lock, [this] { return !holding_; });
   }
+  void OnChunkStarting(std::span<const uint8_t>) override {
+    std::lock_guard lock(mutex_);
+    ++started_;
+    Changed();
+  }
+  void OnPauseWoken() override {
+    std::lock_guard lock(mutex_);
+    ++pauseWakes_;
+  }
   void OnWorkerStopped(Worker worker) override {
     std::lock_guard lock(mutex_);
     stopped_.push_back(worker);
@@ -134,6 +169,14 @@ class ChunkTrace : public LinkTrace, public Waitable {
 
   bool WaitForChunks(size_t count) {
     return WaitFor([&] { return chunks_.size() >= count; });
+  }
+  // Until the transmit worker is about to write its count-th chunk.
+  bool WaitForStarted(size_t count) {
+    return WaitFor([&] { return started_ >= count; });
+  }
+  int PauseWakes() {
+    std::lock_guard lock(mutex_);
+    return pauseWakes_;
   }
   bool WaitForWritten(size_t bytes) {
     return WaitFor([&] { return written_ >= bytes; });
@@ -149,6 +192,8 @@ class ChunkTrace : public LinkTrace, public Waitable {
 
  private:
   bool holding_ = false;
+  size_t started_ = 0;
+  int pauseWakes_ = 0;
   std::vector<Chunk> chunks_;
   size_t written_ = 0;
   std::vector<Worker> stopped_;

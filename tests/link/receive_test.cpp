@@ -225,9 +225,10 @@ TEST_F(ReceiveWorkerTest, ClosedMasterIsReportedOnceAndTheWorkerStops) {
   pty_.CloseMaster();
   ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
   ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving(); }));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(recorder_.LostCount(), 1u);
   EXPECT_TRUE(link_.IsPortOpen());  // the owner disconnects
+  // The worker has ended; after the join nothing more can come.
+  link_.Disconnect();
+  EXPECT_EQ(recorder_.LostCount(), 1u);
 }
 
 }  // namespace

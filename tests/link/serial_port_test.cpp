@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -188,6 +189,39 @@ TEST_F(SerialPortTest, WriteThatCannotCompleteTimesOut) {
   pty_.Drain(50);
   const uint8_t byte = 7;
   EXPECT_EQ(serial_.Write(&byte, 1, &written, 1000), kSuccess);
+}
+
+TEST_F(SerialPortTest, InterruptEndsEveryOperationUntilCleared) {
+  OpenPort();
+  ASSERT_EQ(serial_.SetReadMode(kReadBlocking), kSuccess);
+  ASSERT_EQ(::tcflow(pty_.slave(), TCOOFF), 0);  // writes find no room
+  const std::vector<uint8_t> bytes(64, 0x33);
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+  } cases[] = {
+      {"write", [&] { return serial_.Write(bytes.data(), bytes.size(), nullptr, 60000); }},
+      {"read",
+       [&] {
+         uint8_t byte = 0;
+         return serial_.Read(&byte, 1, nullptr, 60000);
+       }},
+      {"wait", [&] { return serial_.WaitForEvent(60000); }},
+  };
+  for (const Case& c : cases) {
+    int result = -1;
+    std::thread pending([&] { result = c.call(); });
+    serial_.Interrupt();
+    pending.join();
+    EXPECT_EQ(result, kErrorCancelled) << c.name;
+    // Started after the interrupt: cancelled at once as well.
+    EXPECT_EQ(c.call(), kErrorCancelled) << c.name;
+    serial_.ClearInterrupt();
+  }
+  ASSERT_EQ(::tcflow(pty_.slave(), TCOON), 0);
+  size_t written = 0;
+  EXPECT_EQ(serial_.Write(bytes.data(), bytes.size(), &written, 1000), kSuccess);
+  EXPECT_EQ(written, bytes.size());
 }
 
 TEST_F(SerialPortTest, TakeEventsReturnsMaskedBitsOnce) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -106,6 +107,7 @@ TEST_F(TransmitTest, SendOperationsQueueTheirFrames) {
        0,
        {0xFF, 0x5A, 0xD2, 0x00, 0x00, 0x00, 0xD2}},
       {"start", [](DeviceLink& l) { return l.SendStartRequest(); }, 0, kStart},
+      {"nothing", [](DeviceLink& l) { return l.EnqueueBytes(std::span<const uint8_t>()); }, 0, {}},
       {"four-byte payload",
        [](DeviceLink& l) {
          const uint8_t payload[] = {1, 2, 3, 250};
@@ -172,6 +174,19 @@ TEST_F(TransmitTest, FullRingRefusesAWholeFrame) {
   EXPECT_EQ(link_.EnqueueBytes(Pattern(6, 9)), 0);
   EXPECT_EQ(link_.EnqueueBytes(Pattern(1, 9)), -1);
   EXPECT_EQ(link_.QueuedBytes().size(), kLinkBufferSize);
+}
+
+TEST_F(TransmitTest, DisconnectCutsAWriteToADeviceThatStoppedTakingBytes) {
+  // Output stopped as by flow control: the write waits for room that never comes.
+  ASSERT_EQ(::tcflow(pty_.slave(), TCOOFF), 0);
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  ASSERT_TRUE(trace_.WaitForStarted(1));
+  EXPECT_EQ(link_.Disconnect(), 0);
+  const auto chunks = trace_.Chunks();
+  ASSERT_EQ(chunks.size(), 1u);
+  // Cancelled by the stop rather than left to run into its time-out.
+  EXPECT_EQ(chunks[0].result, kErrorCancelled);
+  EXPECT_EQ(::tcflow(pty_.slave(), TCOON), 0);
 }
 
 TEST_F(TransmitTest, HandshakeGoesStraightToThePort) {

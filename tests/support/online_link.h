@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "link/device_link.h"
@@ -13,6 +14,9 @@
 #include "tests/support/pty_port.h"
 
 namespace testsupport {
+
+// A frame no part of the program sends.
+constexpr std::array<uint8_t, 7> kMarker{0xFF, 0x5A, 0xEE, 0xEE, 0xEE, 0xEE, 0xB8};
 
 class OnlineLink {
  public:
@@ -29,9 +33,28 @@ class OnlineLink {
   devlink::testing::PtyPort& Port() { return port_; }
   // The next n bytes the device receives; Qt's events keep being processed meanwhile.
   Bytes Next(size_t n, int waitMs = 3000) { return port_.Read(n, waitMs, Pump); }
-  // Everything that arrives within waitMs (to check that nothing was sent).
-  Bytes Quiet(int waitMs = 300) { return port_.Collect(waitMs, Pump); }
-  // As Next and Quiet, with the poll frames of an online window left out.
+  // Everything queued so far, to check what an action sent or that it sent nothing: a marker
+  // frame goes through the ring behind it, so what arrives before the marker is all there is,
+  // without waiting for silence.
+  Bytes Quiet() {
+    Pump();
+    const Bytes marker(kMarker.begin(), kMarker.end());
+    if (link_.EnqueueBytes(kMarker) != 0) return {};
+    Bytes out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      const Bytes got = port_.Read(1, 100, Pump);
+      out.insert(out.end(), got.begin(), got.end());
+      if (out.size() >= marker.size() &&
+          std::equal(marker.begin(), marker.end(), out.end() - marker.size())) {
+        out.resize(out.size() - marker.size());
+        return out;
+      }
+    }
+    ADD_FAILURE() << "the marker frame never arrived";
+    return out;
+  }
+  // As NextCommands and Quiet, with the poll frames of an online window left out.
   Bytes NextCommands(size_t n, int waitMs = 3000) {
     Bytes out;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -41,8 +64,8 @@ class OnlineLink {
     }
     return out;
   }
-  Bytes QuietCommands(int waitMs = 300) {
-    const Bytes all = Quiet(waitMs);
+  Bytes QuietCommands() {
+    const Bytes all = Quiet();
     Bytes out;
     for (size_t i = 0; i < all.size(); i += devlink::kCommandFrameSize) {
       const Bytes frame(all.begin() + i,

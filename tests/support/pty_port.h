@@ -64,6 +64,8 @@ class PtyPort {
 
   bool ok() const { return !slavePath_.empty(); }
   int master() const { return master_; }
+  // The test's own descriptor of the port side, e.g. to stop its output with tcflow.
+  int slave() const { return slave_; }
   const std::string& slavePath() const { return slavePath_; }
 
   // Makes the slave reachable as COMn in dir.

@@ -1,0 +1,60 @@
+#pragma once
+// Stable, lower-case names of the parameters the program shows, for files, scripts and
+// messages. One table row per address (number, sub-index); equaliser bands are numbered from 1
+// as the user sees them, so `front-left.band3.gain` is sub-index 2 of the front-left gains.
+//
+// Each row also carries the Chinese label that status texts use ("左声道 频段3 增益"), so the
+// undo history and the command-line tool say the same thing about the same value.
+//
+// Names are part of the file and script interface: never rename one, only add new ones.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "params/directory.h"
+
+namespace params {
+
+enum class Unit { kNone, kHz, kKHz, kDb, kMs, kQ };
+
+// "Hz", "kHz", "dB", "ms", "Q" or "".
+std::string_view UnitText(Unit unit);
+
+struct NamedParameter {
+  std::string name;  // e.g. "movie.front-left.band2.gain"
+  int number;
+  int sub;
+  std::string_view mode;     // "唱歌模式", "电影模式", or "" where both modes show it
+  std::string_view page;     // the page button's caption ("左 右"), or "控制栏", "菜单"
+  std::string_view channel;  // "左声道", "话筒", ...; "" where the value has no channel
+  int band;                  // 1.. for equaliser bands, 0 otherwise
+  Unit unit;
+  std::string label;  // for messages: "左声道 频段3 增益"
+  double minimum;     // what the program's control accepts
+  double maximum;
+  double step;  // values are whole multiples of it
+};
+
+// Every name, in directory order of (number, sub).
+std::span<const NamedParameter> ParameterNames();
+// nullptr for a name that does not exist (names are matched exactly, lower-case).
+const NamedParameter* FindParameterName(std::string_view name);
+// nullptr for an address the program does not show.
+const NamedParameter* FindParameterName(int number, int sub);
+
+// One equaliser channel of the pages: its name prefix and where its bands live.
+struct EqChannel {
+  std::string_view name;  // "front-left", "mic", "movie.centre", ...
+  std::string_view mode;
+  std::string_view page;
+  std::string_view channel;
+  EqGroup group;
+  int filterSub;  // sub-index of the channel's high- and low-pass, -1 for the microphone
+};
+
+// Every equaliser channel of both modes: singing front left/right, centre, surround left/right,
+// subwoofer, microphone; movie front left/right, centre, surround left/right, subwoofer.
+std::span<const EqChannel> EqChannels();
+const EqChannel* FindEqChannel(std::string_view name);
+
+}  // namespace params

@@ -1,0 +1,131 @@
+#pragma once
+// A port whose writes follow a script and whose clock moves only when a write waits, so that
+// the link's workers can be driven through errors, time-outs and partial writes without a
+// device and without sleeping.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "link/serial_port.h"
+
+namespace devlink::testing {
+
+class ScriptedPort : public CSerial {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // What one write does. kSuccess takes every byte; an error takes `taken` bytes first; a
+  // time-out also moves the clock on by the write's time-out. blockUntilInterrupt: the write
+  // waits for Interrupt and is then cancelled.
+  struct WriteStep {
+    int result = kSuccess;
+    size_t taken = 0;
+    bool blockUntilInterrupt = false;
+  };
+
+  void ScriptWrites(std::vector<WriteStep> steps) {
+    std::lock_guard lock(mutex_);
+    writes_.assign(steps.begin(), steps.end());
+  }
+  // The next wait for an event reports the device as gone.
+  void HangUp() {
+    std::lock_guard lock(mutex_);
+    hungUp_ = true;
+    changed_.notify_all();
+  }
+  Clock::time_point Now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+
+  int Probe(std::string_view, int* systemError) override {
+    if (systemError != nullptr) *systemError = 0;
+    return 0;
+  }
+  int Open(std::string_view, uint32_t, uint32_t, bool) override {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    return kSuccess;
+  }
+  int Close() override {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+    return kSuccess;
+  }
+  bool IsOpen() const override {
+    std::lock_guard lock(mutex_);
+    return open_;
+  }
+  int ConfigureLine(uint32_t, int, Parity, StopBits) override { return kSuccess; }
+  int SetReadMode(int) override { return kSuccess; }
+  int SetEventMask(uint32_t mask) override {
+    std::lock_guard lock(mutex_);
+    mask_ = mask;
+    ++maskSets_;
+    changed_.notify_all();
+    return kSuccess;
+  }
+  uint32_t GetEventMask() override {
+    std::lock_guard lock(mutex_);
+    return mask_;
+  }
+  uint32_t TakeEvents() override { return 0; }
+  // Nothing ever arrives: a wait ends by a hang-up, a new mask or an interrupt only.
+  int WaitForEvent(uint32_t) override {
+    std::unique_lock lock(mutex_);
+    const int sets = maskSets_;
+    changed_.wait(lock, [&] { return hungUp_ || interrupted_ || maskSets_ != sets; });
+    if (interrupted_) return kErrorCancelled;
+    return hungUp_ ? kErrorDeviceGone : kSuccess;
+  }
+  int Read(void*, size_t, size_t* got, uint32_t) override {
+    if (got != nullptr) *got = 0;
+    return kSuccess;
+  }
+  using CSerial::Write;
+  int Write(const void*, size_t length, size_t* written, uint32_t timeoutMs) override {
+    std::unique_lock lock(mutex_);
+    WriteStep step;
+    if (!writes_.empty()) {
+      step = writes_.front();
+      writes_.pop_front();
+    }
+    if (written != nullptr) *written = 0;
+    if (interrupted_) return kErrorCancelled;
+    if (step.blockUntilInterrupt) {
+      changed_.wait(lock, [this] { return interrupted_; });
+      return kErrorCancelled;
+    }
+    if (step.result == kSuccess) step.taken = length;
+    if (step.result == kErrorTimeout) now_ += std::chrono::milliseconds(timeoutMs);
+    if (written != nullptr) *written = std::min(step.taken, length);
+    return step.result;
+  }
+  void Interrupt() override {
+    std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    changed_.notify_all();
+  }
+  void ClearInterrupt() override {
+    std::lock_guard lock(mutex_);
+    interrupted_ = false;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<WriteStep> writes_;
+  Clock::time_point now_ = Clock::time_point() + std::chrono::hours(1);
+  bool open_ = false;
+  bool hungUp_ = false;
+  bool interrupted_ = false;
+  uint32_t mask_ = 0;
+  int maskSets_ = 0;
+};
+
+}  // namespace devlink::testing

@@ -1,0 +1,123 @@
+// The link's workers on a scripted port: write errors, time-outs, partial writes, hang-ups
+// and stops, without a device and without sleeping.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "link/device_link.h"
+#include "tests/link/link_recorders.h"
+#include "tests/link/scripted_port.h"
+
+namespace devlink {
+namespace {
+
+using testing::ChunkTrace;
+using testing::Recorder;
+using testing::ScriptedPort;
+using Loss = Recorder::Loss;
+using Step = ScriptedPort::WriteStep;
+
+class WorkerTest : public ::testing::Test {
+ protected:
+  WorkerTest() {
+    link_.SetTrace(&trace_);
+    link_.SetClock([this] { return port_.Now(); });
+  }
+  void SetUp() override {
+    ASSERT_EQ(link_.OpenLink(1), 0);
+    ASSERT_EQ(link_.StartReceiveWorker(&recorder_), 0);
+  }
+  ScriptedPort port_;
+  ChunkTrace trace_;
+  Recorder recorder_;
+  DeviceLink link_{port_};
+};
+
+TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
+  // Each time-out moves the port's clock on by the write's 1000 ms.
+  const Step timeout{kErrorTimeout, 0};
+  const Step partial{kErrorTimeout, 5};
+  struct Case {
+    const char* name;
+    std::vector<Step> writes;
+    std::vector<Loss> losses;
+  } cases[] = {
+      {"three time-outs in a row", {timeout, timeout, timeout}, {Loss::kStalled, Loss::kLost}},
+      {"two time-outs", {timeout, timeout, {}}, {}},
+      {"a byte taken starts the count again", {timeout, timeout, partial, timeout, timeout}, {}},
+      {"a completed write starts the count again", {timeout, timeout, {}, timeout, timeout}, {}},
+      {"reported once",
+       {timeout, timeout, timeout, timeout, timeout},
+       {Loss::kStalled, Loss::kLost}},
+      {"an I/O error is a plain loss", {{kErrorDeviceGone, 0}}, {Loss::kLost}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort port;
+    port.ScriptWrites(c.writes);
+    ChunkTrace trace;
+    Recorder recorder;
+    DeviceLink link(port);
+    link.SetTrace(&trace);
+    link.SetClock([&port] { return port.Now(); });
+    ASSERT_EQ(link.OpenLink(1), 0);
+    ASSERT_EQ(link.StartReceiveWorker(&recorder), 0);
+    // The start frame, then chunks of 100 bytes: one write per scripted step.
+    trace.Hold();
+    ASSERT_EQ(link.StartTransmitWorker(), 0);
+    ASSERT_TRUE(trace.WaitForChunks(1));
+    ASSERT_EQ(link.EnqueueBytes(std::vector<uint8_t>((c.writes.size() - 1) * 100, 0x11)), 0);
+    trace.Release();
+    ASSERT_TRUE(trace.WaitForChunks(c.writes.size()));
+    // Disconnect joins the workers: nothing can be reported after it.
+    link.Disconnect();
+    EXPECT_EQ(recorder.Losses(), c.losses);
+  }
+}
+
+TEST_F(WorkerTest, DisconnectCutsAWriteThatWaitsShort) {
+  port_.ScriptWrites({{kSuccess, 0, /*blockUntilInterrupt=*/true}});
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  ASSERT_TRUE(trace_.WaitForStarted(1));
+  EXPECT_EQ(link_.Disconnect(), 0);
+  const auto chunks = trace_.Chunks();
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].result, kErrorCancelled);
+  // A stop is not a loss, and the workers stop in their order.
+  EXPECT_TRUE(recorder_.Losses().empty());
+  EXPECT_EQ(trace_.Stopped(), (std::vector<Worker>{Worker::kTransmit, Worker::kReceive}));
+  // The next connection's writes are not cancelled.
+  ASSERT_EQ(link_.OpenLink(1), 0);
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  ASSERT_TRUE(trace_.WaitForChunks(2));
+  EXPECT_EQ(trace_.Chunks()[1].result, kSuccess);
+}
+
+TEST_F(WorkerTest, HangUpInTheWaitIsReportedOnceAndEndsTheWorker) {
+  port_.HangUp();
+  ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
+  link_.Disconnect();
+  EXPECT_EQ(recorder_.Losses(), std::vector<Loss>{Loss::kLost});
+  EXPECT_EQ(trace_.Stopped(), std::vector<Worker>{Worker::kReceive});
+}
+
+TEST_F(WorkerTest, FramesQueuedDuringThePauseDoNotWakeTheWorker) {
+  ASSERT_EQ(link_.StartTransmitWorker(), 0);
+  ASSERT_TRUE(trace_.WaitForChunks(1));
+  constexpr size_t kFrames = 500;
+  std::thread producer([this] {
+    for (size_t i = 0; i < kFrames; ++i) {
+      while (link_.SendValue(1, static_cast<double>(i % 100)) != 0)
+        std::this_thread::yield();
+      std::this_thread::yield();
+    }
+  });
+  producer.join();
+  ASSERT_TRUE(trace_.WaitForWritten(kStartFrame.size() + kFrames * kCommandFrameSize));
+  link_.Disconnect();
+  EXPECT_EQ(trace_.PauseWakes(), 0);
+}
+
+}  // namespace
+}  // namespace devlink
