@@ -30,15 +30,7 @@
 
 namespace {
 
-// Nothing here asks the user anything.
-class SilentDialogs : public ui::Dialogs {
- public:
-  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  void ShowInformation(QWidget*, const QString&, const QString&) override {}
-  void ShowWarning(QWidget*, const QString&, const QString&) override {}
-  QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
+using ui::SilentDialogs;
 
 // Counts the paint events the watched widgets receive.
 class PaintCounter : public QObject {

@@ -308,7 +308,7 @@ void RingWnd_WndEQChart::Notify(unsigned msg, int band) {
   if (band < 0 || band >= bandCount_) return;
   BandTriple triple{bands_[band].frequency, bands_[band].gain, bands_[band].q};
   NotifyParent(msg, ui::PackId(static_cast<unsigned>(chartId_), static_cast<unsigned>(band)),
-               reinterpret_cast<intptr_t>(&triple));
+               ui::PointerArg(&triple));
 }
 
 void RingWnd_WndEQChart::resizeEvent(QResizeEvent* event) {

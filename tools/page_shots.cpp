@@ -20,15 +20,7 @@
 
 namespace {
 
-// Nothing here asks the user anything.
-class SilentDialogs : public ui::Dialogs {
- public:
-  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  void ShowInformation(QWidget*, const QString&, const QString&) override {}
-  void ShowWarning(QWidget*, const QString&, const QString&) override {}
-  QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
+using ui::SilentDialogs;
 
 // Selects the band with the strongest gain on every chart, so its curve and value labels show;
 // the pass corners are left alone, their labels would run off the plot's edge.

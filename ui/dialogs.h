@@ -31,6 +31,16 @@ class QtDialogs : public Dialogs {
   QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) override;
 };
 
+// For programs that run without a person: every question is answered no, nothing is shown.
+class SilentDialogs : public Dialogs {
+ public:
+  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+  void ShowInformation(QWidget*, const QString&, const QString&) override {}
+  void ShowWarning(QWidget*, const QString&, const QString&) override {}
+  QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
 // "调音数据|*.slv;*.dat|所有文件|*.*||" -> "调音数据 (*.slv *.dat);;所有文件 (*.*)".
 QString ToQtFilter(const QString& filter);
 

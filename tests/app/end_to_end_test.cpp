@@ -19,6 +19,7 @@
 #include "shell/control_bar.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
+#include "tests/app/simulated_device.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/test_dialogs.h"
 #include "ui/menu_bar.h"
@@ -27,42 +28,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Keeps the event loop running until cond holds; false after the (generous) limit.
-bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qWait(5);
-  }
-  return true;
-}
+using testsupport::PumpUntil;
 
 bool IsCommand(const devicesim::ReceivedFrame& f, uint8_t code) {
   return f.kind == devicesim::FrameKind::kCommand && f.bytes.size() == 7 && f.bytes[2] == code;
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public testsupport::SimulatedDeviceTest {
  protected:
-  void SetUp() override {
-    params::ResetSharedFlags();
-    devicesim::SimulatorOptions options;
-    options.portDir = dir_.path();
-    options.com = 1;
-    sim_ = std::make_unique<devicesim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(&error)) << error;
-    window_ = std::make_unique<RingWnd_window>(link_, dialogs_);
-    window_->show();
-    ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }))
-        << window_->StatusText(0).toStdString();
-  }
-  void TearDown() override {
-    window_.reset();
-    sim_.reset();
-    params::ResetSharedFlags();
-  }
-  void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
   std::optional<devicesim::ReceivedFrame> WaitFor(uint8_t code, uint8_t value) {
     return sim_->WaitForFrame(
         [code, value](const devicesim::ReceivedFrame& f) {
@@ -70,12 +43,6 @@ class EndToEnd : public ::testing::Test {
         },
         5s);
   }
-
-  devlink::testing::PortDir dir_;
-  std::unique_ptr<devicesim::Simulator> sim_;
-  devlink::DeviceLink link_;
-  testsupport::TestDialogs dialogs_;
-  std::unique_ptr<RingWnd_window> window_;
 };
 
 TEST_F(EndToEnd, GoesOnlineShowsTheDeviceAndPolls) {

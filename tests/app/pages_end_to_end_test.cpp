@@ -26,6 +26,7 @@
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
+#include "tests/app/simulated_device.h"
 #include "tests/support/page_owners.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/test_dialogs.h"
@@ -35,15 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qWait(5);
-  }
-  return true;
-}
+using testsupport::PumpUntil;
 
 // Entries of the block that a page shows and reads back (the equaliser groups 115.. and 117..
 // have no page).
@@ -100,28 +93,14 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class PagesEndToEnd : public ::testing::Test {
+class PagesEndToEnd : public testsupport::SimulatedDeviceTest {
  protected:
   void SetUp() override {
-    params::ResetSharedFlags();
-    devicesim::SimulatorOptions options;
-    options.portDir = dir_.path();
-    options.com = 1;
-    sim_ = std::make_unique<devicesim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(&error)) << error;
-    window_ = std::make_unique<RingWnd_window>(link_, dialogs_);
-    window_->show();
-    ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }))
-        << window_->StatusText(0).toStdString();
+    SimulatedDeviceTest::SetUp();
+    if (HasFatalFailure()) return;
     // The device's whole state has arrived once every page entry shows it.
     ASSERT_TRUE(PumpUntil([this] { return PageEntriesDiffering(sim_->StateBlock()).empty(); }))
         << PageEntriesDiffering(sim_->StateBlock()).size() << " page entries differ";
-  }
-  void TearDown() override {
-    window_.reset();
-    sim_.reset();
-    params::ResetSharedFlags();
   }
 
   // Page entries where the window and the block disagree, as "number/sub".
@@ -147,13 +126,6 @@ class PagesEndToEnd : public ::testing::Test {
   pages::ChannelPage* Page(int n) {
     return static_cast<pages::ChannelPage*>(window_->PageHost()->Page(n));
   }
-  void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
-
-  devlink::testing::PortDir dir_;
-  std::unique_ptr<devicesim::Simulator> sim_;
-  devlink::DeviceLink link_;
-  testsupport::TestDialogs dialogs_;
-  std::unique_ptr<RingWnd_window> window_;
 };
 
 TEST_F(PagesEndToEnd, DeviceReportShowsOnThePagesAndTheirCurves) {

@@ -41,7 +41,7 @@ struct Owner : ui::Window {
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override {
     Note note{msg, wParam, {}};
     if (msg >= ui::kMsgChartDrag && msg <= ui::kMsgChartHandleReleased) {
-      note.triple = *reinterpret_cast<const BandTriple*>(lParam);
+      note.triple = ui::TripleArg(lParam).value_or(BandTriple{});
     }
     notes.push_back(note);
     return 0;
