@@ -24,6 +24,8 @@ void ShowWithFrameAt(QWidget& window, QPoint frameTopLeft) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Lets the desktop match the window to veltrano.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("veltrano"));
   ui::InstallFontSubstitutions();
   ui::QtDialogs dialogs;
   RingWnd_window window(devlink::TheLink(), dialogs);

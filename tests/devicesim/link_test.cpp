@@ -71,6 +71,8 @@ class LinkTest : public ::testing::Test {
 
 TEST_F(LinkTest, BlockReachesTheDeviceWholeInSixWrites) {
   Simulator& sim = AddDevice(1);
+  devlink::testing::ChunkTrace trace;
+  link_.SetTrace(&trace);
   Connect(sim, 1);
   devlink::FullStateBlock block = DeviceState::FactoryBlock();
   block[3] = 17;  // music volume
@@ -89,11 +91,17 @@ TEST_F(LinkTest, BlockReachesTheDeviceWholeInSixWrites) {
   for (const ReadPiece& p : got->reads)
     sizes.push_back(p.size);
   EXPECT_EQ(sizes, (std::vector<size_t>{100, 100, 100, 100, 100, 26}));
-  for (size_t i = 1; i < got->reads.size(); ++i) {
-    EXPECT_GE(got->reads[i].ms - got->reads[i - 1].ms, 45);  // the pause after each write
+  // The pause after each write, timed where the program writes: the device's own read times
+  // slip when the machine is busy.
+  const auto chunks = trace.Chunks();
+  ASSERT_GE(chunks.size(), 6u);
+  for (size_t i = chunks.size() - 5; i < chunks.size(); ++i) {
+    EXPECT_EQ(chunks[i].bytes.size(), i + 1 == chunks.size() ? 26u : 100u);
+    EXPECT_GE(chunks[i].at - chunks[i - 1].at, std::chrono::milliseconds(50));
   }
   EXPECT_EQ(sim.Frames().size(), 2u);  // the start frame and the block: the broken one never left
   EXPECT_DOUBLE_EQ(sim.GetParameter(1, 0), 17);
+  link_.Disconnect();  // the workers report to the trace until they stop
 }
 
 TEST_F(LinkTest, StartFrameBringsTheDeviceStateThroughTheReceiveWorker) {

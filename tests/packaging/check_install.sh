@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# check_install.sh install|package BUILD_DIR VERSION WITH_TUNE WITH_MAN
+#   install: installs the build under a scratch DESTDIR and checks what lands there.
+#   package: builds the Debian package from the build and checks its files and control data.
+set -euo pipefail
+mode=$1 build=$2 version=$3 withTune=$4 withMan=$5
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-install.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Everything the install holds, relative to the root; no test or benchmark program.
+expected=(
+  usr/bin/veltrano
+  usr/bin/veltrano-devicesim
+  usr/share/applications/veltrano.desktop
+)
+for size in 32 64 128 256; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/veltrano.png")
+done
+[ "$withTune" = 1 ] && expected+=(usr/bin/veltrano-tune)
+[ "$withMan" = 1 ] && expected+=(usr/share/man/man1/veltrano-tune.1)
+
+check_files() {
+  local actual=$1
+  if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(sort "$actual"); then
+    fail "installed files differ from the expected list (- expected, + installed)"
+  fi
+}
+
+# Width and height from a PNG's header.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+
+check_install() {
+  local root="$scratch/root"
+  DESTDIR="$root" cmake --install "$build" --prefix /usr >"$scratch/install.log" ||
+    { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+  (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||') >"$scratch/files"
+  check_files "$scratch/files"
+
+  for p in veltrano veltrano-devicesim; do
+    [ -x "$root/usr/bin/$p" ] || fail "usr/bin/$p is not executable"
+  done
+  local desktop="$root/usr/share/applications/veltrano.desktop"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects veltrano.desktop"
+  # The entry must start a program and show an icon that the install really provides.
+  local exec icon
+  exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  [ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not an installed program"
+  [ -f "$root/usr/share/icons/hicolor/32x32/apps/$icon.png" ] || fail "Icon=$icon is not installed"
+  grep -q '^Name\[zh_CN\]=' "$desktop" || fail "no Chinese name in the desktop entry"
+  local f dir
+  for f in "$root"/usr/share/icons/hicolor/*/apps/veltrano.png; do
+    dir=$(basename "$(dirname "$(dirname "$f")")")
+    [ "$(png_size "$f")" = "$dir" ] || fail "$dir icon is $(png_size "$f")"
+  done
+}
+
+check_package() {
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+  local debs=("$scratch"/out/*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack wrote no single .deb: ${debs[*]}"
+  local deb=${debs[0]}
+  local arch
+  arch=$(dpkg --print-architecture)
+  [ "$(basename "$deb")" = "veltrano_${version}_${arch}.deb" ] || fail "package file $(basename "$deb")"
+
+  dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' >"$scratch/files"
+  check_files "$scratch/files"
+
+  field() { dpkg-deb --field "$deb" "$1"; }
+  [ "$(field Package)" = veltrano ] || fail "Package: $(field Package)"
+  [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+  [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+  [ -n "$(field Description)" ] || fail "no Description"
+  local depends names
+  depends=$(field Depends)
+  names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
+  # From the linked libraries: the Qt modules and the C and C++ runtimes.
+  for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
+    grep -Fxq "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
+  done
+}
+
+case "$mode" in
+  install) check_install ;;
+  package) check_package ;;
+  *) fail "unknown mode $mode" ;;
+esac
+echo "$mode: ok"

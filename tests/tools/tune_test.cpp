@@ -1,0 +1,333 @@
+// veltrano-tune run as a child process, on tuning files the way the program writes them and
+// against the simulated device.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "devicesim/device_state.h"
+#include "devicesim/simulator.h"
+#include "link/tuning_file.h"
+#include "params/names.h"
+
+namespace {
+
+struct ToolRun {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+ToolRun RunTune(const QStringList& args, const QString& portDir = {}) {
+  QProcess p;
+  if (!portDir.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
+    p.setProcessEnvironment(env);
+  }
+  p.start(QStringLiteral(VELTRANO_TUNE_PROGRAM), args);
+  ToolRun r;
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return r;
+  r.exitCode = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+// Each parameter's value by name, from show --json.
+std::map<std::string, double> ShowValues(const QString& file) {
+  const ToolRun r = RunTune({QStringLiteral("show"), file, QStringLiteral("--json")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  std::map<std::string, double> values;
+  for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array()) {
+    const QJsonObject o = v.toObject();
+    values[o.value(QStringLiteral("name")).toString().toStdString()] =
+        o.value(QStringLiteral("value")).toDouble();
+  }
+  return values;
+}
+
+class TuneTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    factory_ = Path(QStringLiteral("factory.dat"));
+    // The simulator's factory state is what the program shows after connecting.
+    ASSERT_TRUE(
+        devlink::WriteTuningFile(factory_.toStdString(), devicesim::DeviceState::FactoryBlock())
+            .Ok());
+  }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Write(const QString& name, const QByteArray& bytes) const {
+    QFile f(Path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return Path(name);
+  }
+
+  QTemporaryDir dir_;
+  QString factory_;
+};
+
+TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
+  const devicesim::DeviceState state;
+  const std::map<std::string, double> values = ShowValues(factory_);
+  ASSERT_EQ(values.size(), params::ParameterNames().size());
+  for (const params::NamedParameter& p : params::ParameterNames()) {
+    ASSERT_TRUE(values.count(p.name)) << p.name;
+    EXPECT_NEAR(values.at(p.name), state.Value(p.number, p.sub), 1e-6) << p.name;
+  }
+  // The text form: name, value, unit, mode, page, channel, band, label.
+  const ToolRun text = RunTune({QStringLiteral("show"), factory_});
+  ASSERT_EQ(text.exitCode, 0);
+  const params::NamedParameter* q = params::FindParameterName("front-left.band3.q");
+  char line[64];
+  std::snprintf(line, sizeof line, "front-left.band3.q\t%.2f\tQ\t", state.Value(q->number, q->sub));
+  EXPECT_TRUE(text.out.contains(line)) << line;
+  EXPECT_TRUE(text.out.contains("\t唱歌模式\t左 右\t左声道\t3\t左声道 频段3 Q值\n"));
+}
+
+TEST_F(TuneTool, SetThenShowRoundTripsAndDiffListsOnlyTheChanges) {
+  const QString out = Path(QStringLiteral("new.dat"));
+  const std::map<std::string, double> wanted = {
+      {"front-left.band3.gain", -4.5},
+      {"movie.centre.band2.frequency", 1234},
+      {"front-left.band1.q", 2.35},
+      {"mic.lowpass", 12},
+      {"centre.delay", 7},
+      {"subwoofer.lowpass", 150},
+  };
+  QStringList args{QStringLiteral("set"), factory_};
+  for (const auto& [name, value] : wanted)
+    args << QString::fromStdString(name) + QLatin1Char('=') + QString::number(value);
+  args << QStringLiteral("-o") << out;
+  const ToolRun set = RunTune(args);
+  ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+
+  const std::map<std::string, double> before = ShowValues(factory_);
+  const std::map<std::string, double> after = ShowValues(out);
+  for (const auto& [name, value] : after) {
+    const auto it = wanted.find(name);
+    EXPECT_NEAR(value, it == wanted.end() ? before.at(name) : it->second, 1e-6) << name;
+  }
+
+  const ToolRun diff = RunTune({QStringLiteral("diff"), factory_, out, QStringLiteral("--json")});
+  ASSERT_EQ(diff.exitCode, 0);
+  std::set<std::string> changed;
+  for (const QJsonValue& v : QJsonDocument::fromJson(diff.out).array())
+    changed.insert(v.toObject().value(QStringLiteral("name")).toString().toStdString());
+  std::set<std::string> expected;
+  for (const auto& [name, value] : wanted) {
+    if (std::fabs(before.at(name) - value) > 1e-9) expected.insert(name);
+  }
+  EXPECT_EQ(changed, expected);
+}
+
+TEST_F(TuneTool, DiffOfAFileAndItselfIsEmpty) {
+  const ToolRun text = RunTune({QStringLiteral("diff"), factory_, factory_});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_TRUE(text.out.isEmpty());
+  const ToolRun json =
+      RunTune({QStringLiteral("diff"), factory_, factory_, QStringLiteral("--json")});
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_TRUE(QJsonDocument::fromJson(json.out).array().isEmpty());
+}
+
+TEST_F(TuneTool, ImportFillsTheChannelFromARewExport) {
+  const QString filters = Write(QStringLiteral("rew.txt"),
+                                "Filter Settings file\r\n\r\nRoom EQ V5.20.13\r\n"
+                                "Dated: 18.12.2026 10:15:02\r\n\r\nNotes:\r\n\r\n"
+                                "Equaliser: Generic\r\nCentre\r\n"
+                                "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00\r\n"
+                                "Filter  2: OFF PK       Fc   90.0 Hz  Gain  -1.0 dB  Q  1.00\r\n"
+                                "Filter  3: ON  PK       Fc   125.4 Hz  Gain  2.96 dB  Q  2.512\r\n"
+                                "Filter  4: ON  None\r\n");
+  const QString out = Path(QStringLiteral("imported.dat"));
+  const ToolRun r = RunTune({QStringLiteral("import"), filters, QStringLiteral("--channel"),
+                             QStringLiteral("movie.centre"), factory_, QStringLiteral("-o"), out});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const std::map<std::string, double> before = ShowValues(factory_);
+  const std::map<std::string, double> v = ShowValues(out);
+  EXPECT_EQ(v.at("movie.centre.band1.frequency"), 63);
+  EXPECT_EQ(v.at("movie.centre.band1.gain"), -5);
+  EXPECT_EQ(v.at("movie.centre.band1.q"), 4);
+  EXPECT_EQ(v.at("movie.centre.band2.frequency"), 125);
+  EXPECT_NEAR(v.at("movie.centre.band2.gain"), 3.0, 1e-9);
+  EXPECT_NEAR(v.at("movie.centre.band2.q"), 2.5, 1e-9);
+  for (int band = 3; band <= 6; ++band) {
+    const std::string name = "movie.centre.band" + std::to_string(band);
+    EXPECT_EQ(v.at(name + ".gain"), 0) << name;
+    EXPECT_EQ(v.at(name + ".frequency"), before.at(name + ".frequency")) << name;
+  }
+  EXPECT_EQ(v.at("centre.band1.gain"), before.at("centre.band1.gain"));
+}
+
+TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
+  const QString ls = Write(QStringLiteral("ls.txt"),
+                           "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
+                           "Filter 2: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n");
+  QByteArray seven;
+  for (int i = 1; i <= 7; ++i)
+    seven += "Filter " + QByteArray::number(i) + ": ON PK Fc 100 Hz Gain 1 dB Q 1\n";
+  const QString many = Write(QStringLiteral("many.txt"), seven);
+  const QString notes = Write(QStringLiteral("notes.txt"), "shopping list\nmilk\n");
+  const QString shortFile = Write(QStringLiteral("short.dat"), "5A FF");
+  QByteArray corrupt;
+  {
+    QFile f(factory_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    corrupt = f.readAll();
+    corrupt[100] = static_cast<char>(corrupt[100] + 1);
+  }
+  const QString bad = Write(QStringLiteral("bad.dat"), corrupt);
+  const QString out = Path(QStringLiteral("out.dat"));
+  const QString o = QStringLiteral("-o");
+  const QString set = QStringLiteral("set");
+  const QString imp = QStringLiteral("import");
+  const QString ch = QStringLiteral("--channel");
+
+  struct Case {
+    const char* name;
+    QStringList args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"show short file", {QStringLiteral("show"), shortFile}, "不是有效的调音数据文件"},
+      {"diff corrupt file", {QStringLiteral("diff"), factory_, bad}, "不是有效的调音数据文件"},
+      {"set corrupt file",
+       {set, bad, QStringLiteral("music.volume=3"), o, out},
+       "不是有效的调音数据文件"},
+      {"unknown name",
+       {set, factory_, QStringLiteral("left.band3.gain=1"), o, out},
+       "未知的参数名: left.band3.gain"},
+      {"out of range",
+       {set, factory_, QStringLiteral("front-left.band3.gain=12"), o, out},
+       "front-left.band3.gain 的值 12 超出范围（-10.0～10.0 dB）"},
+      {"off the step",
+       {set, factory_, QStringLiteral("front-left.band3.q=1.23"), o, out},
+       "不是 0.05 Q 的整数倍"},
+      {"not a number", {set, factory_, QStringLiteral("music.volume=loud"), o, out}, "不是数字"},
+      {"one bad of two",
+       {set, factory_, QStringLiteral("music.volume=3"), QStringLiteral("mic.lowpass=30"), o, out},
+       "mic.lowpass 的值 30 超出范围"},
+      {"shelf filter",
+       {imp, ls, ch, QStringLiteral("front-left"), factory_, o, out},
+       "第2行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）\n  Filter 2: ON LS"},
+      {"too many filters",
+       {imp, many, ch, QStringLiteral("movie.front-left"), factory_, o, out},
+       "第7行: 滤波器太多（左声道只有6个频段）"},
+      {"not a filter list",
+       {imp, notes, ch, QStringLiteral("mic"), factory_, o, out},
+       "这不是滤波器设置文件"},
+      {"unknown channel",
+       {imp, ls, ch, QStringLiteral("left"), factory_, o, out},
+       "未知的声道: left"},
+      {"no device", {QStringLiteral("send"), factory_}, "COM1～COM9 上都没有找到设备"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = RunTune(c.args, dir_.filePath(QStringLiteral("no-ports")));
+    EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message)))
+        << c.name << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << c.name;
+    EXPECT_FALSE(QFile::exists(out)) << c.name;
+  }
+}
+
+TEST_F(TuneTool, MisuseExitsTwo) {
+  const QString out = Path(QStringLiteral("out.dat"));
+  const QStringList cases[] = {
+      {},
+      {QStringLiteral("frobnicate")},
+      {QStringLiteral("show")},
+      {QStringLiteral("set"), factory_, QStringLiteral("music.volume=3")},
+      {QStringLiteral("set"), factory_, QStringLiteral("music.volume"), QStringLiteral("-o"), out},
+      {QStringLiteral("import"), factory_, factory_, QStringLiteral("-o"), out},
+      {QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("COM99")},
+      {QStringLiteral("show"), factory_, QStringLiteral("--colour")},
+  };
+  for (const QStringList& args : cases) {
+    const ToolRun r = RunTune(args);
+    EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
+  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+    const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0) << sub;
+    EXPECT_TRUE(help.out.contains("Usage")) << sub;
+  }
+}
+
+// The man page names every command and option that --help lists.
+TEST(TuneManPage, CoversWhatHelpLists) {
+  QFile page(QStringLiteral(VELTRANO_TUNE_MAN_PAGE));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QString man = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+  const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
+  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+    EXPECT_TRUE(man.contains(QStringLiteral(".B veltrano-tune ") + QString::fromLatin1(sub)))
+        << sub;
+    const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
+    auto it = option.globalMatch(QString::fromUtf8(help.out));
+    while (it.hasNext()) {
+      const QString name = it.next().captured(1);
+      if (name == QStringLiteral("-h") || name == QStringLiteral("--help")) continue;
+      EXPECT_TRUE(man.contains(name)) << sub << " " << name.toStdString();
+    }
+  }
+}
+
+class TuneSend : public TuneTool, public ::testing::WithParamInterface<bool> {};
+
+// With --port, and by the scan from COM1 when the device sits on COM3.
+TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
+  const QString ports = Path(QStringLiteral("ports"));
+  std::filesystem::create_directories(ports.toStdString());
+  devicesim::SimulatorOptions options;
+  options.portDir = ports.toStdString();
+  options.com = 3;
+  devicesim::Simulator sim(options);
+  ASSERT_TRUE(sim.Start());
+
+  devlink::FullStateBlock block = devicesim::DeviceState::FactoryBlock();
+  const params::NamedParameter* gain = params::FindParameterName("front-left.band3.gain");
+  sim.SetParameter(gain->number, gain->sub, 0);
+  // A file that differs from the device, so the device's state shows it arrived.
+  const QString file = Path(QStringLiteral("send.dat"));
+  {
+    devicesim::DeviceState changed;
+    changed.LoadBlock(block.data(), block.size());
+    changed.SetParameter(gain->number, gain->sub, -6.5);
+    block = changed.Block();
+    ASSERT_TRUE(devlink::WriteTuningFile(file.toStdString(), block).Ok());
+  }
+  QStringList args{QStringLiteral("send"), file};
+  if (GetParam()) args << QStringLiteral("--port") << QStringLiteral("COM3");
+  const ToolRun r = RunTune(args, ports);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+  const auto received = sim.WaitForFrame(
+      [](const devicesim::ReceivedFrame& f) { return f.kind == devicesim::FrameKind::kFullState; },
+      std::chrono::seconds(10));
+  ASSERT_TRUE(received);
+  EXPECT_FALSE(received->bad);
+  EXPECT_EQ(received->bytes, std::vector<uint8_t>(block.begin(), block.end()));
+  EXPECT_EQ(sim.GetParameter(gain->number, gain->sub), -6.5);
+  sim.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "Given" : "Scanned"; });
+
+}  // namespace
