@@ -283,3 +283,28 @@ TEST_F(PagesEndToEnd, SavedFileHoldsTheDeviceValuesAndLoadingShowsThemAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PagesEndToEnd, UndoAndRedoOfASliderDragReachTheDevice) {
+  QTest::mouseClick(window_->PageButtons()->PageButton(kPageCentre), Qt::LeftButton);
+  RingWnd_WndHSlider* delay = Page(kPageCentre)->SliderOf(15, 0);
+  const double before = sim_->GetParameter(15, 0);
+  const QPoint thumb = ThumbOf(delay);
+  Drag(delay, thumb, thumb + QPoint(before > 10 ? -25 : 25, 0));
+  const double after = delay->GetValue();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(PumpUntil([&] { return sim_->GetParameter(15, 0) == after; }));
+
+  window_->UndoEdit();
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 中置延时"));
+  ASSERT_TRUE(PumpUntil([&] { return sim_->GetParameter(15, 0) == before; }));
+  EXPECT_EQ(delay->GetValue(), before);
+  EXPECT_EQ(Page(kPageMovieCentre)->SliderOf(15, 0)->GetValue(), before);
+
+  window_->RedoEdit();
+  ASSERT_TRUE(PumpUntil([&] { return sim_->GetParameter(15, 0) == after; }));
+  EXPECT_EQ(Page(kPageMovieCentre)->SliderOf(15, 0)->GetValue(), after);
+}
+
+}  // namespace
