@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/filter_import_command.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/filter_import_command.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
@@ -117,12 +116,14 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   const QKeySequence undoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
   const QKeySequence redoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Y),
                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
-  for (const QKeySequence& keys : undoKeys)
-    new QShortcut(
-        keys, this, [this] { UndoEdit(); }, Qt::ApplicationShortcut);
-  for (const QKeySequence& keys : redoKeys)
-    new QShortcut(
-        keys, this, [this] { RedoEdit(); }, Qt::ApplicationShortcut);
+  for (const QKeySequence& keys : undoKeys) {
+    auto* shortcut = new QShortcut(keys, this, [this] { UndoEdit(); });
+    shortcut->setContext(Qt::ApplicationShortcut);
+  }
+  for (const QKeySequence& keys : redoKeys) {
+    auto* shortcut = new QShortcut(keys, this, [this] { RedoEdit(); });
+    shortcut->setContext(Qt::ApplicationShortcut);
+  }
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);

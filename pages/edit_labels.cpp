@@ -10,8 +10,7 @@ std::string EditLabel(int number, int sub, bool point) {
   const params::NamedParameter* named = params::FindParameterName(number, sub);
   if (!named) return {};
   std::string label = named->label;
-  // A band point is named by its frequency's label: "... 频段3 频率" becomes "... 频段3
-  // 频率与增益".
+  // A band point goes by its frequency's label: "频段3 频率" becomes "频段3 频率与增益".
   constexpr std::string_view kFrequency = " 频率";
   if (point && label.ends_with(kFrequency)) label += "与增益";
   return label;
