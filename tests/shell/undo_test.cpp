@@ -15,6 +15,7 @@
 #include "controls/value_edits.h"
 #include "link/command_frames.h"
 #include "pages/channel_page.h"
+#include "pages/function_page.h"
 #include "params/edit_history.h"
 #include "params/shared_flags.h"
 #include "shell/control_bar.h"
@@ -227,6 +228,34 @@ const EditCase kCases[] = {
        return std::vector<Bytes>{B(devlink::ValueFrame(29, v[0]))};
      },
      "前中静音"},
+    // Microphone: F 116, G 125, Q 134.
+    {"QStepClick", kPageMicrophone, false,
+     [](UndoTest& t) {
+       QTest::mouseClick(
+           dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0)).Editor(0, 3)->QControl()->UpArrow(),
+           Qt::LeftButton);
+     },
+     [](UndoTest& t) {
+       auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0));
+       return std::vector<double>{p.Editor(0, 3)->GetQ(), p.Chart(0)->GetBandQ(4)};
+     },
+     [](const std::vector<double>& v) {
+       return std::vector<Bytes>{B(devlink::QFrame(133, 3, v[0]))};
+     },
+     "话筒 频段4 Q值"},
+    {"FunctionPageButton", kPageFunction, false,
+     [](UndoTest& t) {
+       auto* page = dynamic_cast<RingWnd_WndFunctn*>(t.host_->Page(kPageFunction));
+       QTest::mouseClick(page->GroupOf(34)->Button(2), Qt::LeftButton);
+     },
+     [](UndoTest& t) {
+       return std::vector<double>{
+           dynamic_cast<RingWnd_WndFunctn*>(t.host_->Page(kPageFunction))->GroupOf(34)->GetValue()};
+     },
+     [](const std::vector<double>& v) {
+       return std::vector<Bytes>{B(devlink::ValueFrame(33, v[0]))};
+     },
+     "动态压缩"},
     {"LevelSliderDrag", kPageFrontLeftRight, false,
      [](UndoTest& t) { UndoTest::DragSlider(t.bar_->Slider(1), 20); },
      [](UndoTest& t) { return std::vector<double>{t.bar_->Slider(1)->GetValue()}; },
