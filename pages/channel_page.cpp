@@ -29,27 +29,6 @@ int Key(int number, int sub) {
   return (number << 8) | (sub & 0xFF);
 }
 
-// One of a band's three values: where it lives in the triple, the chart and the editor, and
-// how it is sent.
-struct Field {
-  double BandTriple::*component;
-  void (RingWnd_WndEQChart::*setBand)(int, double);
-  void (RingWnd_WndPEQ::*setEditor)(double);
-  double (RingWnd_WndPEQ::*getEditor)() const;
-  int Channel::*param;
-  devlink::CommandFrame (*frame)(int, int, double);
-};
-
-const Field kFrequencyField{&BandTriple::frequency,        &RingWnd_WndEQChart::SetBandFrequency,
-                            &RingWnd_WndPEQ::SetFrequency, &RingWnd_WndPEQ::GetFrequency,
-                            &Channel::freqParam,           devlink::FrequencyFrame};
-const Field kGainField{&BandTriple::gain,        &RingWnd_WndEQChart::SetBandGain,
-                       &RingWnd_WndPEQ::SetGain, &RingWnd_WndPEQ::GetGain,
-                       &Channel::gainParam,      devlink::GainFrame};
-const Field kQField{&BandTriple::q,        &RingWnd_WndEQChart::SetBandQ,
-                    &RingWnd_WndPEQ::SetQ, &RingWnd_WndPEQ::GetQ,
-                    &Channel::qParam,      devlink::QFrame};
-
 // The levels and delays that a singing and a movie page both show.
 bool ShownInBothModes(int number) {
   const params::ParamInfo* info = params::FindParameter(number);
@@ -78,6 +57,46 @@ void SetEditorTriple(RingWnd_WndPEQ* editor, const BandTriple& t) {
 }
 
 }  // namespace
+
+// One of a band's three values: where it lives in the triple, the chart and the editor, the
+// editor message that enters it, and how it is sent.
+struct BandField {
+  double BandTriple::*component;
+  void (RingWnd_WndEQChart::*setBand)(int, double);
+  void (RingWnd_WndPEQ::*setEditor)(double);
+  double (RingWnd_WndPEQ::*getEditor)() const;
+  unsigned message;
+  int Channel::*param;
+  devlink::CommandFrame (*frame)(int, int, double);
+};
+
+namespace {
+
+const BandField kBandFields[] = {
+    {&BandTriple::frequency, &RingWnd_WndEQChart::SetBandFrequency, &RingWnd_WndPEQ::SetFrequency,
+     &RingWnd_WndPEQ::GetFrequency, ui::kMsgBandFrequency, &Channel::freqParam,
+     devlink::FrequencyFrame},
+    {&BandTriple::gain, &RingWnd_WndEQChart::SetBandGain, &RingWnd_WndPEQ::SetGain,
+     &RingWnd_WndPEQ::GetGain, ui::kMsgBandGain, &Channel::gainParam, devlink::GainFrame},
+    {&BandTriple::q, &RingWnd_WndEQChart::SetBandQ, &RingWnd_WndPEQ::SetQ, &RingWnd_WndPEQ::GetQ,
+     ui::kMsgBandQ, &Channel::qParam, devlink::QFrame},
+};
+
+// The field an editor message enters; the Q for any other message.
+const BandField& FieldOfMessage(unsigned msg) {
+  for (const BandField& field : kBandFields) {
+    if (field.message == msg) return field;
+  }
+  return kBandFields[2];
+}
+
+}  // namespace
+
+const BandField& ChannelPage::FieldOf(Target target) {
+  return target == Target::kFrequency ? kBandFields[0]
+         : target == Target::kGain    ? kBandFields[1]
+                                      : kBandFields[2];
+}
 
 ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContext& context)
     : DevicePage(parent), spec_(spec), context_(context) {
@@ -253,9 +272,7 @@ void ChannelPage::SetParameter(int number, int sub, double value) {
     case Target::kFrequency:
     case Target::kGain:
     case Target::kQ: {
-      const Field& field = b->target == Target::kFrequency ? kFrequencyField
-                           : b->target == Target::kGain    ? kGainField
-                                                           : kQField;
+      const BandField& field = FieldOf(b->target);
       (static_cast<RingWnd_WndPEQ*>(b->control)->*field.setEditor)(value);
       (chart->*field.setBand)(b->band + 1, value);
       break;
@@ -274,11 +291,9 @@ double ChannelPage::GetParameter(int number, int sub) {
     case Target::kSelector:
       return static_cast<controls::StepSelector*>(b->control)->GetValue();
     case Target::kFrequency:
-      return static_cast<RingWnd_WndPEQ*>(b->control)->GetFrequency();
     case Target::kGain:
-      return static_cast<RingWnd_WndPEQ*>(b->control)->GetGain();
     case Target::kQ:
-      return static_cast<RingWnd_WndPEQ*>(b->control)->GetQ();
+      return (static_cast<RingWnd_WndPEQ*>(b->control)->*FieldOf(b->target).getEditor)();
   }
   return 0.0;
 }
@@ -358,15 +373,10 @@ void ChannelPage::ApplyUserValue(const params::EditValue& v) {
     case Target::kGain:
     case Target::kQ: {
       auto* editor = static_cast<RingWnd_WndPEQ*>(b->control);
-      const Field& field = b->target == Target::kFrequency ? kFrequencyField
-                           : b->target == Target::kGain    ? kGainField
-                                                           : kQField;
+      const BandField& field = FieldOf(b->target);
       (editor->*field.setEditor)(v.value);
       const BandTriple t{editor->GetFrequency(), editor->GetGain(), editor->GetQ()};
-      const unsigned msg = b->target == Target::kFrequency ? ui::kMsgBandFrequency
-                           : b->target == Target::kGain    ? ui::kMsgBandGain
-                                                           : ui::kMsgBandQ;
-      OnEditor(msg, static_cast<unsigned>(spec_.bands * b->channel + b->band), t);
+      OnEditor(field.message, static_cast<unsigned>(spec_.bands * b->channel + b->band), t);
       break;
     }
   }
@@ -458,9 +468,7 @@ void ChannelPage::OnEditor(unsigned msg, unsigned band, const BandTriple& triple
     chart->Refresh();
     return;
   }
-  const Field& field = msg == ui::kMsgBandFrequency ? kFrequencyField
-                       : msg == ui::kMsgBandGain    ? kGainField
-                                                    : kQField;
+  const BandField& field = FieldOfMessage(msg);
   const double value = triple.*field.component;
   const Channel& ch = spec_.channels[static_cast<size_t>(c)];
   context_.pacer.Enqueue(field.frame(ch.*field.param - 1, k, value));

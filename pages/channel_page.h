@@ -18,6 +18,8 @@ class StepSelector;
 
 namespace pages {
 
+struct BandField;
+
 class ChannelPage : public DevicePage {
  public:
   static constexpr int kMaxChannels = 2;
@@ -78,6 +80,8 @@ class ChannelPage : public DevicePage {
   void OnChart(unsigned msg, int c, int b, controls::BandTriple triple);
   void OnToneChart(unsigned msg, int b, controls::BandTriple triple);
 
+  // The band value a band target shows: frequency, gain or Q.
+  static const BandField& FieldOf(Target target);
   Corner CornerOf(int c, Target which) const;
   void SendCorner(int c, const Corner& corner, double value);
   // Shows a corner the user moved on the partner channel while joint tuning is on.
