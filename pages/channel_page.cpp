@@ -25,10 +25,6 @@ using controls::BandTriple;
 constexpr int kEditorPitch = 50;
 constexpr int kEditorWidth = 45;
 
-int Key(int number, int sub) {
-  return (number << 8) | (sub & 0xFF);
-}
-
 // The levels and delays that a singing and a movie page both show.
 bool ShownInBothModes(int number) {
   const params::ParamInfo* info = params::FindParameter(number);
@@ -219,12 +215,12 @@ void ChannelPage::BuildCharts() {
 
 void ChannelPage::Bind(int number, int sub, Target target, QWidget* control, int channel,
                        int band) {
-  bindings_.push_back({Key(number, sub), target, control, channel, band});
+  bindings_.push_back({params::AddressKey(number, sub), target, control, channel, band});
 }
 
 const ChannelPage::Binding* ChannelPage::Find(int number, int sub) const {
   if (number <= 0 || number > 0xFFFF || sub < 0 || sub > 0xFF) return nullptr;
-  const int key = Key(number, sub);
+  const int key = params::AddressKey(number, sub);
   auto it = std::lower_bound(bindings_.begin(), bindings_.end(), key,
                              [](const Binding& b, int k) { return b.key < k; });
   return it != bindings_.end() && it->key == key ? &*it : nullptr;

@@ -64,6 +64,10 @@ std::span<const ParamInfo> ParameterDirectory();
 const ParamInfo* FindParameter(int number);
 // True when (number, sub) names a parameter of the directory.
 bool IsValidAddress(int number, int sub);
+// One integer per address, ordered by number then sub-index, for lookups keyed by address.
+constexpr int AddressKey(int number, int sub) {
+  return (number << 8) | (sub & 0xFF);
+}
 
 // Equaliser groups: frequency, gain and Q numbers of one channel group.
 struct EqGroup {

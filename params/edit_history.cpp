@@ -25,7 +25,7 @@ void EditHistory::RecordEdit(int origin, std::string_view label,
     for (const EditValue& v : values)
       entry.changes.push_back({v.number, v.sub, Known(v.number, v.sub, v.value), v.value});
     for (const EditValue& v : values)
-      known_[Key(v.number, v.sub)] = v.value;
+      known_[AddressKey(v.number, v.sub)] = v.value;
     if (Unchanged(entry)) return;
     entries_.resize(cursor_);
     entries_.push_back(std::move(entry));
@@ -44,7 +44,7 @@ void EditHistory::RecordEdit(int origin, std::string_view label,
     } else {
       it->after = v.value;
     }
-    known_[Key(v.number, v.sub)] = v.value;
+    known_[AddressKey(v.number, v.sub)] = v.value;
   }
   // Back where it started: the action changed nothing.
   if (Unchanged(entry)) {
@@ -59,7 +59,7 @@ void EditHistory::NameLastStep(std::string label) {
 }
 
 void EditHistory::ObserveValue(int number, int sub, double value) {
-  known_[Key(number, sub)] = value;
+  known_[AddressKey(number, sub)] = value;
 }
 
 void EditHistory::Restart(const std::function<double(int, int)>& read) {
@@ -69,7 +69,7 @@ void EditHistory::Restart(const std::function<double(int, int)>& read) {
   for (const ParamInfo& p : ParameterDirectory()) {
     if (p.send == SendKind::kNone || p.send == SendKind::kReceiveOnly) continue;
     for (int sub = 0; sub < p.subCount; ++sub)
-      known_[Key(p.number, sub)] = read(p.number, sub);
+      known_[AddressKey(p.number, sub)] = read(p.number, sub);
   }
 }
 
@@ -80,7 +80,7 @@ const EditEntry* EditHistory::Undo(const std::function<void(const EditEntry&, bo
   apply(entry, true);
   applying_ = false;
   for (const EditChange& c : entry.changes)
-    known_[Key(c.number, c.sub)] = c.before;
+    known_[AddressKey(c.number, c.sub)] = c.before;
   ++gesture_;
   return &entry;
 }
@@ -92,13 +92,13 @@ const EditEntry* EditHistory::Redo(const std::function<void(const EditEntry&, bo
   apply(entry, false);
   applying_ = false;
   for (const EditChange& c : entry.changes)
-    known_[Key(c.number, c.sub)] = c.after;
+    known_[AddressKey(c.number, c.sub)] = c.after;
   ++gesture_;
   return &entry;
 }
 
 double EditHistory::Known(int number, int sub, double fallback) const {
-  auto it = known_.find(Key(number, sub));
+  auto it = known_.find(AddressKey(number, sub));
   return it != known_.end() ? it->second : fallback;
 }
 

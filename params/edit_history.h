@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "params/directory.h"
+
 namespace params {
 
 // One value of a user edit, as sent.
@@ -83,8 +85,6 @@ class EditHistory : public EditRecorder {
   double Known(int number, int sub, double fallback = 0.0) const;
 
  private:
-  static int Key(int number, int sub) { return (number << 8) | (sub & 0xFF); }
-
   size_t depth_;
   std::vector<EditEntry> entries_;
   size_t cursor_ = 0;  // entries before it are undone by Undo, from it on redone by Redo
