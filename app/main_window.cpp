@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "app/filter_import_command.h"
 #include "link/device_link.h"
@@ -113,15 +114,13 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   });
   undo_->setParent(this);
   // The menu stays as it is; undo and redo are keys of the whole window.
-  const QKeySequence undoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
-  const QKeySequence redoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
-  for (const QKeySequence& keys : undoKeys) {
-    auto* shortcut = new QShortcut(keys, this, [this] { UndoEdit(); });
-    shortcut->setContext(Qt::ApplicationShortcut);
-  }
-  for (const QKeySequence& keys : redoKeys) {
-    auto* shortcut = new QShortcut(keys, this, [this] { RedoEdit(); });
+  const std::pair<QKeySequence, void (RingWnd_window::*)()> keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), &RingWnd_window::UndoEdit},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), &RingWnd_window::RedoEdit},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &RingWnd_window::RedoEdit},
+  };
+  for (const auto& [sequence, action] : keys) {
+    auto* shortcut = new QShortcut(sequence, this, [this, action] { (this->*action)(); });
     shortcut->setContext(Qt::ApplicationShortcut);
   }
 
