@@ -153,4 +153,8 @@ bool IsValidAddress(int number, int sub) {
   return p && sub >= 0 && sub < p->subCount;
 }
 
+bool IsUserEditable(int number, int sub) {
+  return IsValidAddress(number, sub) && IsUserEditable(*FindParameter(number));
+}
+
 }  // namespace params

@@ -64,6 +64,11 @@ std::span<const ParamInfo> ParameterDirectory();
 const ParamInfo* FindParameter(int number);
 // True when (number, sub) names a parameter of the directory.
 bool IsValidAddress(int number, int sub);
+// True for a parameter the user edits: a window owns it and sends it.
+inline bool IsUserEditable(const ParamInfo& p) {
+  return p.send != SendKind::kNone && p.send != SendKind::kReceiveOnly;
+}
+bool IsUserEditable(int number, int sub);
 // One integer per address, ordered by number then sub-index, for lookups keyed by address.
 constexpr int AddressKey(int number, int sub) {
   return (number << 8) | (sub & 0xFF);
