@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -737,7 +738,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
 QString RingWnd_window::FileFolder() const {
   const QString folder = Settings().value(kFolderKey).toString();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // A folder that is not there would be taken for the name of the file.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void RingWnd_window::RememberFolder(const QString& path) {

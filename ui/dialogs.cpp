@@ -20,10 +20,15 @@ namespace {
 void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
   box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-  // A box sized to a short text cuts its own caption: leave room for the whole title, its
-  // font being the application's at most a little larger, beside the caption buttons.
-  const int captionWidth = QFontMetrics(box.font()).horizontalAdvance(title) * 5 / 4 + 120;
-  box.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }").arg(captionWidth - 60));
+  // A box sized to a short text cuts its own caption: the window manager draws the title in
+  // a font of its own, bold and often larger, beside the icon and three caption buttons.
+  QFont captionFont = box.font();
+  captionFont.setBold(true);
+  const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(title) * 6 / 5 + 160;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
 }
 

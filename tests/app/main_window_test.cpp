@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -480,8 +481,10 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   const QString base = dir.path() + QStringLiteral("/调音1");
   dialogs_.savePath = base;
   Choose(cmd::kSaveToComputer);
+  // The first time: the documents folder, or home where there is none.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   EXPECT_EQ(dialogs_.fileRequest.folder,
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            QFileInfo(documents).isDir() ? documents : QDir::homePath());
   EXPECT_EQ(dialogs_.fileRequest.defaultSuffix, QStringLiteral("slv"));
   EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".slv")));
   EXPECT_FALSE(QFileInfo::exists(base));
