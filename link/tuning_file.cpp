@@ -1,5 +1,6 @@
 #include "link/tuning_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace devlink {
@@ -46,17 +50,42 @@ bool WriteFull(int fd, const uint8_t* bytes, size_t count) {
   return true;
 }
 
+// A temporary's name: ".NAME.tmp-PID-N". The saving process's id in it tells a temporary left
+// by a killed save from one a running save is about to rename.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 std::filesystem::path NameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
   std::string name = ".";
   name += target.filename().string();
-  name += ".tmp-";
+  name += kTemporaryMark;
   name += std::to_string(getpid());
   name += '-';
   name += std::to_string(counter++);
   std::filesystem::path temporary = target;
   temporary.replace_filename(name);
   return temporary;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a temporary's name; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name) {
+  if (name.empty() || name.front() != '.') return 0;
+  const size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos || !AllDigits(name.substr(dash + 1))) return 0;
+  const std::string_view head = name.substr(0, dash);
+  const size_t mark = head.rfind(kTemporaryMark);
+  // At least one character of NAME between the leading dot and the mark.
+  if (mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view digits = head.substr(mark + kTemporaryMark.size());
+  if (!AllDigits(digits)) return 0;
+  pid_t pid = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (ec != std::errc{} || ptr != digits.data() + digits.size()) return 0;
+  return pid;
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -102,15 +131,18 @@ int CreateUnnamed(const std::filesystem::path& folder) {
   return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
+// Gives the unnamed file fd the name path; EEXIST when something already has it.
+int LinkAs(int fd, const std::filesystem::path& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // Gives the unnamed file fd a fresh name beside target.
 int LinkBeside(int fd, const std::filesystem::path& target, std::filesystem::path& temporary) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = NameBeside(target);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
+    const int error = LinkAs(fd, temporary);
+    if (error != EEXIST) return error;
   }
   return EEXIST;
 }
@@ -138,6 +170,29 @@ void SyncFolder(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  const int dirFd = dirfd(dir);
+  struct stat folderInfo {};
+  const bool sticky = fstat(dirFd, &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0;
+  int removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    // A live process (or one not ours to ask, EPERM) may still rename its temporary.
+    if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    // In a sticky folder only what the kernel lets a user remove there, also when run as root.
+    if (sticky && info.st_uid != geteuid() && folderInfo.st_uid != geteuid()) continue;
+    if (unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
 
 TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block) {
   // Non-blocking, so that a named pipe picked by mistake cannot hang the open.
@@ -182,9 +237,12 @@ TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullSt
   }
   if (exists && !MayWrite(old)) return Failure(TuningFileStatus::kNotWritable, EACCES);
 
+  const std::filesystem::path folder = FolderOf(target);
+  RemoveStaleTemporaries(folder);
+
   std::filesystem::path temporary;
   bool named = false;
-  int fd = CreateUnnamed(FolderOf(target));
+  int fd = CreateUnnamed(folder);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     fd = CreateNamed(target, temporary);
     named = fd >= 0;
@@ -209,22 +267,26 @@ TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullSt
   if (!WriteFull(fd, block.data(), block.size()) || fsync(fd) != 0) {
     return fail(TuningFileStatus::kWriteError, errno);
   }
+  // fsync has reported any write error, so the file is closed only after it has its name: the
+  // time a kill would leave a temporary is the link and the rename, nothing more.
   if (!named) {
-    if (const int error = LinkBeside(fd, target, temporary); error != 0) {
-      return fail(TuningFileStatus::kWriteError, error);
+    // Nothing to replace: the finished file takes its name in one step, with no temporary.
+    const int error = exists ? EEXIST : LinkAs(fd, target);
+    if (error == 0) {
+      close(fd);
+      SyncFolder(target);
+      return {};
+    }
+    if (error != EEXIST) return fail(TuningFileStatus::kWriteError, error);
+    if (const int linkError = LinkBeside(fd, target, temporary); linkError != 0) {
+      return fail(TuningFileStatus::kWriteError, linkError);
     }
     named = true;
   }
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(TuningFileStatus::kWriteError, error);
-  }
   if (rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(TuningFileStatus::kWriteError, error);
+    return fail(TuningFileStatus::kWriteError, errno);
   }
+  close(fd);
   SyncFolder(target);
   return {};
 }

@@ -27,12 +27,19 @@ struct TuningFileResult {
 // Fills block only when the whole file is a valid block; otherwise block is left as it was.
 TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block);
 
-// Writes an unnamed file in the same folder, syncs it, and only then gives it a name and renames
-// it over path: a failed or killed save never destroys the file that was there and leaves no
-// temporary file behind. A symlink is written through to its target, also a target not there
-// yet. An existing file is replaced only when it is a regular file whose permission bits let
-// the saver write it (also for root: a file marked read-only stays as it is) and when the new
-// one can keep its owner, group and permissions.
+// Writes an unnamed file in the same folder, syncs it, and only then gives it its name: path
+// itself when nothing is there, else a temporary name ".NAME.tmp-PID-N" that is at once renamed
+// over path. A failed save never destroys the file that was there and leaves nothing behind; a
+// save killed between that link and the rename leaves one temporary, which the next save into
+// the folder removes (RemoveStaleTemporaries). A symlink is written through to its target, also a
+// target not there yet. An existing file is replaced only when it is a regular file whose
+// permission bits let the saver write it (also for root: a file marked read-only stays as it is)
+// and when the new one can keep its owner, group and permissions.
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block);
+
+// Removes the temporaries in folder that saves killed before their rename left: only regular
+// files named ".NAME.tmp-PID-N" whose process is gone, and in a sticky folder only the saver's
+// own. Returns how many it removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace devlink

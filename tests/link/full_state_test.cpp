@@ -354,6 +354,59 @@ TEST_F(TuningFileTest, KilledSaveLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// The id of a process that has ended and been reaped.
+pid_t GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(TuningFileTest, SaveRemovesTemporariesOfKilledSavesOnly) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".a.slv.tmp-" + gone + "-0", true},   {".x.tmp-" + gone + "-17", true},
+      {".a.slv.tmp-" + alive + "-0", false},  // a save still running
+      {"a.slv.tmp-" + gone + "-0", false},   {".a.slv.tmp-" + gone, false},
+      {".tmp-" + gone + "-0", false},        {".a.slv.tmp-" + gone + "x-0", false},
+      {".a.slv.tmp-" + gone + "-0~", false}, {".a.slv.tmp--0", false},
+  };
+  for (const Case& c : cases)
+    WriteRaw(dir_ / c.name, {1});
+  // Only regular files: a folder or a link with such a name stays.
+  const std::string folderName = ".f.slv.tmp-" + gone + "-1";
+  const std::string linkName = ".l.slv.tmp-" + gone + "-2";
+  fs::create_directory(dir_ / folderName);
+  fs::create_symlink("elsewhere", dir_ / linkName);
+
+  ASSERT_TRUE(WriteTuningFile(dir_ / "b.slv", block_).Ok());
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / folderName));
+  EXPECT_TRUE(fs::is_symlink(dir_ / linkName));
+  EXPECT_EQ(RemoveStaleTemporaries(dir_), 0);
+}
+
+// In a sticky folder root removes only what an ordinary user could: its own files.
+TEST_F(TuningFileTest, StaleTemporariesOfOthersStayInAStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
+  const std::string gone = std::to_string(GonePid());
+  const fs::path theirs = dir_ / (".a.slv.tmp-" + gone + "-0");
+  const fs::path mine = dir_ / (".b.slv.tmp-" + gone + "-0");
+  WriteRaw(theirs, {1});
+  WriteRaw(mine, {1});
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(dir_), 1);
+  EXPECT_TRUE(fs::exists(theirs));
+  EXPECT_FALSE(fs::exists(mine));
+}
+
 TEST_F(TuningFileTest, SaveRefusesAFileTheSaverMayNotWrite) {
   struct Case {
     const char* name;
