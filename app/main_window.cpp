@@ -577,6 +577,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
     case devlink::TuningFileStatus::kNotWritable:
       text = QStringLiteral("文件不允许写入，原有文件保持不变");
       break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text = QStringLiteral("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
+      break;
   }
   if (result.systemError != 0) {
     text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(result.systemError)));

@@ -93,19 +93,33 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// Follows symlinks to the file they finally name, which need not exist yet. ELOOP for a loop.
-int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+// The kernel's protected_symlinks rule, which links resolved here would never meet: in a
+// sticky folder that everyone may write (/tmp), a link is followed only when it belongs to the
+// follower or to the folder's owner, so that no other user can plant one to the saver's files.
+bool MayFollow(const struct stat& link, const std::filesystem::path& folder) {
+  if (link.st_uid == geteuid()) return true;
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (info.st_mode & kShared) != kShared || info.st_uid == link.st_uid;
+}
+
+// Follows symlinks to the file they finally name, which need not exist yet.
+TuningFileResult ResolveLinks(const std::filesystem::path& path, std::filesystem::path& target) {
   target = path;
   for (int depth = 0; depth < 40; ++depth) {
     struct stat info {};
-    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(info.st_mode)) return 0;
+    if (lstat(target.c_str(), &info) != 0) {
+      return errno == ENOENT ? TuningFileResult{} : Failure(TuningFileStatus::kCannotCreate, errno);
+    }
+    if (!S_ISLNK(info.st_mode)) return {};
+    if (!MayFollow(info, FolderOf(target))) return Failure(TuningFileStatus::kUnsafeLink);
     std::error_code ec;
     const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) return ec.value();
+    if (ec) return Failure(TuningFileStatus::kCannotCreate, ec.value());
     target = next.is_absolute() ? next : FolderOf(target) / next;
   }
-  return ELOOP;
+  return Failure(TuningFileStatus::kCannotCreate, ELOOP);
 }
 
 bool InGroup(gid_t group) {
@@ -227,9 +241,7 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block) {
   // Saving over a link replaces the file it points to, not the link.
   std::filesystem::path target;
-  if (const int error = ResolveLinks(path, target); error != 0) {
-    return Failure(TuningFileStatus::kCannotCreate, error);
-  }
+  if (const TuningFileResult resolved = ResolveLinks(path, target); !resolved.Ok()) return resolved;
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {

@@ -16,6 +16,7 @@ enum class TuningFileStatus {
   kCannotCreate,  // the temporary file next to the target cannot be created
   kWriteError,    // writing, syncing or renaming failed; the old file is untouched
   kNotWritable,   // the existing file is not one the saver may replace; it is untouched
+  kUnsafeLink,    // a link of another user in a shared folder, not followed; nothing written
 };
 
 struct TuningFileResult {
@@ -32,9 +33,11 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
 // over path. A failed save never destroys the file that was there and leaves nothing behind; a
 // save killed between that link and the rename leaves one temporary, which the next save into
 // the folder removes (RemoveStaleTemporaries). A symlink is written through to its target, also a
-// target not there yet. An existing file is replaced only when it is a regular file whose
-// permission bits let the saver write it (also for root: a file marked read-only stays as it is)
-// and when the new one can keep its owner, group and permissions.
+// target not there yet, where the kernel would follow it too (protected_symlinks): in a sticky
+// folder that every user may write, only a link of the saver's own or of the folder's owner.
+// An existing file is replaced only when it is a regular file whose permission bits let the
+// saver write it (also for root: a file marked read-only stays as it is) and when the new one can
+// keep its owner, group and permissions.
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block);
 
 // Removes the temporaries in folder that saves killed before their rename left: only regular

@@ -63,6 +63,9 @@ std::string FileError(const std::string& path, const devlink::TuningFileResult& 
     case devlink::TuningFileStatus::kNotWritable:
       text = "文件不允许写入，原有文件保持不变";
       break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text = "这是其他用户在公共文件夹中建立的链接，为了安全没有写入";
+      break;
     case devlink::TuningFileStatus::kOk:
       break;
   }

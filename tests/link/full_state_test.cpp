@@ -478,5 +478,58 @@ TEST_F(TuningFileTest, SaveWritesThroughSymlinksToTheirTarget) {
   }
 }
 
+// A link planted by another user in a shared folder such as /tmp must not make a save replace
+// a file the link points to; the kernel's protected_symlinks rule decides which links are
+// followed.
+TEST_F(TuningFileTest, SaveFollowsLinksOnlyWhereTheKernelWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool throughOwnLink;  // the planted link is reached through a link of the saver's own
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky folder for all", 01777, 0, kOther, false, false},
+      {"the same behind a link of one's own", 01777, 0, kOther, true, false},
+      {"one's own link there", 01777, 0, 0, false, true},
+      {"the folder owner's link there", 01777, kOther, kOther, false, true},
+      {"another user's link in a folder without the sticky bit", 0777, 0, kOther, false, true},
+      {"in a sticky folder not everyone may write", 01775, 0, kOther, false, true},
+  };
+  const fs::path target = dir_ / "real.slv";
+  const std::vector<uint8_t> old = {7, 8, 9};
+  for (const Case& c : cases) {
+    WriteRaw(target, old);
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    const fs::path planted = shared / "x.slv";
+    fs::create_symlink(target, planted);
+    ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0) << c.name;
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0) << c.name;
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0) << c.name;
+    fs::path saved = planted;
+    if (c.throughOwnLink) {
+      saved = dir_ / "mine.slv";
+      fs::create_symlink(planted, saved);
+    }
+
+    const TuningFileResult result = WriteTuningFile(saved, block_);
+    if (c.followed) {
+      EXPECT_TRUE(result.Ok()) << c.name;
+      EXPECT_EQ(ReadRaw(target), std::vector<uint8_t>(block_.begin(), block_.end())) << c.name;
+    } else {
+      EXPECT_EQ(result.status, TuningFileStatus::kUnsafeLink) << c.name;
+      EXPECT_EQ(ReadRaw(target), old) << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(planted)) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << c.name;
+    fs::remove_all(shared);
+    fs::remove(dir_ / "mine.slv");
+  }
+}
+
 }  // namespace
 }  // namespace devlink

@@ -1,6 +1,8 @@
 // veltrano-tune run as a child process, on tuning files the way the program writes them and
 // against the simulated device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -242,6 +244,27 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
     EXPECT_TRUE(r.out.isEmpty()) << c.name;
     EXPECT_FALSE(QFile::exists(out)) << c.name;
   }
+}
+
+// -o follows a link only where the kernel would: not another user's in a sticky folder.
+TEST_F(TuneTool, OutputThroughALinkPlantedInASharedFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  const QString victim = Write(QStringLiteral("victim.dat"), "mine");
+  const std::filesystem::path shared = Path(QStringLiteral("shared")).toStdString();
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::filesystem::path planted = shared / "out.dat";
+  std::filesystem::create_symlink(victim.toStdString(), planted);
+  ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+
+  const ToolRun r = RunTune({QStringLiteral("set"), factory_, QStringLiteral("music.volume=3"),
+                             QStringLiteral("-o"), QString::fromStdString(planted.string())});
+  EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("其他用户在公共文件夹中建立的链接")))
+      << r.err.toStdString();
+  QFile f(victim);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "mine");
 }
 
 TEST_F(TuneTool, MisuseExitsTwo) {
