@@ -563,6 +563,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
     case devlink::TuningFileStatus::kReadError:
       text = QStringLiteral("读取文件失败");
       break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = QStringLiteral("不是普通文件，没有调出任何数据");
+      break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:

@@ -14,27 +14,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "params/input_file.h"
+
 namespace devlink {
 
 namespace {
 
 TuningFileResult Failure(TuningFileStatus status, int error = 0) {
   return {status, error};
-}
-
-// Reads until count bytes or end of file; -1 on error (errno set).
-ssize_t ReadFull(int fd, uint8_t* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = read(fd, buffer + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
 }
 
 bool WriteFull(int fd, const uint8_t* bytes, size_t count) {
@@ -209,22 +196,21 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
 }
 
 TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block) {
-  // Non-blocking, so that a named pipe picked by mistake cannot hang the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Failure(TuningFileStatus::kCannotOpen, errno);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    close(fd);
-    return Failure(TuningFileStatus::kReadError, error);
+  const params::InputFile file = params::ReadInputFile(path, kFullStateSize);
+  switch (file.status) {
+    case params::InputFileStatus::kOk:
+      break;
+    case params::InputFileStatus::kCannotOpen:
+      return Failure(TuningFileStatus::kCannotOpen, file.systemError);
+    case params::InputFileStatus::kNotRegularFile:
+      return Failure(TuningFileStatus::kNotRegularFile);
+    case params::InputFileStatus::kTooLarge:
+      return Failure(TuningFileStatus::kWrongSize);
+    case params::InputFileStatus::kReadError:
+      return Failure(TuningFileStatus::kReadError, file.systemError);
   }
-  // One byte more than a block tells a long file from a block without reading all of it.
-  std::array<uint8_t, kFullStateSize + 1> buffer{};
-  const ssize_t n = ReadFull(fd, buffer.data(), buffer.size());
-  const int readError = errno;
-  close(fd);
-  if (n < 0) return Failure(TuningFileStatus::kReadError, readError);
-  switch (CheckFullStateBlock(buffer.data(), static_cast<size_t>(n))) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+  switch (CheckFullStateBlock(bytes, file.bytes.size())) {
     case BlockCheck::kWrongSize:
       return Failure(TuningFileStatus::kWrongSize);
     case BlockCheck::kBadFormat:
@@ -234,7 +220,7 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
     case BlockCheck::kValid:
       break;
   }
-  std::copy_n(buffer.begin(), kFullStateSize, block.begin());
+  std::copy_n(bytes, kFullStateSize, block.begin());
   return {};
 }
 

@@ -10,8 +10,9 @@ enum class TuningFileStatus {
   kOk,
   kCannotOpen,  // the file to read does not open
   kReadError,
-  kWrongSize,  // not exactly 526 bytes
-  kBadFormat,  // header or trailer missing
+  kNotRegularFile,  // a folder, a pipe, a device: refused before anything is read
+  kWrongSize,       // not exactly 526 bytes
+  kBadFormat,       // header or trailer missing
   kBadChecksum,
   kCannotCreate,  // the temporary file next to the target cannot be created
   kWriteError,    // writing, syncing or renaming failed; the old file is untouched
@@ -26,6 +27,7 @@ struct TuningFileResult {
 };
 
 // Fills block only when the whole file is a valid block; otherwise block is left as it was.
+// Reads regular files only, without blocking, and never more than one byte past a block.
 TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block);
 
 // Writes an unnamed file in the same folder, syncs it, and only then gives it its name: path

@@ -49,6 +49,9 @@ std::string FileError(const std::string& path, const devlink::TuningFileResult& 
     case devlink::TuningFileStatus::kReadError:
       text = "读取文件失败";
       break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = "不是普通文件";
+      break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:

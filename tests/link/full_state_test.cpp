@@ -286,15 +286,30 @@ TEST_F(TuningFileTest, ReadRefusesAnythingButOneValidBlock) {
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(read[7], 0x42) << c.name;  // untouched
   }
-  FullStateBlock read{};
-  TuningFileResult missing = ReadTuningFile(dir_ / "missing.slv", read);
-  EXPECT_EQ(missing.status, TuningFileStatus::kCannotOpen);
-  EXPECT_EQ(missing.systemError, ENOENT);
-  TuningFileResult folder = ReadTuningFile(dir_, read);
-  EXPECT_EQ(folder.status, TuningFileStatus::kReadError);
-  EXPECT_EQ(folder.systemError, EISDIR);
+}
+
+// What a file dialog may return besides a tuning file: each refused at once, without waiting for
+// a pipe's writer or reading an endless device.
+TEST_F(TuningFileTest, ReadRefusesWhatIsNotAFileOfBlockSize) {
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(ReadTuningFile(dir_ / "pipe", read).status, TuningFileStatus::kReadError);
+  WriteRaw(dir_ / "big.slv", std::vector<uint8_t>(2 << 20, 0x5A));
+  struct Case {
+    fs::path path;
+    TuningFileStatus status;
+    int error;
+  } cases[] = {
+      {dir_ / "missing.slv", TuningFileStatus::kCannotOpen, ENOENT},
+      {dir_, TuningFileStatus::kNotRegularFile, 0},
+      {dir_ / "pipe", TuningFileStatus::kNotRegularFile, 0},
+      {"/dev/zero", TuningFileStatus::kNotRegularFile, 0},
+      {dir_ / "big.slv", TuningFileStatus::kWrongSize, 0},
+  };
+  for (const Case& c : cases) {
+    FullStateBlock read{};
+    const TuningFileResult result = ReadTuningFile(c.path, read);
+    EXPECT_EQ(result.status, c.status) << c.path;
+    EXPECT_EQ(result.systemError, c.error) << c.path;
+  }
 }
 
 TEST_F(TuningFileTest, FailedSaveKeepsTheOldFile) {
