@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include "params/input_file.h"
 
 namespace params {
 
@@ -228,6 +231,29 @@ FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channe
     }
   }
   return plan;
+}
+
+FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
+                                      const ValueReader& current) {
+  const InputFile file = ReadInputFile(path, kFilterFileLimit);
+  auto refuse = [](std::string message) {
+    FilterImportPlan plan;
+    plan.error = FilterImportError{0, {}, std::move(message)};
+    return plan;
+  };
+  switch (file.status) {
+    case InputFileStatus::kOk:
+      break;
+    case InputFileStatus::kCannotOpen:
+      return refuse(Text("无法打开文件（", std::strerror(file.systemError), "）"));
+    case InputFileStatus::kNotRegularFile:
+      return refuse("不是普通文件（文件夹、管道和设备不能导入）");
+    case InputFileStatus::kTooLarge:
+      return refuse("文件太大（滤波器设置文件不超过 1 MiB）");
+    case InputFileStatus::kReadError:
+      return refuse(Text("读取文件失败（", std::strerror(file.systemError), "）"));
+  }
+  return PlanFilterImport(file.bytes, channel, current);
 }
 
 }  // namespace params

@@ -15,6 +15,8 @@
 // range after rounding refuses the file. The filters fill the bands from band 1; the bands
 // after them are set flat (gain 0 dB) and keep their frequency and Q, so the chart keeps its
 // shape where the user had the points.
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,5 +71,13 @@ using ValueReader = std::function<double(int number, int sub)>;
 // Imported bands list frequency, gain and Q; flat bands list only their gain.
 FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channel,
                                   const ValueReader& current = {});
+
+// A filter list is a few kilobytes; a file far larger is not one.
+constexpr size_t kFilterFileLimit = size_t{1} << 20;
+
+// PlanFilterImport on the file at path, read with ReadInputFile: a folder, a pipe, a device, a
+// file over kFilterFileLimit or one that does not open is refused with its message (line 0).
+FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
+                                      const ValueReader& current = {});
 
 }  // namespace params

@@ -1,8 +1,13 @@
 #include "params/filter_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -148,6 +153,50 @@ TEST(FilterImport, ValuesAtTheEdgesSnapInside) {
   EXPECT_NEAR(list.filters[0].q, 8, 1e-9);
   EXPECT_DOUBLE_EQ(list.filters[1].frequency, 20000);
   EXPECT_NEAR(list.filters[1].q, 0.3, 1e-9);
+}
+
+// What a file dialog may return besides a filter list: each refused at once with its reason,
+// without waiting for a pipe's writer or reading an endless device.
+TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/veltrano-filters-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
+  };
+  const std::string line = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n";
+  std::string full = line;
+  full.resize(params::kFilterFileLimit, '#');
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* refusal;  // nullptr: imported
+  } cases[] = {
+      {"REW export", write("rew.txt", std::string(kRewExport)), nullptr},
+      {"exactly the limit", write("full.txt", full), nullptr},
+      {"one byte more", write("over.txt", full + "#"), "文件太大（滤波器设置文件不超过 1 MiB）"},
+      {"2 MiB", write("big.txt", std::string(2 << 20, 'x')), "文件太大"},
+      {"folder", dir, "不是普通文件（文件夹、管道和设备不能导入）"},
+      {"pipe", dir / "pipe", "不是普通文件"},
+      {"device", "/dev/zero", "不是普通文件"},
+      {"missing", dir / "missing.txt", "无法打开文件（"},
+  };
+  for (const Case& c : cases) {
+    const params::FilterImportPlan plan =
+        params::PlanFilterImportFile(c.path, *FindEqChannel("front-left"));
+    if (!c.refusal) {
+      EXPECT_FALSE(plan.error) << c.name << ": " << plan.error->message;
+      EXPECT_FALSE(plan.settings.empty()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(plan.error) << c.name;
+    EXPECT_EQ(plan.error->message.rfind(c.refusal, 0), 0u) << c.name << ": " << plan.error->message;
+    EXPECT_TRUE(plan.settings.empty()) << c.name;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

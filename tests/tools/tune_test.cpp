@@ -192,6 +192,10 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
     corrupt[100] = static_cast<char>(corrupt[100] + 1);
   }
   const QString bad = Write(QStringLiteral("bad.dat"), corrupt);
+  const QString pipe = Path(QStringLiteral("pipe"));
+  ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  const QString big = Write(QStringLiteral("big.txt"), QByteArray(2 << 20, 'x'));
+  const QString zero = QStringLiteral("/dev/zero");
   const QString out = Path(QStringLiteral("out.dat"));
   const QString o = QStringLiteral("-o");
   const QString set = QStringLiteral("set");
@@ -231,6 +235,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
       {"not a filter list",
        {imp, notes, ch, QStringLiteral("mic"), factory_, o, out},
        "这不是滤波器设置文件"},
+      {"filters from a pipe",
+       {imp, pipe, ch, QStringLiteral("mic"), factory_, o, out},
+       "不是普通文件"},
+      {"filters from a device",
+       {imp, zero, ch, QStringLiteral("mic"), factory_, o, out},
+       "不是普通文件"},
+      {"2 MiB of filters", {imp, big, ch, QStringLiteral("mic"), factory_, o, out}, "文件太大"},
+      {"tuning file from a pipe", {QStringLiteral("show"), pipe}, "不是普通文件"},
       {"unknown channel",
        {imp, ls, ch, QStringLiteral("left"), factory_, o, out},
        "未知的声道: left"},
