@@ -712,6 +712,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
     case devlink::TuningFileStatus::kReadError:
       text = QStringLiteral("读取文件失败");
       break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = QStringLiteral("不是普通文件，没有调出任何数据");
+      break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:
@@ -725,6 +728,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
       break;
     case devlink::TuningFileStatus::kNotWritable:
       text = QStringLiteral("文件不允许写入，原有文件保持不变");
+      break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text = QStringLiteral("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
       break;
   }
   if (result.systemError != 0) {

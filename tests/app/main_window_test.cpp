@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "controls/band_editor.h"
@@ -289,6 +290,21 @@ TEST_F(FilterImportTest, ARefusedFileNamesItsLineAndChangesNothing) {
   Import("just some text\n", "mic");
   EXPECT_FALSE(dialogs_.importRefusal.isEmpty());
   EXPECT_TRUE(online_.QuietCommands().empty());
+}
+
+// A pipe or a device picked in the import dialog is refused at once: the window neither waits
+// for a writer nor reads without end.
+TEST_F(FilterImportTest, APipeOrADeviceIsRefusedWithoutReadingIt) {
+  const std::filesystem::path pipe = path_.string() + ".pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::filesystem::path& p : {pipe, std::filesystem::path("/dev/zero")}) {
+    dialogs_.importChoice = {QString::fromStdString(p.string()), 0};
+    dialogs_.importConfirmed = true;
+    Choose(cmd::kImportFilters);
+    EXPECT_TRUE(dialogs_.importRefusal.startsWith(QStringLiteral("不是普通文件"))) << p;
+    EXPECT_TRUE(online_.QuietCommands().empty()) << p;
+  }
+  std::filesystem::remove(pipe);
 }
 
 TEST_F(MainWindowTest, LockItemsFollowTheLockState) {
