@@ -241,7 +241,7 @@ TEST_F(TuneTool, MisuseExitsTwo) {
     EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFile::exists(out));
   }
-  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
     EXPECT_TRUE(help.out.contains("Usage")) << sub;
@@ -254,7 +254,7 @@ TEST(TuneManPage, CoversWhatHelpLists) {
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   const QString man = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
   const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
-  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
     EXPECT_TRUE(man.contains(QStringLiteral(".B veltrano-tune ") + QString::fromLatin1(sub)))
         << sub;
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
