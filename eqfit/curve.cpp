@@ -24,17 +24,36 @@ std::vector<double> LevelsAt(const Curve& curve, const std::vector<double>& grid
   return levels;
 }
 
+namespace {
+
+// A sum of powers as a reference level and the sum relative to it. Adding two never subtracts,
+// so the window after a very loud point does not lose its quiet ones to rounding, as running
+// sums would.
+struct PowerSum {
+  double referenceDb = 0;
+  double sum = 0;  // 0: nothing added yet
+};
+
+PowerSum Add(PowerSum a, PowerSum b) {
+  if (a.sum == 0) return b;
+  if (b.sum == 0) return a;
+  if (a.referenceDb < b.referenceDb) std::swap(a, b);
+  return {a.referenceDb, a.sum + b.sum * std::pow(10.0, (b.referenceDb - a.referenceDb) / 10)};
+}
+
+}  // namespace
+
 Curve SmoothPower(const Curve& curve, double octaves) {
   const size_t n = curve.hz.size();
   Curve out;
   out.hz = curve.hz;
   out.db.resize(n);
-  // Running sums of power relative to the loudest point, so that 120 dB SPL does not overflow
-  // and a quiet stretch keeps its precision.
-  const double top = n ? *std::max_element(curve.db.begin(), curve.db.end()) : 0.0;
-  std::vector<double> sum(n + 1, 0.0);
+  // A segment tree over the points: any window is the sum of at most 2 log2(n) nodes.
+  std::vector<PowerSum> tree(2 * n);
   for (size_t i = 0; i < n; ++i)
-    sum[i + 1] = sum[i] + std::pow(10.0, (curve.db[i] - top) / 10);
+    tree[n + i] = {curve.db[i], 1.0};
+  for (size_t i = n; i-- > 1;)
+    tree[i] = Add(tree[2 * i], tree[2 * i + 1]);
   const double half = std::exp2(octaves / 2);
   size_t lo = 0;
   size_t hi = 0;
@@ -45,8 +64,12 @@ Curve SmoothPower(const Curve& curve, double octaves) {
     hi = std::max(hi, i);
     while (hi + 1 < n && curve.hz[hi + 1] <= f * half)
       ++hi;
-    const double mean = (sum[hi + 1] - sum[lo]) / static_cast<double>(hi + 1 - lo);
-    out.db[i] = top + 10 * std::log10(mean);
+    PowerSum window;
+    for (size_t l = lo + n, r = hi + 1 + n; l < r; l /= 2, r /= 2) {
+      if (l & 1) window = Add(window, tree[l++]);
+      if (r & 1) window = Add(window, tree[--r]);
+    }
+    out.db[i] = window.referenceDb + 10 * std::log10(window.sum / static_cast<double>(hi + 1 - lo));
   }
   return out;
 }

@@ -34,6 +34,17 @@ TEST(Curve, PowerSmoothingFillsANarrowNullMoreThanADecibelMeanWould) {
   EXPECT_NEAR(s.db[null - 5], 70, 1e-9);
 }
 
+TEST(Curve, AVeryLoudPointLeavesTheWindowsBeyondItAlone) {
+  Curve c;
+  c.hz = eqfit::LogGrid(100, 1000, 50);
+  c.db.assign(c.hz.size(), 70.0);
+  c.db[10] = 400;
+  const Curve s = eqfit::SmoothPower(c, 1.0 / 6);
+  EXPECT_NEAR(s.db[10], 400 + 10 * std::log10(1.0 / 9), 1e-9);
+  for (size_t i = 15; i < s.db.size(); ++i)
+    ASSERT_NEAR(s.db[i], 70, 1e-9) << i;
+}
+
 TEST(Curve, LogGridKeepsBothEnds) {
   const std::vector<double> g = eqfit::LogGrid(40, 16000, 24);
   EXPECT_EQ(g.front(), 40);
