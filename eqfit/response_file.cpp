@@ -18,19 +18,19 @@ struct Kind {
   size_t minimumPoints;
 };
 
+// Far beyond any sound level or level difference; it keeps the power sums of the smoothing
+// well inside what a double holds.
+constexpr double kLevelLimit = 1000;
+
 constexpr Kind kMeasurement{"测量文件", kMinMeasurementPoints};
 constexpr Kind kTarget{"目标曲线文件", 2};
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
+constexpr std::string_view kBlanks = " \t\r\f\v";
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back()))
-    s.remove_suffix(1);
-  return s;
+  const size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
 std::vector<std::string_view> SplitOn(std::string_view line, std::string_view separators) {
@@ -93,12 +93,10 @@ NumberKind ParseNumber(std::string_view field, bool decimalComma, double& value)
   return NumberKind::kNumber;
 }
 
-std::string Text(std::string_view a, std::string_view b = {}, std::string_view c = {},
-                 std::string_view d = {}) {
-  std::string s(a);
-  s += b;
-  s += c;
-  s += d;
+template <typename... Parts>
+std::string Text(const Parts&... parts) {
+  std::string s;
+  ((s += parts), ...);
   return s;
 }
 
@@ -141,6 +139,7 @@ CurveRead Parse(std::string_view text, const Kind& kind) {
     if (line.empty() || line.front() == '*' || line.front() == '#') continue;
     bool decimalComma = false;
     const std::vector<std::string_view> columns = Columns(line, decimalComma);
+    if (columns.empty()) continue;  // nothing but separators
     double hz = 0;
     const NumberKind first = ParseNumber(columns.front(), decimalComma, hz);
     if (first == NumberKind::kNotNumber) {
@@ -161,6 +160,8 @@ CurveRead Parse(std::string_view text, const Kind& kind) {
       case NumberKind::kNotFinite:
         return Refuse(number, Text("数值无效（", columns[1], "）"));
     }
+    if (std::fabs(db) > kLevelLimit)
+      return Refuse(number, Text("声压级超出范围（", columns[1], " dB）"));
     if (hz < 0) return Refuse(number, Text("频率不能是负数（", columns[0], "）"));
     if (hz == 0) continue;
     if (!curve.hz.empty() && hz <= curve.hz.back()) {

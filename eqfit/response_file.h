@@ -12,7 +12,8 @@
 // files of Debian's drc package are written; their 0 Hz points are dropped too.
 //
 // A file is refused with a message in simplified Chinese naming why: fewer points than the kind
-// needs, frequencies that do not rise, no numbers, a number that is not finite, a filter-settings
+// needs, frequencies that do not rise, no numbers, a number that is not finite, a level beyond
+// 1000 dB either way, a filter-settings
 // file, a file that is not text, and for files on disk anything but a regular file under
 // kResponseFileLimit.
 #include <cstddef>

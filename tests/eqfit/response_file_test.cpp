@@ -66,6 +66,7 @@ TEST(MeasurementReader, ReadsEveryDialect) {
       {"frd with signs and padding", "* driver\n" + Rows("  %+10.4f  %+9.4f  %+8.3f  ")},
       {"CRLF and a byte-order mark", "\xEF\xBB\xBF" + kRewHeader + Rows("%.6f %.3f %.4f\r")},
       {"a 0 Hz point is dropped", "0 60 0\n" + Rows("%.6f %.3f")},
+      {"lines of separators only", ";;\n , \n" + Rows("%.6f;%.3f", true) + "\t;\n"},
   };
   for (const Case& c : cases) {
     const CurveRead r = eqfit::ParseMeasurement(c.text);
@@ -101,6 +102,7 @@ TEST(MeasurementReader, RefusesNamingWhy) {
       {"not a number", "20 nan\n" + Rows("%.6f %.3f"), 1, "第1行: 数值无效（nan）"},
       {"infinite", "20 70\n1e999 70\n", 2, "第2行: 数值无效（1e999）"},
       {"text among the numbers", "20 70\n30 71\nend of data\n", 3, "第3行: 不是数字（end）"},
+      {"a level no sound has", "20 70\n30 70100\n", 2, "第2行: 声压级超出范围（70100 dB）"},
       {"a level that is not a number", "20 70\n30 loud\n", 2, "第2行: 声压级不是数字（loud）"},
       {"one column", "20\n30\n", 1, "第1行: 缺少声压级（只有一列数字）"},
       {"a negative frequency", "-20 70\n", 1, "第1行: 频率不能是负数（-20）"},
