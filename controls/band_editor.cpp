@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controls/control_support.h"
+#include "controls/eq_math.h"
 #include "controls/fader.h"
 #include "controls/step_arrows.h"
 #include "controls/value_edits.h"
@@ -28,9 +29,14 @@ RingWnd_WndGain::RingWnd_WndGain(QWidget* parent, const QRect& rect) : ui::Windo
 }
 
 void RingWnd_WndGain::SetValue(double value) {
-  value_ = value;
+  Store(value);
+  fader_->SetValue(value_);
+}
+
+void RingWnd_WndGain::Store(double value) {
+  // The control holds what its edit shows, on the edit's grid.
   edit_->SetValue(value);
-  fader_->SetValue(value);
+  value_ = edit_->GetValue();
 }
 
 void RingWnd_WndGain::SetStep(double step) {
@@ -47,18 +53,16 @@ intptr_t RingWnd_WndGain::OnMessage(unsigned msg, uintptr_t wParam, intptr_t) {
   if (!value) return 0;
   switch (msg) {
     case ui::kMsgGainEntered:
-      value_ = *value;
+      Store(*value);
       fader_->SetValue(value_);
       Report(ui::kMsgGainEntered);
       break;
     case ui::kMsgFaderMoved:
-      value_ = *value;
-      edit_->SetValue(value_);
+      Store(*value);
       Report(ui::kMsgGainEntered);
       break;
     case ui::kMsgSetGain:
-      value_ = *value;
-      edit_->SetValue(value_);
+      Store(*value);
       // Keep the fader on the new value too, or its next drag would start from the old one.
       fader_->SetValue(value_);
       Report(ui::kMsgGainPreview);
@@ -155,10 +159,9 @@ RingWnd_WndPEQ::RingWnd_WndPEQ(QWidget* parent, const QRect& rect) : ui::Window(
 
 void RingWnd_WndPEQ::Setup(int band, double frequency, double gain, double q) {
   band_ = band;
-  values_ = {frequency, gain, q};
-  gain_->SetValue(gain);
-  frequency_->SetValue(frequency);
-  q_->SetValue(q);
+  SetGain(gain);
+  SetFrequency(frequency);
+  SetQ(q);
 }
 
 void RingWnd_WndPEQ::SetFrequency(double frequency) {
@@ -166,9 +169,11 @@ void RingWnd_WndPEQ::SetFrequency(double frequency) {
   frequency_->SetValue(frequency);
 }
 
+// The gain as its control holds it, so what the page reads back, saves and copies is what
+// the editor shows.
 void RingWnd_WndPEQ::SetGain(double gain) {
-  values_.gain = gain;
   gain_->SetValue(gain);
+  values_.gain = gain_->GetValue();
 }
 
 void RingWnd_WndPEQ::SetQ(double q) {

@@ -29,6 +29,7 @@ class RingWnd_WndGain : public ui::Window {
 
  private:
   void Report(unsigned msg);
+  void Store(double value);
 
   double value_ = 375.0;  // until the owner sets it
   RingEditGain* edit_;

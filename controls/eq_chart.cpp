@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/control_support.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
 
@@ -285,10 +286,12 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
   if (mode_ == DragMode::Point) {
     double f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
     double g = HasGain(b.kind) ? std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0) : 0.0;
-    f = SnapToStep(f, kFrequencyStep);
-    g = SnapToStep(g, gainStep_);
-    if (!release && std::fabs(b.frequency - f) < kFrequencyStep &&
-        std::fabs(b.gain - g) < gainStep_) {
+    // Dragged values land on the grid, also within one step of zero: the device holds no
+    // 0.05 dB.
+    f = SnapToGrid(f, kFrequencyStep);
+    g = SnapToGrid(g, gainStep_);
+    if (!release && !MovedByStep(b.frequency, f, kFrequencyStep) &&
+        !MovedByStep(b.gain, g, gainStep_)) {
       return false;
     }
     b.frequency = f;

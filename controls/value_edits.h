@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "controls/eq_math.h"
+
 namespace controls {
 
 // How one filtered edit treats the keyboard and Enter.
@@ -46,7 +48,7 @@ double ParseDecimal(const QString& text);
 
 }  // namespace controls
 
-// Gain in dB, snapped to its step; reports kMsgGainEntered with a pointer to its stored value.
+// Gain in dB, snapped to its step; reports kMsgGainEntered.
 class RingEditGain : public controls::FilteredEdit {
  public:
   RingEditGain(QWidget* parent, const QRect& rect);
@@ -58,7 +60,7 @@ class RingEditGain : public controls::FilteredEdit {
  private:
   void ShowValue();
 
-  double step_ = 0.2;
+  double step_ = controls::kDefaultGainStep;
 };
 
 // Frequency in Hz; reports kMsgFrequencyEntered with a pointer to the clamped entry. Modes 1, 2

@@ -181,9 +181,10 @@ void ChannelPage::BuildEditors(const Editors& block) {
       editor->Setup(spec_.bands * c + k, spec_.chartBands[static_cast<size_t>(k) + 1].frequency,
                     0.0, 1.0);
       editors.push_back(editor);
+      // The editor, its fader and the chart share the page's gain grid.
+      editor->SetGainStep(spec_.gainStep);
       if (tone) {
         // Fixed frequency and Q: only the gain moves, in whole steps.
-        editor->SetGainStep(spec_.gainStep);
         editor->SetQLock(1);
         editor->SetFreqMode(k + 1);
         for (int sub = 0; sub < spec_.plainSubs; ++sub)
@@ -203,7 +204,7 @@ void ChannelPage::BuildCharts() {
     auto* chart = new RingWnd_WndEQChart(this, spec_.channels[static_cast<size_t>(c)].chart);
     chart->SetIdentity(c, bandCount);
     if (spec_.subwooferAxis) chart->SetFrequencyAxis(controls::SubwooferFrequencyAxis());
-    if (spec_.gainStep != controls::kDefaultGainStep) chart->SetGainStep(spec_.gainStep);
+    chart->SetGainStep(spec_.gainStep);
     for (int b = 0; b < bandCount; ++b) {
       const ChartBand& band = spec_.chartBands[static_cast<size_t>(b)];
       chart->SetBand(b, band.kind, band.frequency, 0.0, 1.0);

@@ -56,6 +56,10 @@ TEST_F(BandEditorTest, EveryUserChangeReachesThePageWithBandAndTriple) {
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->GainControl()->Edit(), QStringLiteral("0.6")); },
        ui::kMsgBandGain,
        {1000, 0.6, 1.0}},
+      {"gain on an odd tenth",
+       [](RingWnd_WndPEQ* e) { TypeAndEnter(e->GainControl()->Edit(), QStringLiteral("4.9")); },
+       ui::kMsgBandGain,
+       {1000, 4.9, 1.0}},
       {"Q entered",
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->QControl()->Edit(), QStringLiteral("2.5")); },
        ui::kMsgBandQ,
@@ -105,15 +109,19 @@ TEST_F(BandEditorTest, FaderDragReachesThePageAsGainChange) {
 
 TEST_F(BandEditorTest, SettersShowWithoutNotifying) {
   editor_->SetFrequency(900);
-  editor_->SetGain(0.7);
+  editor_->SetGain(4.9);
   editor_->SetQ(0.35);
   EXPECT_TRUE(page_.seen.empty());
   EXPECT_EQ(editor_->FrequencyEdit()->text(), QStringLiteral("900"));
-  EXPECT_EQ(editor_->GainControl()->Edit()->text(), QStringLiteral("0.6"));
-  EXPECT_DOUBLE_EQ(editor_->GainControl()->Fader()->GetValue(), 0.6);
+  EXPECT_EQ(editor_->GainControl()->Edit()->text(), QStringLiteral("4.9"));
+  EXPECT_EQ(editor_->GainControl()->Fader()->GetValue(), 4.9);
   EXPECT_EQ(editor_->QControl()->Edit()->text(), QString::asprintf("%.1f", 0.35));
   EXPECT_DOUBLE_EQ(editor_->GetQ(), 0.35);
-  EXPECT_DOUBLE_EQ(editor_->GetGain(), 0.7);  // the editor keeps what it was given
+  EXPECT_EQ(editor_->GetGain(), 4.9);
+  // Off the grid, held as it is shown: what the page reads back and saves.
+  editor_->SetGain(0.75);
+  EXPECT_EQ(editor_->GainControl()->Edit()->text(), QStringLiteral("0.7"));
+  EXPECT_EQ(editor_->GetGain(), 0.7);
 }
 
 TEST_F(BandEditorTest, QArrowsStepWithinTheRange) {
@@ -179,19 +187,19 @@ TEST(GainControl, ForwardsItsChildrensReports) {
   auto* gain = new RingWnd_WndGain(&parent, QRect(0, 0, 45, 140));
   EXPECT_DOUBLE_EQ(gain->GetValue(), 375.0);  // until the owner sets it
   gain->SetValue(0.0);
-  TypeAndEnter(gain->Edit(), QStringLiteral("-1.3"));
+  TypeAndEnter(gain->Edit(), QStringLiteral("-1.37"));
   ASSERT_EQ(parent.seen.size(), 1u);
   EXPECT_EQ(parent.seen[0].msg, ui::kMsgGainEntered);
-  EXPECT_DOUBLE_EQ(parent.seen[0].value, -1.2);
-  EXPECT_DOUBLE_EQ(gain->Fader()->GetValue(), -1.2);
+  EXPECT_EQ(parent.seen[0].value, -1.3);
+  EXPECT_EQ(gain->Fader()->GetValue(), -1.3);
 
-  const double preset = 5.1;
+  const double preset = 5.15;
   ui::Window::SendMessage(gain, ui::kMsgSetGain, PointerWParam(&preset));
   ASSERT_EQ(parent.seen.size(), 2u);
   EXPECT_EQ(parent.seen[1].msg, ui::kMsgGainPreview);
-  EXPECT_DOUBLE_EQ(parent.seen[1].value, 5.1);
-  EXPECT_EQ(gain->Edit()->text(), QStringLiteral("5.0"));
-  EXPECT_DOUBLE_EQ(gain->Fader()->GetValue(), 5.0);
+  EXPECT_EQ(parent.seen[1].value, 5.1);
+  EXPECT_EQ(gain->Edit()->text(), QStringLiteral("5.1"));
+  EXPECT_EQ(gain->Fader()->GetValue(), 5.1);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(EqChart, StartsWithItsDefaults) {
   EXPECT_EQ(chart_->BandCount(), 7);
   EXPECT_EQ(chart_->SelectedBand(), -1);
   EXPECT_EQ(chart_->PointCount(), 0);
-  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.2);
+  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.1);
   const double frequencies[] = {46.8, 347, 120, 721, 1410, 3920, 11500};
   const double gains[] = {-16.8, 6.2, -4.8, -18.6, 5.2, -11.6, 6.4};
   for (int i = 0; i < 7; ++i) {
@@ -145,7 +145,7 @@ TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
   chart_->SetBand(2, 0, 46.8, 0.59, 0.32);
   EXPECT_EQ(chart_->SelectedBand(), 2);
   EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(2), 46);
-  EXPECT_DOUBLE_EQ(chart_->GetBandGain(2), 0.4);
+  EXPECT_DOUBLE_EQ(chart_->GetBandGain(2), 0.5);
   EXPECT_DOUBLE_EQ(chart_->GetBandQ(2), 0.3);
 
   chart_->SetBand(10, 0, 500, 1, 1);
@@ -162,7 +162,7 @@ TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
   EXPECT_DOUBLE_EQ(chart_->GetBandQ(4), 2.5);
 
   chart_->SetGainStep(0.000001);
-  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.2);
+  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.1);
   chart_->SetGainStep(1.0);
   chart_->SetBandGain(1, 2.7);
   EXPECT_DOUBLE_EQ(chart_->GetBandGain(1), 2);
@@ -232,7 +232,7 @@ TEST_F(EqChart, OnlyAMoveBetweenPressAndReleaseChangesAndReports) {
        {5, -5},
        ui::kMsgChartPointReleased,
        1053,
-       0.4,
+       0.5,
        1},
       {"point released elsewhere",
        {0, 0},
@@ -341,7 +341,7 @@ TEST_F(EqChart, FixedPeakingMovesOnlyInGain) {
   ASSERT_GE(owner_.notes.size(), 3u);
   for (const Owner::Note& n : owner_.notes)
     EXPECT_EQ(n.triple.frequency, 1000);
-  EXPECT_NEAR(owner_.notes[0].triple.gain, 4.8, 1e-9);
+  EXPECT_EQ(owner_.notes[0].triple.gain, 4.9);
   EXPECT_DOUBLE_EQ(owner_.notes[1].triple.gain, 10);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.gain, -10);
   EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
@@ -379,7 +379,7 @@ TEST_F(EqChart, HandleDistanceSetsQ) {
 }
 
 TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
-  // A point at 10 Hz: 0.215 Hz and 0.098 dB per pixel, steps of 1 Hz and 0.2 dB.
+  // A point at 10 Hz: 0.215 Hz and 0.098 dB per pixel, steps of 1 Hz and 0.1 dB.
   OneBand(K::Peaking, 10, 0, 1);
   const QPoint at = PointOf(0);
   ASSERT_EQ(at, QPoint(96, 112));
@@ -390,9 +390,9 @@ TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
     double frequency;
     double gain;
   } const steps[] = {
-      {{97, 113}, false, 10, 0},    {{98, 113}, false, 10, 0},   {{97, 115}, true, 10, -0.2},
-      {{97, 116}, false, 10, -0.2}, {{97, 117}, true, 10, -0.4}, {{101, 117}, false, 10, -0.4},
-      {{102, 117}, true, 11, -0.4},
+      {{97, 113}, false, 10, 0},    {{98, 113}, false, 10, 0},   {{97, 114}, true, 10, -0.1},
+      {{98, 114}, false, 10, -0.1}, {{97, 115}, true, 10, -0.2}, {{101, 115}, false, 10, -0.2},
+      {{102, 115}, true, 11, -0.2},
   };
   for (const Step& s : steps) {
     const size_t before = owner_.notes.size();
@@ -407,10 +407,11 @@ TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
     }
   }
   // The release stores the release position even without a full step.
-  Release(QPoint(103, 117));
+  Release(QPoint(103, 115));
   EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
   EXPECT_EQ(owner_.Count(ui::kMsgChartDrag), 3);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.frequency, 11);
+  EXPECT_DOUBLE_EQ(owner_.notes.back().triple.gain, -0.2);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.q, 1.0);
   EXPECT_FALSE(chart_->Dragging());
 }

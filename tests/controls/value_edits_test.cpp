@@ -83,10 +83,14 @@ TEST(FilteredEdit, EnterClampsShowsAndReports) {
       {Kind::kFrequency, "", 0, "0"},
       {Kind::kFrequency, "1234.56789012", 1234.56789, "1234"},  // reads 10 characters
       {Kind::kGain, "0.6", 0.6, "0.6"},
-      {Kind::kGain, "3.7", 3.6, "3.6"},
+      {Kind::kGain, "3.7", 3.7, "3.7"},
+      {Kind::kGain, "4.9", 4.9, "4.9"},
+      {Kind::kGain, "-3.5", -3.5, "-3.5"},
+      {Kind::kGain, "4.87", 4.8, "4.8"},
       {Kind::kGain, "-12", -10, "-10.0"},
       {Kind::kGain, "+11", 10, "10.0"},
-      {Kind::kGain, "0.1", 0, "0.0"},
+      {Kind::kGain, "0.1", 0.1, "0.1"},
+      {Kind::kGain, "0.05", 0, "0.0"},
       {Kind::kGain, "+-3", 0, "0.0"},
       {Kind::kGain, ".", 0, "0.0"},
       {Kind::kQ, "0.1", 0.3, "0.3"},
@@ -102,8 +106,8 @@ TEST(FilteredEdit, EnterClampsShowsAndReports) {
     TypeAndEnter(edit, QString::fromLatin1(c.typed));
     ASSERT_EQ(f.parent.seen.size(), 1u);
     EXPECT_EQ(f.parent.seen[0].msg, messages[static_cast<int>(c.kind)]);
-    EXPECT_DOUBLE_EQ(f.parent.seen[0].value, c.reported);
-    EXPECT_DOUBLE_EQ(edit->GetValue(), c.reported);
+    EXPECT_EQ(f.parent.seen[0].value, c.reported);
+    EXPECT_EQ(edit->GetValue(), c.reported);
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
   }
 }
