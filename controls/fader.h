@@ -38,6 +38,7 @@ class RingWnd_WndVGain : public ui::Window {
   double value_ = 0.0;
   double step_ = controls::kDefaultGainStep;
   controls::AxisDrag drag_;
+  double pressValue_ = 0.0;  // when the press caught the thumb
   int trackLeft_ = 0;
   int trackRight_ = 0;
   int trackTop_ = 0;

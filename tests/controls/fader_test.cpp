@@ -45,7 +45,7 @@ TEST_F(FaderTest, ReleaseRowGivesSnappedValue) {
     int row;
     double value;
   } const cases[] = {
-      {10, 10.0},  {27, 6.0},    {44, 2.0},   {52, 0.1},  // 0.118
+      {10, 10.0},  {27, 6.0},    {44, 2.0},   {52, 0.0},  // the pressed row: the value it had
       {53, -0.1},  {54, -0.3},   {61, -2.0},  {80, -6.4},
       {95, -10.0}, {300, -10.0}, {-60, 10.0},  // beyond the track ends
   };
@@ -59,6 +59,22 @@ TEST_F(FaderTest, ReleaseRowGivesSnappedValue) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], c.value);
     EXPECT_EQ(fader_->GetValue(), c.value);
+  }
+}
+
+TEST_F(FaderTest, AClickOnTheThumbKeepsItsValue) {
+  // Row 31 is where 4.9 is drawn, and reads 5.06 itself.
+  for (double value : {4.9, -3.5, 0.1}) {
+    SCOPED_TRACE(value);
+    fader_->SetValue(value);
+    parent_.Clear();
+    const int row = static_cast<int>(10 + 4.25 * (10 - value));
+    PressAt(fader_, {kCentreX, row});
+    ReleaseAt(fader_, {kCentreX, row});
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], value);
+    EXPECT_EQ(fader_->GetValue(), value);
   }
 }
 
@@ -126,11 +142,16 @@ TEST_F(FaderTest, SetValueSnapsWithoutNotifying) {
     EXPECT_EQ(fader_->GetValue(), c.stored) << c.in;
   }
   EXPECT_TRUE(parent_.seen.empty());
-  // Off the scale the thumb sits at the top end, where a press grabs it.
+  // Off the scale the thumb sits at the top end, where a press grabs it: a click keeps the
+  // value, a move brings it onto the scale.
   PressAt(fader_, {kCentreX, 10});
   ReleaseAt(fader_, {kCentreX, 10});
   ASSERT_EQ(parent_.seen.size(), 1u);
-  EXPECT_DOUBLE_EQ(parent_.seen[0].value, 10.0);
+  EXPECT_DOUBLE_EQ(parent_.seen[0].value, 15.0);
+  PressAt(fader_, {kCentreX, 10});
+  ReleaseAt(fader_, {kCentreX, 11});
+  ASSERT_EQ(parent_.seen.size(), 2u);
+  EXPECT_DOUBLE_EQ(parent_.seen[1].value, 9.7);
 }
 
 TEST_F(FaderTest, StepBelowAThousandthIsRefused) {
