@@ -302,22 +302,24 @@ void ChannelPage::RefreshCharts() {
 
 void ChannelPage::ApplyLinkFlag() {
   if (!Mirroring()) return;
-  RingWnd_WndEQChart* from = Chart(0);
+  // From the controls that hold the device's values: the chart keeps its own snapped copy.
   RingWnd_WndEQChart* to = Chart(1);
   const int last = LastBand();
   for (int b = 0; b <= last; ++b) {
-    const BandTriple t{from->GetBandFrequency(b), from->GetBandGain(b), from->GetBandQ(b)};
-    SetBandTriple(to, b, t);
-    if (b == 0) {
-      HighPass(1)->SetValue(t.frequency);
-      ObserveCorner(1, CornerOf(1, Target::kHighPass), t.frequency);
-    } else if (b == last) {
-      LowPass(1)->SetValue(t.frequency / spec_.lpUnit);
-      ObserveCorner(1, CornerOf(1, Target::kLowPass), t.frequency / spec_.lpUnit);
-    } else {
-      SetEditorTriple(Editor(1, b - 1), t);
-      ObserveBand(1, b - 1, t);
+    if (b == 0 || b == last) {
+      const Target which = b == 0 ? Target::kHighPass : Target::kLowPass;
+      const double value = CornerOf(0, which).slider->GetValue();
+      const Corner corner = CornerOf(1, which);
+      corner.slider->SetValue(value);
+      to->SetBandFrequency(corner.band, value * corner.unit);
+      ObserveCorner(1, corner, value);
+      continue;
     }
+    const RingWnd_WndPEQ* from = Editor(0, b - 1);
+    const BandTriple t{from->GetFrequency(), from->GetGain(), from->GetQ()};
+    SetBandTriple(to, b, t);
+    SetEditorTriple(Editor(1, b - 1), t);
+    ObserveBand(1, b - 1, t);
   }
   to->Refresh();
 }
