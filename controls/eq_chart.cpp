@@ -283,13 +283,24 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
   // The band grabbed at button-down, even if the owner has selected another one since.
   if (dragBand_ < 0 || dragBand_ >= bandCount_) return false;
   EqBand& b = bands_[dragBand_];
+  // The point sits within its hit box, not on the pixel that was pressed: a coordinate the
+  // mouse has not moved along keeps the band's value from the press.
+  const bool sameColumn = mx == pressAt_.x();
+  const bool sameRow = my == pressAt_.y();
   if (mode_ == DragMode::Point) {
-    double f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
-    double g = HasGain(b.kind) ? std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0) : 0.0;
     // Dragged values land on the grid, also within one step of zero: the device holds no
     // 0.05 dB.
-    f = SnapToGrid(f, kFrequencyStep);
-    g = SnapToGrid(g, gainStep_);
+    double f = pressBand_.frequency;
+    if (!sameColumn) {
+      f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
+      f = SnapToGrid(f, kFrequencyStep);
+    }
+    double g = pressBand_.gain;
+    if (!HasGain(b.kind)) {
+      g = 0.0;
+    } else if (!sameRow) {
+      g = SnapToGrid(std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0), gainStep_);
+    }
     if (!release && !MovedByStep(b.frequency, f, kFrequencyStep) &&
         !MovedByStep(b.gain, g, gainStep_)) {
       return false;
@@ -299,7 +310,7 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
   } else if (HasQHandles(b.kind)) {
     const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
     const double q = OffsetToQ(std::abs(mx - px));
-    b.q = q <= 0.3 ? 0.3 : (q >= 8 ? 8 : q);
+    b.q = sameColumn ? pressBand_.q : (q <= 0.3 ? 0.3 : (q >= 8 ? 8 : q));
   } else {
     return false;
   }
@@ -333,6 +344,7 @@ void RingWnd_WndEQChart::mousePressEvent(QMouseEvent* event) {
   mode_ = hit;
   dragBand_ = band;
   pressAt_ = pos;
+  pressBand_ = bands_[band];
   moved_ = false;
   selected_ = band;
   ComputeCurves();

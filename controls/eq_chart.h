@@ -121,8 +121,10 @@ class RingWnd_WndEQChart : public ui::Window {
   bool dragging_ = false;
   DragMode mode_ = DragMode::None;
   int dragBand_ = -1;
-  // Where the button went down, and whether the mouse has left that pixel since.
+  // Where the button went down, the dragged band as it was then, and whether the mouse has
+  // left that pixel since.
   QPoint pressAt_;
+  controls::EqBand pressBand_;
   bool moved_ = false;
   double gainStep_ = controls::kDefaultGainStep;
   controls::FrequencyAxis axis_;

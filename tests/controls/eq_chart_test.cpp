@@ -225,14 +225,15 @@ TEST_F(EqChart, OnlyAMoveBetweenPressAndReleaseChangesAndReports) {
       {"click on the right handle", {14, 3}, Mode::RightHandle, {}, {14, 3}, 0, 1000, 0, 1},
       {"click on the left handle", {-7, -4}, Mode::LeftHandle, {}, {-7, -4}, 0, 1000, 0, 1},
       {"a move onto the pressed pixel", {5, -5}, Mode::Point, {{5, -5}}, {5, -5}, 0, 1000, 0, 1},
+      // Back on the pressed pixel, the point is where it was, not where that pixel lies.
       {"point dragged away and back",
        {5, -5},
        Mode::Point,
        {{40, -30}, {5, -5}},
        {5, -5},
        ui::kMsgChartPointReleased,
-       1053,
-       0.5,
+       1000,
+       0,
        1},
       {"point released elsewhere",
        {0, 0},
@@ -251,7 +252,7 @@ TEST_F(EqChart, OnlyAMoveBetweenPressAndReleaseChangesAndReports) {
        ui::kMsgChartHandleReleased,
        1000,
        0,
-       1.4},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,6 +415,48 @@ TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.gain, -0.2);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.q, 1.0);
   EXPECT_FALSE(chart_->Dragging());
+}
+
+TEST_F(EqChart, ADragAlongOneAxisKeepsTheOtherValue) {
+  // The press lands anywhere in the point's box, and the pixel of a value is not that value
+  // again (150 Hz is drawn at a column that reads 149 Hz): the unmoved coordinate keeps it.
+  struct Case {
+    const char* name;
+    double frequency, gain;
+    QPoint press, to;
+    bool keepsFrequency, keepsGain;
+  } const cases[] = {
+      {"vertical", 150, 0, {0, 0}, {0, -40}, true, false},
+      {"vertical off the centre", 150, 4.9, {4, -3}, {4, 30}, true, false},
+      {"vertical on the subwoofer range", 65, -3.5, {-5, 2}, {-5, -20}, true, false},
+      {"horizontal", 150, -3.5, {0, 0}, {60, 0}, false, true},
+      {"horizontal off the centre", 5000, 4.9, {-5, 5}, {-80, 5}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneBand(K::Peaking, c.frequency, c.gain, 1);
+    owner_.notes.clear();
+    const QPoint at = PointOf(0);
+    Press(at + c.press);
+    Move(at + c.to);
+    Release(at + c.to);
+    ASSERT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
+    const BandTriple& t = owner_.notes.back().triple;
+    EXPECT_EQ(t.frequency == c.frequency, c.keepsFrequency) << t.frequency;
+    EXPECT_EQ(t.gain == c.gain, c.keepsGain) << t.gain;
+    EXPECT_EQ(chart_->GetBandFrequency(0), t.frequency);
+    EXPECT_EQ(chart_->GetBandGain(0), t.gain);
+  }
+  // A handle moved up or down keeps its Q, wherever in its box it was grabbed.
+  OneBand(K::Peaking, 1000, 0, 2.55);
+  owner_.notes.clear();
+  const QPoint handle = PointOf(0) + QPoint(25 + 3, 2);
+  Press(handle);
+  ASSERT_EQ(chart_->Mode(), RingWnd_WndEQChart::DragMode::RightHandle);
+  Move(handle + QPoint(0, 40));
+  Release(handle + QPoint(0, 40));
+  ASSERT_EQ(owner_.Count(ui::kMsgChartHandleReleased), 1);
+  EXPECT_EQ(owner_.notes.back().triple.q, 2.55);
 }
 
 TEST_F(EqChart, NotificationsCarryBandAndChartId) {
