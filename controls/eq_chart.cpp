@@ -111,15 +111,26 @@ std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis) {
   return labels;
 }
 
-std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band) {
+std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band, const PlotArea& plot) {
   // Rows of 10 px: below the point for a boost, above it (nearest row first) otherwise.
   const bool below = band.gain > 0;
   const auto row = [&](int k) { return below ? py + 10 + 10 * k : py - 20 - 10 * k; };
-  return {{
+  std::array<ChartText, 3> rows{{
       {QRect(px - 30, row(0), 60, 10), QString::asprintf("%dHz", Pixel(band.frequency)), kCentred},
       {QRect(px - 30, row(1), 60, 10), QString::asprintf("%0.1fdB", band.gain), kCentred},
       {QRect(px - 30, row(2), 60, 10), QString::asprintf("Q:%0.2f", band.q), kCentred},
   }};
+  // A point near an edge would have its values cut off by the window or written over the
+  // axis labels: the block moves inside the plot as a whole.
+  const QRect block = rows[0].box.united(rows[2].box);
+  const auto inside = [](int low, int high, int first, int size) {
+    return std::max(low, std::min(first, high - size)) - first;
+  };
+  const QPoint shift(inside(plot.left, plot.right, block.x(), block.width()),
+                     inside(plot.top, plot.bottom, block.y(), block.height()));
+  for (ChartText& t : rows)
+    t.box.translate(shift);
+  return rows;
 }
 
 QColor BandColour(int index) {
@@ -499,7 +510,7 @@ void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
-    for (const ChartText& t : BandValueLabels(px, py, b))
+    for (const ChartText& t : BandValueLabels(px, py, b, plot_))
       p.drawText(t.box, t.flags, t.text);
     if (HasQHandles(b.kind)) {
       const int q = Pixel(QToOffset(b.q));

@@ -68,10 +68,11 @@ class EqChart : public ::testing::Test {
     chart_->Refresh();
   }
 
-  QPoint PointOf(int band) const {
-    const EqBand& b = chart_->Band(band);
-    return {static_cast<int>(FrequencyToX(b.frequency, chart_->Plot(), chart_->Axis())),
-            static_cast<int>(GainToY(b.gain, chart_->Plot(), chart_->Gains()))};
+  QPoint PointOf(int band) const { return PointOfBand(chart_, band); }
+  static QPoint PointOfBand(const RingWnd_WndEQChart* chart, int band) {
+    const EqBand& b = chart->Band(band);
+    return {static_cast<int>(FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
+            static_cast<int>(GainToY(b.gain, chart->Plot(), chart->Gains()))};
   }
 
   void Press(QPoint at) { QTest::mousePress(chart_, Qt::LeftButton, Qt::NoModifier, at); }
@@ -88,17 +89,17 @@ class EqChart : public ::testing::Test {
   }
   void Hover(QPoint at) { Move(at, Qt::NoButton); }
 
-  // Pixels of the value labels' yellow, (255, 255, 162) blended with the background, in rows
-  // [top, bottom) around column x +- 30.
+  // The value labels' yellow, (255, 255, 162) blended with the background.
+  static bool IsValueText(const QColor& c) {
+    const int blue = 16 + (c.red() - 16) * 146 / 239;
+    return c.red() > 80 && std::abs(c.red() - c.green()) <= 2 && std::abs(c.blue() - blue) <= 10;
+  }
+  // Pixels of the value labels in rows [top, bottom) around column x +- 30.
   int ValueTextPixels(const QImage& image, int x, int top, int bottom) const {
     int count = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
       for (int px = std::max(x - 30, 0); px < std::min(x + 31, image.width()); ++px) {
-        const QColor c = image.pixelColor(px, y);
-        const int blue = 16 + (c.red() - 16) * 146 / 239;
-        if (c.red() > 80 && std::abs(c.red() - c.green()) <= 2 && std::abs(c.blue() - blue) <= 10) {
-          ++count;
-        }
+        if (IsValueText(image.pixelColor(px, y))) ++count;
       }
     }
     return count;
@@ -570,7 +571,8 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
   } const cases[] = {
       {0.0, 100 - 20, -10, "0.0dB"}, {-3.0, 100 - 20, -10, "-3.0dB"}, {0.2, 100 + 10, 10, "0.2dB"}};
   for (const Case& c : cases) {
-    const auto rows = BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25});
+    const auto rows =
+        BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25}, PlotForClient(985, 240));
     EXPECT_EQ(rows[0].text, QStringLiteral("46Hz"));
     EXPECT_EQ(rows[1].text, QString::fromLatin1(c.db));
     EXPECT_EQ(rows[2].text, QStringLiteral("Q:1.25"));
@@ -578,6 +580,53 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
       EXPECT_EQ(rows[k].box, QRect(270, c.firstRowTop + k * c.step, 60, 10)) << c.gain;
     }
   }
+}
+
+TEST(EqChartLabels, ValueRowsMoveInsideThePlotAtItsEdges) {
+  // The plot of a 480-pixel chart of the two-channel pages: 50 .. 475 wide, 10 .. 215 high.
+  const PlotArea plot = PlotForClient(480, 240);
+  struct Case {
+    const char* name;
+    int px, py;
+    double gain;
+    QRect block;  // the three rows together
+  } const cases[] = {
+      {"inside", 300, 100, 0, {270, 60, 60, 30}},
+      {"right edge", 470, 100, 0, {415, 60, 60, 30}},
+      {"right end of the axis", 475, 150, 2, {415, 160, 60, 30}},
+      {"left edge", 55, 100, -1, {50, 60, 60, 30}},
+      {"a boost above the scale", 300, -41, 15, {270, 10, 60, 30}},
+      {"a cut below the scale", 300, 250, -12, {270, 185, 60, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = BandValueLabels(c.px, c.py, EqBand{K::Peaking, 18000, c.gain, 1}, plot);
+    EXPECT_EQ(rows[0].box.united(rows[1].box).united(rows[2].box), c.block);
+    EXPECT_EQ(rows[0].text, QStringLiteral("18000Hz"));
+    // The rows keep their order: the frequency nearest the point.
+    EXPECT_EQ(rows[1].box.top() - rows[0].box.top(), c.gain > 0 ? 10 : -10);
+  }
+}
+
+TEST_F(EqChart, ValueLabelsNearTheRightEdgeAreDrawnWhole) {
+  auto* small = new RingWnd_WndEQChart(&owner_, QRect(0, 0, 480, 240));
+  small->SetIdentity(0, 1);
+  small->SetBand(0, K::Peaking, 18000, 0, 1);
+  small->Refresh();
+  const QImage image = small->RenderImage();
+  const PlotArea& plot = small->Plot();
+  QRect drawn;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (IsValueText(image.pixelColor(x, y))) drawn |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(drawn.isEmpty());
+  EXPECT_GE(drawn.left(), plot.left);
+  EXPECT_LT(drawn.right(), plot.right);
+  // All three rows, "Q:1.00" the widest of them, left of the point rather than cut in half.
+  EXPECT_GT(drawn.width(), 30);
+  EXPECT_LT(drawn.left(), PointOfBand(small, 0).x() - 30);
 }
 
 TEST_F(EqChart, AxisLabelsAreDrawnInTheirBoxes) {
