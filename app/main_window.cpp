@@ -181,6 +181,8 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   SetOnlineState(false);
   RestartHistory();
   TakeDeviceView();
+  // A save killed in the last run may have left its temporary where the user saves.
+  devlink::RemoveStaleTemporaries(QFile::encodeName(FileFolder()).toStdString());
   lastPort_ = firstPort;
   if (startScan) StartScan(firstPort);
   SetTimer(kPollTimer, kPollPeriodMs);

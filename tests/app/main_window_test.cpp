@@ -533,8 +533,11 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   EXPECT_TRUE(QFileInfo::exists(dialogs_.savePath));
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("现场.dat[*] - Veltrano 调音软件"));
 
-  // The next run opens there too.
+  // The next run opens there too, and first clears what a killed save of the last run left.
+  const QString stale = dir.path() + QStringLiteral("/.现场.dat.tmp-999999999-1");
+  std::ofstream(stale.toStdString()).put('x');
   window_ = std::make_unique<RingWnd_window>(online_.Link(), dialogs_, /*startScan=*/false);
+  EXPECT_FALSE(QFileInfo::exists(stale));
   dialogs_.openPath.clear();
   Choose(cmd::kLoadFromComputer);
   EXPECT_EQ(dialogs_.fileRequest.folder, dir.path());
