@@ -7,6 +7,7 @@
 
 #include "eqfit/fitter.h"
 #include "eqfit/room_model.h"
+#include "params/codecs.h"
 
 namespace {
 
@@ -35,19 +36,21 @@ Curve FromBands(const std::vector<EqBand>& bands, double noiseDb, uint32_t seed)
   return c;
 }
 
-// Every value is one the device holds, within the ranges and the boost limit.
+// Every value is one the device holds (it survives the trip through the wire's codes), within
+// the ranges and the boost limit.
 void ExpectOnDeviceGrid(const std::vector<EqBand>& bands, const FitSettings& s) {
   for (const EqBand& b : bands) {
     EXPECT_EQ(b.kind, EqBandKind::Peaking);
-    EXPECT_EQ(b.frequency, std::round(b.frequency));
+    const uint16_t hz = params::EncodeFrequency(b.frequency);
+    EXPECT_EQ(params::DecodeFrequency(static_cast<uint8_t>(hz >> 8), hz & 0xFF), b.frequency);
+    EXPECT_EQ(params::DecodeGain(static_cast<uint8_t>(params::EncodeGain(b.gain))), b.gain);
+    EXPECT_EQ(params::DecodeQ(params::EncodeQ(b.q)), b.q);
     EXPECT_GE(b.frequency, s.ranges.frequencyMin);
     EXPECT_LE(b.frequency, s.ranges.frequencyMax);
-    EXPECT_NEAR(b.gain * 10, std::round(b.gain * 10), 1e-9);
     EXPECT_GE(b.gain, s.ranges.gainMin);
-    EXPECT_LE(b.gain, s.maxBoost + 1e-9);
-    EXPECT_NEAR((b.q * 100 - 30) / 5, std::round((b.q * 100 - 30) / 5), 1e-9);
-    EXPECT_GE(b.q, s.ranges.qMin - 1e-9);
-    EXPECT_LE(b.q, s.ranges.qMax + 1e-9);
+    EXPECT_LE(b.gain, s.maxBoost);
+    EXPECT_GE(b.q, s.ranges.qMin);
+    EXPECT_LE(b.q, s.ranges.qMax);
   }
 }
 
