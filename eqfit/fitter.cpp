@@ -16,8 +16,8 @@ namespace {
 using controls::EqBandKind;
 
 constexpr int kValuesPerBand = 3;  // log2 frequency, gain, log2 Q
-// Central-difference steps; far below any value's grid step, far above rounding.
-constexpr double kStep[kValuesPerBand] = {1e-4, 1e-4, 1e-4};
+// Central-difference step of every value; far below any value's grid step, far above rounding.
+constexpr double kStep = 1e-4;
 // Where the corners cut more than this, the measurement says nothing the bands should fix.
 constexpr double kCornerCutDb = -3;
 constexpr size_t kMinFitPoints = 10;
@@ -37,10 +37,17 @@ struct Bounds {
   double upper[kValuesPerBand];
 };
 
+// The ranges a fitted band may use: the band's own, with the gain capped at the boost limit.
+BandRanges FitRanges(const FitSettings& s) {
+  BandRanges r = s.ranges;
+  r.gainMax = std::min(r.gainMax, s.maxBoost);
+  return r;
+}
+
 Bounds BoundsOf(const FitSettings& s) {
-  const BandRanges& r = s.ranges;
+  const BandRanges r = FitRanges(s);
   return {{std::log2(r.frequencyMin), r.gainMin, std::log2(r.qMin)},
-          {std::log2(r.frequencyMax), std::min(r.gainMax, s.maxBoost), std::log2(r.qMax)}};
+          {std::log2(r.frequencyMax), r.gainMax, std::log2(r.qMax)}};
 }
 
 EqBand BandFromValues(const double* x) {
@@ -84,14 +91,14 @@ class Objective {
         for (int k = 0; k < kValuesPerBand; ++k) {
           double v[kValuesPerBand];
           std::copy_n(&x[b * kValuesPerBand], kValuesPerBand, v);
-          v[k] += kStep[k];
+          v[k] += kStep;
           controls::BandResponsesDb(BandFromValues(v), samples_, plus_);
-          v[k] -= 2 * kStep[k];
+          v[k] -= 2 * kStep;
           controls::BandResponsesDb(BandFromValues(v), samples_, minus_);
           double g = 0;
           for (size_t i = 0; i < residual_.size(); ++i)
             g += residual_[i] * (plus_[i] - minus_[i]);
-          grad[b * kValuesPerBand + static_cast<size_t>(k)] = scale * g / (2 * kStep[k]);
+          grad[b * kValuesPerBand + static_cast<size_t>(k)] = scale * g / (2 * kStep);
         }
       }
     }
@@ -161,12 +168,12 @@ double QOfWidth(double octaves) {
 // as the deviation is at half its height (times qScale on Q).
 EqBand Place(const FitProblem& problem, const std::vector<double>& residual, double qScale) {
   const FitSettings& s = problem.Settings();
+  const BandRanges r = FitRanges(s);
   const std::vector<double>& grid = problem.Grid();
-  const double gainMax = std::min(s.ranges.gainMax, s.maxBoost);
   size_t best = 0;
   double bestBenefit = -1;
   for (size_t i = 0; i < residual.size(); ++i) {
-    const double g = std::clamp(-residual[i], s.ranges.gainMin, gainMax);
+    const double g = std::clamp(-residual[i], r.gainMin, r.gainMax);
     const double after = residual[i] + g;
     const double benefit = residual[i] * residual[i] - after * after;
     if (benefit > bestBenefit) {
@@ -174,7 +181,7 @@ EqBand Place(const FitProblem& problem, const std::vector<double>& residual, dou
       best = i;
     }
   }
-  const double hz = std::clamp(grid[best], s.ranges.frequencyMin, s.ranges.frequencyMax);
+  const double hz = std::clamp(grid[best], r.frequencyMin, r.frequencyMax);
   if (bestBenefit < kMinBenefit) return Peaking(hz, 0.0, 1.0);
   const double peak = residual[best];
   size_t lo = best;
@@ -184,8 +191,8 @@ EqBand Place(const FitProblem& problem, const std::vector<double>& residual, dou
   while (hi + 1 < residual.size() && residual[hi + 1] * peak > peak * peak / 2)
     ++hi;
   const double octaves = std::log2(grid[hi] / grid[lo]) + 1.0 / s.pointsPerOctave;
-  const double q = std::clamp(QOfWidth(octaves) * qScale, s.ranges.qMin, s.ranges.qMax);
-  return Peaking(hz, std::clamp(-peak, s.ranges.gainMin, gainMax), q);
+  const double q = std::clamp(QOfWidth(octaves) * qScale, r.qMin, r.qMax);
+  return Peaking(hz, std::clamp(-peak, r.gainMin, r.gainMax), q);
 }
 
 // Bands placed one at a time, each fitted alone against what the earlier ones left.
@@ -330,8 +337,7 @@ std::vector<EqBand> FitProblem::Refine(std::span<const EqBand> start) const {
 }
 
 std::vector<EqBand> FitProblem::Snap(std::span<const EqBand> bands) const {
-  BandRanges ranges = settings_.ranges;
-  ranges.gainMax = std::min(ranges.gainMax, settings_.maxBoost);
+  const BandRanges ranges = FitRanges(settings_);
   std::vector<EqBand> snapped;
   for (const EqBand& b : bands)
     snapped.push_back(SnapToDevice(b, ranges));
