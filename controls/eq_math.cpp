@@ -347,4 +347,28 @@ int ComputeCurves(std::span<const EqBand> bands, int selected, const PlotArea& p
                        selectedCurve);
 }
 
+FrequencySamples SampleFrequencies(std::span<const double> hz) {
+  FrequencySamples samples;
+  for (double f : hz) {
+    const Phase p = PhaseAt(f);
+    samples.cosW.push_back(p.c1);
+    samples.sinW.push_back(p.s1);
+    samples.cos2W.push_back(p.c2);
+    samples.sin2W.push_back(p.s2);
+  }
+  return samples;
+}
+
+void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::span<double> out) {
+  const size_t points = std::min(out.size(), samples.cosW.size());
+  Biquad c;
+  if (!BandBiquad(band.kind, band.frequency, band.gain, band.q, c)) {
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(points), 0.0);
+    return;
+  }
+  for (size_t i = 0; i < points; ++i) {
+    out[i] = ResponseAt(c, {samples.cosW[i], samples.sinW[i], samples.cos2W[i], samples.sin2W[i]});
+  }
+}
+
 }  // namespace controls

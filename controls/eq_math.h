@@ -116,4 +116,15 @@ int ComputeCurves(std::span<const EqBand> bands, int selected, const PlotArea& p
                   const FrequencyAxis& axis, const GainAxis& gainAxis, std::span<int32_t> sumCurve,
                   std::span<int32_t> selectedCurve);
 
+// Many bands at the same frequencies, as a fit evaluates them: the cosines and sines of w and
+// 2w at each frequency, worked out once.
+struct FrequencySamples {
+  std::vector<double> cosW, sinW, cos2W, sin2W;
+};
+
+FrequencySamples SampleFrequencies(std::span<const double> hz);
+
+// BandResponseDb of one band at every sampled frequency, into out (as many entries as samples).
+void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::span<double> out);
+
 }  // namespace controls

@@ -1,7 +1,8 @@
 // veltrano-tune: tuning files on the command line. Lists, compares and changes the values of a
-// tuning file by the parameters' names, imports measured filters into one channel, and sends a
-// file to the device. Messages meant for the user are in Chinese like the program's; the
-// option parser's own texts (--help, usage errors) stay as CLI11 writes them.
+// tuning file by the parameters' names, imports measured filters into one channel, fits a
+// channel's bands to a room measurement, and sends a file to the device. Messages meant for the
+// user are in Chinese like the program's; the option parser's own texts (--help, usage errors) stay
+// as CLI11 writes them.
 //
 // Exit status: 0 done, 1 refused input (nothing written), 2 misuse.
 #include <CLI/CLI.hpp>
@@ -21,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "eqfit/channel_bands.h"
+#include "eqfit/fitter.h"
+#include "eqfit/response_file.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
@@ -338,6 +342,113 @@ int PortNumber(const std::string& text) {
   return n;
 }
 
+// ---- autoeq: a channel's peaking bands fitted to a room measurement ----
+
+struct AutoEqOptions {
+  std::string measurement, target, channel, file, output;
+  double maxBoost = eqfit::FitSettings{}.maxBoost;
+  double from = eqfit::FitSettings{}.from;
+  double to = eqfit::FitSettings{}.to;
+  bool json = false;
+};
+
+CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
+  CLI::App* c = app.add_subcommand(
+      "autoeq", "Fit one channel's peaking bands to a room measurement and write a new file");
+  c->add_option("MEASUREMENT", o.measurement, "REW text export, .frd or CSV of the room")
+      ->required();
+  c->add_option("FILE", o.file, "Tuning file to start from")->required();
+  c->add_option("--channel", o.channel, "Equaliser channel, e.g. front-left, movie.centre")
+      ->required();
+  c->add_option("--target", o.target, "Target curve (frequency and dB per line); flat without");
+  c->add_option("--max-boost", o.maxBoost, "Highest gain a band may get, in dB")
+      ->check(CLI::Range(0.0, 10.0))
+      ->capture_default_str();
+  c->add_option("--from", o.from, "Low end of the fit range, in Hz")
+      ->check(CLI::Range(20.0, 20000.0))
+      ->capture_default_str();
+  c->add_option("--to", o.to, "High end of the fit range, in Hz")
+      ->check(CLI::Range(20.0, 20000.0))
+      ->capture_default_str();
+  c->add_option("-o,--output", o.output, "New tuning file")->required();
+  c->add_flag("--json", o.json, "Write the bands and the errors as JSON");
+  return c;
+}
+
+eqfit::Curve ReadCurve(const std::string& path, bool target) {
+  const eqfit::CurveRead r =
+      target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
+  if (!r.Ok()) throw Refusal{path + ": " + r.error->message};
+  return r.curve;
+}
+
+double RoundedDb(double db) {
+  return std::round(db * 100) / 100;
+}
+
+int AutoEq(const AutoEqOptions& o) {
+  if (!(o.from < o.to)) {
+    std::cerr << "--from must be below --to\n";
+    return kExitMisuse;
+  }
+  const params::EqChannel* channel = params::FindEqChannel(o.channel);
+  if (!channel) throw Refusal{"未知的声道: " + o.channel};
+  const eqfit::Curve measurement = ReadCurve(o.measurement, false);
+  const eqfit::Curve target = o.target.empty() ? eqfit::Curve{} : ReadCurve(o.target, true);
+  devlink::FullStateBlock block = ReadBlock(o.file);
+  const params::ValueReader current = [&](int number, int sub) {
+    const NamedParameter* p = params::FindParameterName(number, sub);
+    return p ? Value(block, *p) : 0.0;
+  };
+  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(*channel, current);
+  eqfit::FitSettings settings;
+  settings.from = o.from;
+  settings.to = o.to;
+  settings.maxBoost = o.maxBoost;
+  settings.ranges = eqfit::RangesOfChannel(*channel);
+  const eqfit::FitProblem problem(measurement, target, bands.corners, settings);
+  if (!problem.Error().empty()) throw Refusal{o.measurement + ": " + problem.Error()};
+  const eqfit::FitResult fit = eqfit::FitBands(problem, channel->group.bands);
+  const double rmsCurrent = problem.Rms(bands.peaking);
+
+  const std::vector<params::BandSetting> plan = eqfit::BandSettings(*channel, fit.bands, current);
+  for (const params::BandSetting& s : plan)
+    SetValue(block, *s.parameter, s.newValue);
+  WriteBlock(o.output, block);
+
+  if (o.json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const params::BandSetting& s : plan) {
+      const NamedParameter& p = *s.parameter;
+      if (list.size() < static_cast<size_t>(p.band)) list.push_back({{"band", p.band}});
+      const std::string field = p.unit == params::Unit::kHz   ? "frequency"
+                                : p.unit == params::Unit::kDb ? "gain"
+                                                              : "q";
+      list.back()[field] = Rounded(p, s.newValue);
+      list.back()["old"][field] = Rounded(p, s.oldValue.value_or(0));
+    }
+    const nlohmann::json out = {{"channel", channel->name},
+                                {"label", std::string(channel->channel)},
+                                {"bands", list},
+                                {"rms_before", RoundedDb(fit.rmsBefore)},
+                                {"rms_current", RoundedDb(rmsCurrent)},
+                                {"rms_after", RoundedDb(fit.rmsAfter)},
+                                {"level_offset", RoundedDb(problem.LevelOffset())}};
+    std::cout << out.dump(2) << '\n';
+    return 0;
+  }
+  for (const params::BandSetting& s : plan) {
+    std::cout << s.parameter->name << '\t' << Format(*s.parameter, s.oldValue.value_or(0)) << '\t'
+              << Format(*s.parameter, s.newValue) << '\t' << params::UnitText(s.parameter->unit)
+              << '\n';
+  }
+  char rms[128];
+  std::snprintf(rms, sizeof rms, "均方根误差: %.2f dB（频段平直）→ %.2f dB\n", fit.rmsBefore,
+                fit.rmsAfter);
+  std::cout << rms;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,6 +497,9 @@ int main(int argc, char** argv) {
   send->add_option("FILE", file, "Tuning file")->required();
   send->add_option("--port", port, "COMn (1..10); without it COM1..COM9 are tried");
 
+  AutoEqOptions autoeqOptions;
+  CLI::App* autoeq = AddAutoEqCommand(app, autoeqOptions);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -409,6 +523,7 @@ int main(int argc, char** argv) {
       }
       return Send(file, n);
     }
+    if (*autoeq) return AutoEq(autoeqOptions);
   } catch (const Refusal& r) {
     std::cerr << "veltrano-tune: " << r.message << '\n';
     return kExitRefused;

@@ -21,65 +21,9 @@
 #include "devicesim/simulator.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
+#include "tests/tools/tune_run.h"
 
 namespace {
-
-struct ToolRun {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-ToolRun RunTune(const QStringList& args, const QString& portDir = {}) {
-  QProcess p;
-  if (!portDir.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
-    p.setProcessEnvironment(env);
-  }
-  p.start(QStringLiteral(VELTRANO_TUNE_PROGRAM), args);
-  ToolRun r;
-  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return r;
-  r.exitCode = p.exitCode();
-  r.out = p.readAllStandardOutput();
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
-
-// Each parameter's value by name, from show --json.
-std::map<std::string, double> ShowValues(const QString& file) {
-  const ToolRun r = RunTune({QStringLiteral("show"), file, QStringLiteral("--json")});
-  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  std::map<std::string, double> values;
-  for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array()) {
-    const QJsonObject o = v.toObject();
-    values[o.value(QStringLiteral("name")).toString().toStdString()] =
-        o.value(QStringLiteral("value")).toDouble();
-  }
-  return values;
-}
-
-class TuneTool : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    factory_ = Path(QStringLiteral("factory.dat"));
-    // The simulator's factory state is what the program shows after connecting.
-    ASSERT_TRUE(
-        devlink::WriteTuningFile(factory_.toStdString(), devicesim::DeviceState::FactoryBlock())
-            .Ok());
-  }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-  QString Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(Path(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return Path(name);
-  }
-
-  QTemporaryDir dir_;
-  QString factory_;
-};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -297,7 +241,7 @@ TEST_F(TuneTool, MisuseExitsTwo) {
     EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFile::exists(out));
   }
-  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
     EXPECT_TRUE(help.out.contains("Usage")) << sub;
@@ -310,7 +254,7 @@ TEST(TuneManPage, CoversWhatHelpLists) {
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   const QString man = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
   const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
-  for (const char* sub : {"show", "diff", "set", "import", "send"}) {
+  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
     EXPECT_TRUE(man.contains(QStringLiteral(".B veltrano-tune ") + QString::fromLatin1(sub)))
         << sub;
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});

@@ -1,0 +1,30 @@
+#pragma once
+// An equaliser channel of the parameter directory as the fitter sees it: its peaking bands, its
+// corners (high- and low-pass, which the fit leaves alone) and what its bands accept.
+#include <span>
+#include <vector>
+
+#include "eqfit/fitter.h"
+#include "params/filter_import.h"
+#include "params/names.h"
+
+namespace eqfit {
+
+struct ChannelBands {
+  std::vector<EqBand> peaking;  // band 1 first
+  std::vector<EqBand> corners;  // high-pass, low-pass; empty when the channel has none
+};
+
+// The channel's bands with the values current gives for their addresses.
+ChannelBands BandsOfChannel(const params::EqChannel& channel, const params::ValueReader& current);
+
+// What the channel's peaking bands hold, from the name table.
+BandRanges RangesOfChannel(const params::EqChannel& channel);
+
+// The values to set for bands (band 1 first): frequency, gain and Q of each band in turn, the
+// old value from current.
+std::vector<params::BandSetting> BandSettings(const params::EqChannel& channel,
+                                              std::span<const EqBand> bands,
+                                              const params::ValueReader& current);
+
+}  // namespace eqfit

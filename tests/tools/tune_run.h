@@ -1,0 +1,74 @@
+#pragma once
+// Running veltrano-tune as a child process, and a folder with the simulator's factory state as
+// a tuning file to run it on.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+#include "devicesim/device_state.h"
+#include "link/tuning_file.h"
+
+struct ToolRun {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+inline ToolRun RunTune(const QStringList& args, const QString& portDir = {}) {
+  QProcess p;
+  if (!portDir.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
+    p.setProcessEnvironment(env);
+  }
+  p.start(QStringLiteral(VELTRANO_TUNE_PROGRAM), args);
+  ToolRun r;
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return r;
+  r.exitCode = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+// Each parameter's value by name, from show --json.
+inline std::map<std::string, double> ShowValues(const QString& file) {
+  const ToolRun r = RunTune({QStringLiteral("show"), file, QStringLiteral("--json")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  std::map<std::string, double> values;
+  for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array()) {
+    const QJsonObject o = v.toObject();
+    values[o.value(QStringLiteral("name")).toString().toStdString()] =
+        o.value(QStringLiteral("value")).toDouble();
+  }
+  return values;
+}
+
+class TuneTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    factory_ = Path(QStringLiteral("factory.dat"));
+    // The simulator's factory state is what the program shows after connecting.
+    ASSERT_TRUE(
+        devlink::WriteTuningFile(factory_.toStdString(), devicesim::DeviceState::FactoryBlock())
+            .Ok());
+  }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Write(const QString& name, const QByteArray& bytes) const {
+    QFile f(Path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return Path(name);
+  }
+
+  QTemporaryDir dir_;
+  QString factory_;
+};
