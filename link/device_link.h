@@ -11,10 +11,12 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "link/command_sink.h"
+#include "link/frame_decoder.h"
 #include "link/link_owner.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
@@ -95,14 +97,18 @@ class DeviceLink : public CommandSink {
   int StartReceiveWorker(LinkOwner* owner);
   // False once the worker has ended, also when it ended by itself after losing the device.
   bool IsReceiving() const { return receive_.active; }
-  // One step of the worker: assemble the byte, dispatch a completed frame, reset.
+  // One step of the worker: assemble the byte and dispatch a completed frame. A frame whose
+  // length is not its type's is rejected, as soon as that shows; after any rejection the
+  // bytes behind its header are read again, so a frame the rejected one had taken in is found.
   void ReceiveByte(uint8_t byte, LinkOwner* owner);
-  // 0 when the byte joins the assembly, -1 when it is dropped (resetting where needed).
-  int AcceptByte(uint8_t byte);
-  // 0 when the byte just assembled ends a frame.
-  int IsFrameEnd(uint8_t byte) const;
-  // Decodes one whole frame and reports its values; -1 for no buffer or no length.
+  // Decodes one whole frame and reports its values: 0, or 1 when it is rejected (counted and
+  // logged), -1 for no buffer or no length.
   int DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffer);
+  // Device frames rejected so far, and the values out of range among them; from any thread.
+  uint64_t RejectedFrames() const { return rejectedFrames_; }
+  uint64_t RejectedValues() const { return rejectedValues_; }
+  // Called with one line for each rejected frame, on the receive worker's thread.
+  void SetRejectLog(std::function<void(const std::string&)> log);
 
   // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
   // handshake, firstPort before the others, reporting each step; -1 while a scan runs or a
@@ -145,6 +151,10 @@ class DeviceLink : public CommandSink {
   void StopReceiveWorker();
   void ClearTransmitRing();
   void ClearAssembly();
+  void AssembleByte(uint8_t byte, LinkOwner* owner);
+  // Puts the bytes after the assembly's header back to be read again, and empties it.
+  void RescanAssembly();
+  void NoteRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
   void StopWorker(WorkerState& worker);
   void FinishWorker(WorkerState& worker, Worker kind);
   void ReportLinkLostOnce(bool stalled = false);
@@ -165,6 +175,11 @@ class DeviceLink : public CommandSink {
   // Touched only by the receive worker, and by open and close while it is stopped.
   std::array<uint8_t, kLinkBufferSize> assembly_{};
   size_t assemblyLength_ = 0;
+  std::vector<uint8_t> pending_;  // bytes to read again, the next one last
+  std::atomic<uint64_t> rejectedFrames_{0};
+  std::atomic<uint64_t> rejectedValues_{0};
+  std::mutex rejectLogMutex_;
+  std::function<void(const std::string&)> rejectLog_;
 
   WorkerState scan_;
   WorkerState transmit_;
@@ -176,6 +191,9 @@ class DeviceLink : public CommandSink {
   std::atomic<LinkTrace*> trace_{nullptr};
   std::atomic<int> lastOpenError_{0};
 };
+
+// The log line of a rejected frame: why, and its first bytes.
+std::string DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
 
 // The program's one link object.
 DeviceLink& TheLink();

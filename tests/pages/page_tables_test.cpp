@@ -32,7 +32,7 @@ std::vector<int> ChannelPages() {
 }
 
 // A value the address can hold that no page starts with.
-double ProbeValue(const params::ParamInfo& info) {
+double ProbeValue(const params::ParamInfo& info, int sub) {
   switch (info.encoding) {
     case params::Encoding::kFrequency:
       return 1234;
@@ -40,8 +40,11 @@ double ProbeValue(const params::ParamInfo& info) {
       return -3.5;
     case params::Encoding::kQ:
       return 2.5;
-    default:
-      return info.minimum + 1 < info.maximum ? info.minimum + 1 : info.maximum;
+    default: {
+      const params::ValueRange range =
+          params::RangeOf(info.number, sub).value_or(params::ValueRange{0, 0});
+      return range.minimum + 1 < range.maximum ? range.minimum + 1 : range.maximum;
+    }
   }
 }
 
@@ -74,7 +77,7 @@ TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPages) {
       for (int sub = 0; sub < info.subCount; ++sub) {
         const bool owned = PagesShowing(info, sub).count(n) != 0;
         const auto before = Snapshot(h.Device());
-        const double v = ProbeValue(info);
+        const double v = ProbeValue(info, sub);
         h.Device().SetParameter(info.number, sub, v);
         auto after = Snapshot(h.Device());
         if (owned) {
@@ -120,7 +123,7 @@ TEST(PageTables, EveryValueOfAFullReportReachesThePagesTheDirectoryNames) {
   devicesim::DeviceState device;
   for (const params::ParamInfo& info : params::ParameterDirectory()) {
     for (int sub = 0; sub < info.subCount; ++sub)
-      device.SetParameter(info.number, sub, ProbeValue(info) + (sub % 2));
+      device.SetParameter(info.number, sub, ProbeValue(info, sub) + (sub % 2));
   }
   const std::vector<devlink::DecodedFrame> report = FullReport(device);
   ASSERT_EQ(report.size(), 4u) << "frames of types 1 to 4";
