@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "app/filter_import_command.h"
@@ -18,6 +19,7 @@
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "params/names.h"
 #include "params/routing.h"
 #include "params/shared_flags.h"
 #include "resources/resources.h"
@@ -584,6 +586,13 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
   return text;
 }
 
+QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
+  const params::NamedParameter* named = params::FindParameterName(bad.number, bad.sub);
+  const QString caption =
+      named ? QString::fromStdString(named->label) : QStringLiteral("参数%1").arg(bad.number);
+  return QStringLiteral("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
+}
+
 }  // namespace
 
 void RingWnd_window::SaveTuningFile() {
@@ -611,7 +620,14 @@ void RingWnd_window::LoadTuningFile() {
                          QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
     return;
   }
-  if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this) != 0) return;
+  std::optional<devlink::ValueOutOfRange> outOfRange;
+  if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this, &outOfRange) != 0) {
+    if (outOfRange) {
+      dialogs_.ShowWarning(this, QStringLiteral("错误"),
+                           QStringLiteral("%1\n%2").arg(path, OutOfRangeText(*outOfRange)));
+    }
+    return;
+  }
   host_->RefreshCharts();
   RestartHistory();
   devlink::SendFullStateBlock(link_, block.data(), block.size());

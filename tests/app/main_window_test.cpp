@@ -16,6 +16,7 @@
 #include "controls/eq_chart.h"
 #include "controls/value_edits.h"
 #include "link/command_frames.h"
+#include "link/full_state.h"
 #include "pages/channel_page.h"
 #include "params/names.h"
 #include "params/shared_flags.h"
@@ -428,6 +429,29 @@ TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
   EXPECT_TRUE(dialogs_.asked.last().startsWith(QStringLiteral("错误|")));
   EXPECT_TRUE(dialogs_.asked.last().contains(QStringLiteral("文件不允许写入，原有文件保持不变")));
   EXPECT_EQ(std::filesystem::file_size(file), 3u);
+  std::filesystem::remove(file);
+}
+
+TEST_F(MainWindowTest, LoadRefusesAFileWithAValueOutOfRangeNamingIt) {
+  // What the window saves, it loads again: its own values are all in range.
+  devlink::FullStateBlock block = devlink::BuildFullStateBlock(*window_);
+  EXPECT_FALSE(devlink::FindValueOutOfRange(block.data()).has_value());
+  // A checksum that holds over a value the control cannot show.
+  devlink::WriteBlockField(block.data(), *devlink::FindBlockField(params::num::kMicVolume, 0), 117);
+  devlink::SealFullStateBlock(block.data());
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("veltrano-range-" + std::to_string(getpid()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(block.data()),
+             static_cast<std::streamsize>(block.size()));
+  window_->SetParameter(params::num::kMicVolume, 0, 30);
+  dialogs_.openPath = QString::fromStdString(file.string());
+  Choose(cmd::kLoadFromComputer);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  EXPECT_EQ(dialogs_.asked.last(),
+            QStringLiteral("错误|%1\n文件中的数值超出范围: 话筒音量 (117)").arg(dialogs_.openPath));
+  EXPECT_EQ(window_->GetParameter(params::num::kMicVolume, 0), 30.0);
+  EXPECT_TRUE(online_.Quiet().empty()) << "the refused file was sent";
   std::filesystem::remove(file);
 }
 
