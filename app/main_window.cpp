@@ -419,6 +419,12 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
   switch (msg) {
     case ui::kWmTimer:
       if (wParam == kPollTimer && online_ == 1) link_.SendPoll();
+      if (wParam == kPollTimer && link_.RejectedFrames() != 0) {
+        // For the curious only: the window goes on with the device's good frames.
+        pane0_->setToolTip(QStringLiteral("已拒收%1个损坏的设备数据帧，其中%2个数值超出范围")
+                               .arg(link_.RejectedFrames())
+                               .arg(link_.RejectedValues()));
+      }
       if (wParam == kRetryTimer && waiting_) StartScan(lastPort_);
       return 0;
     case ui::kMsgLinkStatus:

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -469,6 +471,21 @@ TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
   for (size_t i = 1; i < times.size(); ++i) {
     EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(400));
   }
+}
+
+TEST_F(MainWindowTest, TheStatusTooltipCountsRejectedDeviceFrames) {
+  QLabel* pane0 = window_->findChild<QStatusBar*>()->findChildren<QLabel*>().value(0);
+  ASSERT_NE(pane0, nullptr);
+  window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
+  EXPECT_TRUE(pane0->toolTip().isEmpty());
+  // A listening mode of 200 and a type-1 frame cut short, as the receive worker meets them.
+  for (const Bytes& frame : {Bytes{0x10, 0xF0, 200, 0x00, 0x5A, 0xA5},
+                             Bytes{0x01, 0xFF, 0x11, 0x22, 0x00, 0x5A, 0xA5}}) {
+    online_.Link().DispatchFrame(static_cast<int>(frame.size()), window_.get(), frame.data());
+  }
+  window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
+  EXPECT_EQ(pane0->toolTip(), QStringLiteral("已拒收2个损坏的设备数据帧，其中1个数值超出范围"));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
 }
 
 TEST_F(MainWindowTest, AboutBox) {
