@@ -81,6 +81,9 @@ void DeviceLink::ReportLinkLostOnce(bool stalled) {
   LinkOwner* owner = owner_;
   if (owner == nullptr || lostReported_.exchange(true)) return;
   if (stalled) owner->ReportOutputStalled(workerAttempt_);
+  if (const int edits = UndeliveredEdits(); edits > 0) {
+    owner->ReportUndelivered(workerAttempt_, edits);
+  }
   owner->ReportLinkLost(workerAttempt_);
 }
 
@@ -90,6 +93,9 @@ void DeviceLink::ClearTransmitRing() {
   writeIndex_ = 0;
   readIndex_ = 0;
   count_ = 0;
+  queuedTotal_ = 0;
+  editEnds_.clear();
+  refusedEdits_ = 0;
 }
 
 void DeviceLink::ClearAssembly() {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,7 +47,8 @@ class DeviceLink : public CommandSink {
   // The longest a queued frame waits before it is on the line: the pause after a write, then a
   // whole chunk ahead of it at 57600 baud.
   static constexpr int kMaxHoldMs = 70;
-  // Writes that take no byte for this long mean the device has stopped taking data.
+  // Output that does not move for this long means the device has stopped taking data: the port
+  // takes no byte, or what it took does not leave its queue.
   static constexpr auto kStallLimit = std::chrono::seconds(3);
 
   DeviceLink();
@@ -69,7 +71,8 @@ class DeviceLink : public CommandSink {
   CSerial& Serial() { return serial_; }
 
   // Transmit half. Every operation returns 0, or -1 when nothing was queued: no open port,
-  // no transmit worker, or the bytes do not fit into the ring whole.
+  // no transmit worker (also once it has lost the device), or the bytes do not fit into the
+  // ring whole. A chunk the port takes only in part is written on from where it stopped.
   int EnqueueBytes(std::span<const uint8_t> bytes);
   int EnqueueBytes(const uint8_t* bytes, size_t length) { return EnqueueBytes({bytes, length}); }
   // A payload of at most four bytes.
@@ -90,6 +93,9 @@ class DeviceLink : public CommandSink {
   bool IsTransmitting() const { return transmit_.active; }
   // A copy of the queued bytes, oldest first.
   std::vector<uint8_t> QueuedBytes() const;
+  // Edits not known to have reached the device: queued, or taken by the port and not yet sent
+  // on, or refused for lack of room since the port was opened.
+  int UndeliveredEdits() const;
 
   // Receive half. Starts the worker that hands every decoded frame to owner as one batch
   // and reports the link as lost, once, when the port goes away; -1 without a port or while
@@ -147,6 +153,11 @@ class DeviceLink : public CommandSink {
   // -1 when the wait was interrupted.
   int AwaitHandshakeReply();
   void TransmitWorker();
+  // Moves the next chunk of the ring into staging; under the link lock.
+  size_t TakeChunk(std::span<uint8_t> staging);
+  // The edits whose last byte is among the first `delivered` bytes queued have arrived; under
+  // the link lock.
+  void MarkDelivered(uint64_t delivered);
   void ReceiveWorker(LinkOwner* owner);
   void StopReceiveWorker();
   void ClearTransmitRing();
@@ -171,6 +182,11 @@ class DeviceLink : public CommandSink {
   size_t writeIndex_ = 0;
   size_t readIndex_ = 0;
   size_t count_ = 0;
+  // Since the port was opened: bytes queued, where each queued edit ends among them, and
+  // edits refused for lack of room.
+  uint64_t queuedTotal_ = 0;
+  std::deque<uint64_t> editEnds_;
+  int refusedEdits_ = 0;
 
   // Touched only by the receive worker, and by open and close while it is stopped.
   std::array<uint8_t, kLinkBufferSize> assembly_{};
