@@ -316,8 +316,16 @@ void RingWnd_window::OnLinkLost() {
   SetOnlineState(false);
   waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
                          : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
+  if (!undeliveredText_.isEmpty()) waitingText_ += QStringLiteral("；") + undeliveredText_;
+  undeliveredText_.clear();
   ShowStatus(waitingText_);
   SetTimer(kRetryTimer, kRetryPeriodMs);
+}
+
+void RingWnd_window::OnUndeliveredEdits(int count) {
+  undeliveredText_ =
+      QStringLiteral("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
+  ShowStatus(undeliveredText_);
 }
 
 void RingWnd_window::StopWaiting() {
@@ -407,6 +415,10 @@ void RingWnd_window::ReportPortInUse(uint64_t attempt, int port) {
 
 void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
   PostForAttempt(attempt, [this] { stalled_ = true; });
+}
+
+void RingWnd_window::ReportUndelivered(uint64_t attempt, int count) {
+  PostForAttempt(attempt, [this, count] { OnUndeliveredEdits(count); });
 }
 
 void RingWnd_window::ReportLinkLost(uint64_t attempt) {

@@ -381,20 +381,27 @@ TEST_F(MainWindowTest, LostLinkWaitsForTheDeviceUntilTheUserDecides) {
   struct Case {
     const char* name;
     bool stalled;
+    int undelivered;
     QString text;
     unsigned command;  // what the user chooses while the window waits
   } cases[] = {
-      {"hang-up", false, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
+      {"hang-up", false, 0, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
        cmd::kDisconnect},
-      {"stalled output", true, QStringLiteral("设备不再接收数据，正在等待设备重新连接"),
+      {"stalled output", true, 0, QStringLiteral("设备不再接收数据，正在等待设备重新连接"),
        cmd::kDisconnect},
-      {"connect", false, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"), cmd::kConnect},
+      {"stalled output with edits the device never got", true, 3,
+       QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
+                      "有3条修改没有送到设备，设备中的数值可能不是最新的"),
+       cmd::kDisconnect},
+      {"connect", false, 0, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
+       cmd::kConnect},
   };
   for (const Case& c : cases) {
     window_->SetOnlineState(true);
     // From a worker, as the link reports them.
     std::thread worker([&] {
       if (c.stalled) window_->ReportOutputStalled(0);
+      if (c.undelivered > 0) window_->ReportUndelivered(0, c.undelivered);
       window_->ReportLinkLost(0);
     });
     worker.join();
