@@ -180,24 +180,22 @@ void Simulator::CloseDevice() {
   opened_ = -1;
 }
 
-void Simulator::HangUp() {
+void Simulator::AskWorker(bool Simulator::*request, bool Simulator::*done) {
   if (!running_) return;
   std::unique_lock lock(mutex_);
-  hangUpRequested_ = true;
+  this->*request = true;
   lock.unlock();
   Wake();
   lock.lock();
-  changed_.wait(lock, [this] { return hungUp_ || stopping_; });
+  changed_.wait(lock, [&] { return this->*done || hungUp_ || stopping_; });
+}
+
+void Simulator::HangUp() {
+  AskWorker(&Simulator::hangUpRequested_, &Simulator::hungUp_);
 }
 
 void Simulator::StopReading() {
-  if (!running_) return;
-  std::unique_lock lock(mutex_);
-  stopReadingRequested_ = true;
-  lock.unlock();
-  Wake();
-  lock.lock();
-  changed_.wait(lock, [this] { return readingStopped_ || hungUp_ || stopping_; });
+  AskWorker(&Simulator::stopReadingRequested_, &Simulator::readingStopped_);
 }
 
 void Simulator::FillInput() {

@@ -87,6 +87,8 @@ class Simulator {
   void FillInput();
   void Log(const ReceivedFrame& frame);
   void CloseDevice();
+  // Sets the request flag for the worker and waits until it has set done (or gone away).
+  void AskWorker(bool Simulator::*request, bool Simulator::*done);
   void RemoveLink();
   void Wake();
   // Reads the pending open events of the slave; true when there was one.

@@ -18,6 +18,20 @@ using testing::ScriptedPort;
 using Loss = Recorder::Loss;
 using Step = ScriptedPort::WriteStep;
 
+// A link on a scripted port that runs on the port's clock, its receive worker reporting.
+struct ScriptedLink {
+  ScriptedLink() {
+    link.SetTrace(&trace);
+    link.SetClock([this] { return port.Now(); });
+  }
+  bool Open() { return link.OpenLink(1) == 0 && link.StartReceiveWorker(&recorder) == 0; }
+
+  ScriptedPort port;
+  ChunkTrace trace;
+  Recorder recorder;
+  DeviceLink link{port};
+};
+
 class WorkerTest : public ::testing::Test {
  protected:
   WorkerTest() {
@@ -66,15 +80,10 @@ TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPort port;
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
     port.ScriptWrites(c.writes);
-    ChunkTrace trace;
-    Recorder recorder;
-    DeviceLink link(port);
-    link.SetTrace(&trace);
-    link.SetClock([&port] { return port.Now(); });
-    ASSERT_EQ(link.OpenLink(1), 0);
-    ASSERT_EQ(link.StartReceiveWorker(&recorder), 0);
+    ASSERT_TRUE(scripted.Open());
     // The start frame, then chunks of 100 bytes: one write per scripted step.
     trace.Hold();
     ASSERT_EQ(link.StartTransmitWorker(), 0);
@@ -107,15 +116,10 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPort port;
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
     port.SetOutputQueue(1000);
-    ChunkTrace trace;
-    Recorder recorder;
-    DeviceLink link(port);
-    link.SetTrace(&trace);
-    link.SetClock([&port] { return port.Now(); });
-    ASSERT_EQ(link.OpenLink(1), 0);
-    ASSERT_EQ(link.StartReceiveWorker(&recorder), 0);
+    ASSERT_TRUE(scripted.Open());
     ASSERT_EQ(link.StartTransmitWorker(), 0);
     ASSERT_EQ(link.SendValue(0, 5), 0);
     ASSERT_TRUE(trace.WaitForWritten(2 * kCommandFrameSize));  // every write succeeds
