@@ -161,8 +161,8 @@ void DeviceLink::TransmitWorker() {
   uint64_t sent = 0;
   // When the output last moved, or had nothing waiting.
   Clock::time_point movedAt = now_();
-  // What has left the port since the last look; false when bytes wait and nothing moved for
-  // the stall limit.
+  // Takes in what has left the port since the last look; false once bytes have waited for the
+  // stall limit without any of them moving.
   const auto look = [&](bool bytesWait) {
     const int queued = serial_.GetOutputQueue();
     const uint64_t inQueue = queued > 0 ? std::min<uint64_t>(accepted, queued) : 0;
