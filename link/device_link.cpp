@@ -1,5 +1,6 @@
 #include "link/device_link.h"
 
+#include <algorithm>
 #include <string>
 
 namespace devlink {
@@ -99,7 +100,8 @@ void DeviceLink::ClearTransmitRing() {
 }
 
 void DeviceLink::ClearAssembly() {
-  assembly_.fill(0);
+  // Bytes past the length are zero already; a rejected start must not cost the whole buffer.
+  std::fill_n(assembly_.begin(), assemblyLength_, uint8_t{0});
   assemblyLength_ = 0;
 }
 
