@@ -53,13 +53,11 @@ Plan PlanOf(const QString& path, int channel, RingWnd_WndTabs& host) {
   const auto channels = params::EqChannels();
   if (channel < 0 || channel >= static_cast<int>(channels.size()))
     return {{}, QStringLiteral("请选择目标声道")};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("无法打开文件 %1").arg(path)};
-  const QByteArray text = file.readAll();
+  // Read without blocking and up to a limit: a pipe or /dev/zero picked here must not hang or
+  // fill the window.
   Plan result;
-  result.plan = params::PlanFilterImport(
-      std::string_view(text.constData(), static_cast<size_t>(text.size())),
-      channels[static_cast<size_t>(channel)],
+  result.plan = params::PlanFilterImportFile(
+      QFile::encodeName(path).toStdString(), channels[static_cast<size_t>(channel)],
       [&host](int number, int sub) { return host.QueryParameter(number, sub); });
   if (result.plan.error) result.refusal = QString::fromStdString(result.plan.error->message);
   return result;

@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include "app/main_window.h"
+#include "app/start_up.h"
 #include "link/device_link.h"
 #include "ui/dialogs.h"
 #include "ui/paint.h"
@@ -20,15 +24,39 @@ void ShowWithFrameAt(QWidget& window, QPoint frameTopLeft) {
   window.show();
 }
 
+// While the toolkit starts, a display it cannot reach ends the program with one clear line
+// instead of Qt's plugin report and an abort.
+void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type != QtFatalMsg) return;
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display == nullptr || *display == '\0') display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "veltrano: 无法连接图形显示 %s; 请在桌面中启动, 或者用 xvfb-run veltrano\n",
+               display != nullptr ? display : "");
+  std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  startup::Options options;
+  if (const auto done = startup::ParseCommandLine(argc, argv, options, std::cout, std::cerr))
+    return *done;
+  if (const std::string missing = startup::MissingDisplay(); !missing.empty()) {
+    std::cerr << missing << '\n';
+    return 1;
+  }
+  const QtMessageHandler usual = qInstallMessageHandler(StartUpMessages);
   QApplication app(argc, argv);
+  qInstallMessageHandler(usual);
+  QCoreApplication::setOrganizationName(QStringLiteral("Veltrano"));
+  QCoreApplication::setApplicationName(QStringLiteral("veltrano"));
   // Lets the desktop match the window to veltrano.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("veltrano"));
+  startup::InstallQtTranslations(app);
   ui::InstallFontSubstitutions();
   ui::QtDialogs dialogs;
-  RingWnd_window window(devlink::TheLink(), dialogs);
+  const int firstPort = options.port.empty() ? 1 : startup::PortNumberOf(options.port, nullptr);
+  RingWnd_window window(devlink::TheLink(), dialogs, true, firstPort);
   ShowWithFrameAt(window, QPoint(0, 0));
   return app.exec();
 }

@@ -2,12 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -36,6 +42,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Veltrano V1.2");
+// The title once a tuning file is loaded or saved: its name, the modified mark, the program.
+const QString kFileTitle = QStringLiteral("%1[*] - Veltrano 调音软件");
 const QString kTuningFilter = QStringLiteral("调音数据|*.slv;*.dat|所有文件|*.*||");
 const QColor kMenuSelection{128, 128, 255};
 
@@ -76,9 +84,35 @@ int Truncate(double value) {
   return static_cast<int>(params::TruncateTowardZero(value));
 }
 
+// Undo and redo: the menu item, its keys (the first one shown in the menu) and the action.
+struct HistoryStep {
+  unsigned id;
+  const char* verb;
+  QKeyCombination keys[2];
+  void (RingWnd_window::*action)();
+};
+const HistoryStep kHistorySteps[] = {
+    {cmd::kUndo, "撤销", {Qt::CTRL | Qt::Key_Z, {}}, &RingWnd_window::UndoEdit},
+    {cmd::kRedo,
+     "重做",
+     {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+     &RingWnd_window::RedoEdit},
+};
+
+// Where the file dialogs opened last, kept in the user's config folder.
+const QString kFolderKey = QStringLiteral("files/folder");
+QSettings Settings() {
+  return QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
+}
+
 }  // namespace
 
-RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan)
+const QString RingWnd_window::kUnsentQuestion = QStringLiteral(
+    "设备中的调音数据与本机的不同: 没有联机时修改的数值还没有发送到设备。\n"
+    "要把本机的调音数据发送到设备，还是使用设备中的调音数据?");
+
+RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan,
+                               int firstPort)
     : link_(link),
       scheduler_(this),
       pacer_(link_, scheduler_, devlink::DeviceLink::kMaxHoldMs),
@@ -115,16 +149,17 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
     ShowPhaseMarks();
   });
   undo_->setParent(this);
-  // The menu stays as it is; undo and redo are keys of the whole window.
-  const std::pair<QKeySequence, void (RingWnd_window::*)()> keys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_Z), &RingWnd_window::UndoEdit},
-      {QKeySequence(Qt::CTRL | Qt::Key_Y), &RingWnd_window::RedoEdit},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &RingWnd_window::RedoEdit},
-  };
-  for (const auto& [sequence, action] : keys) {
-    auto* shortcut = new QShortcut(sequence, this, [this, action] { (this->*action)(); });
-    shortcut->setContext(Qt::ApplicationShortcut);
+  // Keys of the whole window, working also when there is nothing to undo (the status bar then
+  // says so); the "编辑" menu shows them.
+  for (const HistoryStep& step : kHistorySteps) {
+    for (const QKeyCombination& keys : step.keys) {
+      if (keys == QKeyCombination()) continue;
+      auto* shortcut = new QShortcut(QKeySequence(keys), this,
+                                     [this, action = step.action] { (this->*action)(); });
+      shortcut->setContext(Qt::ApplicationShortcut);
+    }
   }
+  history_.SetListener([this](bool edited) { OnHistoryChanged(edited); });
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
@@ -147,11 +182,16 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   online_ = 0;
   SetOnlineState(false);
   RestartHistory();
-  if (startScan) StartScan();
+  TakeDeviceView();
+  // A save killed in the last run may have left its temporary where the user saves.
+  devlink::RemoveStaleTemporaries(QFile::encodeName(FileFolder()).toStdString());
+  lastPort_ = firstPort;
+  if (startScan) StartScan(firstPort);
   SetTimer(kPollTimer, kPollPeriodMs);
 }
 
 RingWnd_window::~RingWnd_window() {
+  history_.SetListener({});
   // No worker may outlive the window it reports to.
   attempt_ = 0;
   link_.Disconnect();
@@ -178,6 +218,10 @@ void RingWnd_window::BuildMenu() {
   menu_->AddItem(store, QStringLiteral("从电脑调出"), cmd::kLoadFromComputer);
   menu_->AddItem(store, QStringLiteral("复位"), cmd::kReset);
   menu_->AddItem(store, QStringLiteral("导入滤波器..."), cmd::kImportFilters);
+
+  editMenu_ = menu_->AddMenu(QStringLiteral("编辑"));
+  for (const HistoryStep& step : kHistorySteps)
+    menu_->AddItem(editMenu_, QString::fromUtf8(step.verb), step.id);
 
   QMenu* phase = menu_->AddMenu(QStringLiteral("话筒相位调节"));
   for (int s = 0; s < 4; ++s) {
@@ -303,9 +347,23 @@ void RingWnd_window::StartScan(int firstPort) {
   if (link_.StartScanWorker(this, firstPort) == 0) attempt_ = link_.CurrentAttempt();
 }
 
+void RingWnd_window::TakeDeviceView() {
+  deviceView_.clear();
+  for (const params::ParamInfo& p : params::ParameterDirectory()) {
+    if (!params::IsUserEditable(p)) continue;
+    for (int sub = 0; sub < p.subCount; ++sub)
+      deviceView_[params::AddressKey(p.number, sub)] = GetParameter(p.number, sub);
+  }
+}
+
 void RingWnd_window::DisconnectLink() {
+  // What the window shows now, the device had been sent: offline edits differ from it.
+  if (online_ != 0) TakeDeviceView();
   attempt_ = 0;
   link_.Disconnect();
+  // Held reports of an ended connection are the device's no longer; the edits stay unsent.
+  holding_ = false;
+  held_.clear();
 }
 
 void RingWnd_window::OnLinkLost() {
@@ -363,6 +421,12 @@ void RingWnd_window::OnLinkStatus(int port, int status) {
       link_.StartTransmitWorker();
       pane1_->setText(QStringLiteral("通讯端口:COM%1").arg(port));
       SetOnlineState(true);
+      if (unsentEdits_) {
+        holding_ = true;
+        held_.clear();
+        heldRefresh_ = false;
+        holdTicks_ = 0;
+      }
       break;
     default:
       DisconnectLink();
@@ -395,14 +459,67 @@ void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
 void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                                  bool refresh) {
   PostForAttempt(attempt, [this, values = std::move(values), refresh] {
-    for (const devlink::ParameterValue& v : values)
-      SetParameter(v.number, v.sub, v.value);
-    if (refresh) {
-      OnMessage(ui::kMsgRefreshCharts, 0, 0);
-      // A bulk report is the device's whole state: after a reset, a preset or a connect.
-      RestartHistory();
+    if (holding_) {
+      HoldReport(values, refresh);
+    } else {
+      ApplyReport(values, refresh);
     }
   });
+}
+
+void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& values, bool refresh) {
+  for (const devlink::ParameterValue& v : values)
+    SetParameter(v.number, v.sub, v.value);
+  if (refresh) {
+    OnMessage(ui::kMsgRefreshCharts, 0, 0);
+    // A bulk report is the device's whole state: after a reset, a preset or a connect.
+    RestartHistory();
+  }
+  ScheduleModifiedCheck();
+}
+
+void RingWnd_window::HoldReport(const std::vector<devlink::ParameterValue>& values, bool refresh) {
+  // The device's state ends with the frame that carries the last parameter.
+  const bool last = refresh && std::any_of(values.begin(), values.end(), [](const auto& v) {
+                      return v.number == params::kLastParameter;
+                    });
+  held_.insert(held_.end(), values.begin(), values.end());
+  heldRefresh_ = heldRefresh_ || refresh;
+  if (last && !asking_) SettleHeldReports();
+}
+
+void RingWnd_window::SettleHeldReports() {
+  // A conflict is a value the window changed since the device last had its say, which the
+  // device now holds otherwise.
+  const bool differs = std::any_of(held_.begin(), held_.end(), [this](const auto& v) {
+    if (!params::IsUserEditable(v.number, v.sub)) return false;
+    const double shown = GetParameter(v.number, v.sub);
+    const auto known = deviceView_.find(params::AddressKey(v.number, v.sub));
+    const bool changed = known == deviceView_.end() || std::fabs(known->second - shown) > 1e-6;
+    return changed && std::fabs(shown - v.value) > 1e-6;
+  });
+  int answer = kAnswerUseDevices;
+  if (differs) {
+    asking_ = true;
+    answer = dialogs_.AskChoice(this, QStringLiteral("确认"), kUnsentQuestion,
+                                {QStringLiteral("发送本机的"), QStringLiteral("使用设备的")});
+    asking_ = false;
+    // The link went while the question was open: nothing was decided.
+    if (!holding_ || online_ == 0) return;
+  }
+  holding_ = false;
+  unsentEdits_ = false;
+  const std::vector<devlink::ParameterValue> held = std::move(held_);
+  held_.clear();
+  if (answer == kAnswerSendWindows) {
+    // As a file load does: the whole tuning in one block; the device answers with it.
+    const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
+    devlink::SendFullStateBlock(link_, block.data(), block.size());
+    ShowStatus(QStringLiteral("已把本机的调音数据发送到设备"));
+    return;
+  }
+  ApplyReport(held, heldRefresh_);
+  if (differs) ShowStatus(QStringLiteral("已使用设备中的调音数据"));
 }
 
 void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
@@ -437,6 +554,9 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
                                .arg(link_.RejectedFrames())
                                .arg(link_.RejectedValues()));
       }
+      // A device that never completes its state is asked about with what it sent.
+      if (wParam == kPollTimer && holding_ && !asking_ && !held_.empty() && ++holdTicks_ >= 4)
+        SettleHeldReports();
       if (wParam == kRetryTimer && waiting_) StartScan(lastPort_);
       return 0;
     case ui::kMsgLinkStatus:
@@ -502,8 +622,16 @@ void RingWnd_window::OnCommand(unsigned id) {
       }
       return;
     case cmd::kAbout:
-      dialogs_.ShowInformation(this, kTitle,
-                               QStringLiteral("机型:\n公司名:\nVeltrano 调音软件 V1.2"));
+      dialogs_.ShowInformation(
+          this, kTitle,
+          QStringLiteral(
+              "机型: 卡拉OK/家庭影院音效处理器\n公司名: Veltrano\nVeltrano 调音软件 V1.2"));
+      return;
+    case cmd::kUndo:
+      UndoEdit();
+      return;
+    case cmd::kRedo:
+      RedoEdit();
       return;
     default:
       break;
@@ -527,6 +655,9 @@ void RingWnd_window::StorePreset(int n) {
   presetSlot_ = n - 1;
   SendValue(params::num::kStoreToSlot, presetSlot_);
   ShowPresetMark();
+  ShowStatus((online_ != 0 ? QStringLiteral("已保存到设备 预设%1")
+                           : QStringLiteral("没有联机，没有保存到设备 预设%1"))
+                 .arg(n));
 }
 
 void RingWnd_window::SetPhase(unsigned id) {
@@ -560,6 +691,26 @@ void RingWnd_window::RestartHistory() {
   history_.Restart([this](int number, int sub) { return GetParameter(number, sub); });
 }
 
+void RingWnd_window::OnHistoryChanged(bool edited) {
+  UpdateEditMenu();
+  if (!edited) return;
+  if (online_ == 0) unsentEdits_ = true;
+  ScheduleModifiedCheck();
+}
+
+void RingWnd_window::UpdateEditMenu() {
+  for (const HistoryStep& step : kHistorySteps) {
+    const params::EditEntry* entry =
+        step.id == cmd::kUndo ? history_.NextUndo() : history_.NextRedo();
+    // The step named as the status bar names it when it is done.
+    QString text = QString::fromUtf8(step.verb);
+    if (entry) text += QStringLiteral(": ") + QString::fromStdString(entry->label);
+    text += QLatin1Char('\t') + QKeySequence(step.keys[0]).toString(QKeySequence::NativeText);
+    menu_->Action(step.id)->setText(text);
+    menu_->SetEnabled(step.id, entry != nullptr);
+  }
+}
+
 void RingWnd_window::closeEvent(QCloseEvent* event) {
   // Closing by the caption box also stops the workers before anything goes away.
   StopWaiting();
@@ -583,6 +734,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
     case devlink::TuningFileStatus::kReadError:
       text = QStringLiteral("读取文件失败");
       break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = QStringLiteral("不是普通文件，没有调出任何数据");
+      break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:
@@ -596,6 +750,9 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
       break;
     case devlink::TuningFileStatus::kNotWritable:
       text = QStringLiteral("文件不允许写入，原有文件保持不变");
+      break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text = QStringLiteral("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
       break;
   }
   if (result.systemError != 0) {
@@ -613,27 +770,69 @@ QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
 
 }  // namespace
 
+QString RingWnd_window::FileFolder() const {
+  const QString folder = Settings().value(kFolderKey).toString();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  // A folder that is not there would be taken for the name of the file.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RingWnd_window::RememberFolder(const QString& path) {
+  Settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+}
+
+void RingWnd_window::TakeAsFileState(const QString& path) {
+  fileState_ = devlink::BuildFullStateBlock(*this);
+  setWindowTitle(kFileTitle.arg(QFileInfo(path).fileName()));
+  setWindowModified(false);
+}
+
+void RingWnd_window::ScheduleModifiedCheck() {
+  if (!fileState_ || modifiedCheckPending_) return;
+  // One comparison after a burst of changes (a drag, a device report), not one per value.
+  modifiedCheckPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        modifiedCheckPending_ = false;
+        setWindowModified(devlink::BuildFullStateBlock(*this) != *fileState_);
+      },
+      Qt::QueuedConnection);
+}
+
 void RingWnd_window::SaveTuningFile() {
-  const QString path =
-      dialogs_.GetSaveFileName(this, QStringLiteral("保存调音数据文件"), kTuningFilter);
+  QString path = dialogs_.GetSaveFileName(this, {QStringLiteral("保存调音数据文件"), kTuningFilter,
+                                                 FileFolder(), QStringLiteral("slv")});
   if (path.isEmpty()) return;
+  // A name typed without a suffix gets the one the open dialog looks for.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".slv");
+  RememberFolder(path);
+  const QString name = QFileInfo(path).fileName();
   const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
   const devlink::TuningFileResult result =
       devlink::WriteTuningFile(std::filesystem::path(QFile::encodeName(path).toStdString()), block);
   if (!result.Ok()) {
+    ShowStatus(QStringLiteral("没有保存: %1 (%2)").arg(name, TuningFileError(result)));
     dialogs_.ShowWarning(this, QStringLiteral("错误"),
                          QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
+    return;
   }
+  TakeAsFileState(path);
+  ShowStatus(QStringLiteral("已保存到 %1").arg(name));
 }
 
 void RingWnd_window::LoadTuningFile() {
-  const QString path =
-      dialogs_.GetOpenFileName(this, QStringLiteral("打开调音数据文件"), kTuningFilter);
+  const QString path = dialogs_.GetOpenFileName(
+      this, {QStringLiteral("打开调音数据文件"), kTuningFilter, FileFolder(), QString()});
   if (path.isEmpty()) return;
+  RememberFolder(path);
+  const QString name = QFileInfo(path).fileName();
   devlink::FullStateBlock block{};
   const devlink::TuningFileResult result =
       devlink::ReadTuningFile(std::filesystem::path(QFile::encodeName(path).toStdString()), block);
   if (!result.Ok()) {
+    ShowStatus(QStringLiteral("没有调出: %1 (%2)").arg(name, TuningFileError(result)));
     dialogs_.ShowWarning(this, QStringLiteral("错误"),
                          QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
     return;
@@ -641,6 +840,7 @@ void RingWnd_window::LoadTuningFile() {
   std::optional<devlink::ValueOutOfRange> outOfRange;
   if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this, &outOfRange) != 0) {
     if (outOfRange) {
+      ShowStatus(QStringLiteral("没有调出: %1 (%2)").arg(name, OutOfRangeText(*outOfRange)));
       dialogs_.ShowWarning(this, QStringLiteral("错误"),
                            QStringLiteral("%1\n%2").arg(path, OutOfRangeText(*outOfRange)));
     }
@@ -649,4 +849,8 @@ void RingWnd_window::LoadTuningFile() {
   host_->RefreshCharts();
   RestartHistory();
   devlink::SendFullStateBlock(link_, block.data(), block.size());
+  // Offline the block goes nowhere: the device is asked about it on the next connection.
+  if (online_ == 0) unsentEdits_ = true;
+  TakeAsFileState(path);
+  ShowStatus(QStringLiteral("已调出 %1").arg(name));
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <QLabel>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
+#include "link/full_state.h"
 #include "link/link_owner.h"
 #include "link/send_pacer.h"
 #include "params/edit_history.h"
@@ -43,6 +47,8 @@ constexpr unsigned kRearPhase180 = 40079;
 constexpr unsigned kSidePhase0 = 40076;
 constexpr unsigned kSidePhase180 = 40077;
 constexpr unsigned kAbout = 40031;
+constexpr unsigned kUndo = 40091;
+constexpr unsigned kRedo = 40092;
 }  // namespace cmd
 
 // The one main window: menu, control bar, page buttons, pages and status bar. It owns the
@@ -51,8 +57,10 @@ class RingWnd_window : public ui::Window,
                        public devlink::LinkOwner,
                        public devlink::ParameterAccess {
  public:
-  // startScan: look for the device at once, as the program does at start.
-  RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan = true);
+  // startScan: look for the device at once, as the program does at start, beginning with
+  // COMn, n = firstPort.
+  RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan = true,
+                 int firstPort = 1);
   ~RingWnd_window() override;
 
   // Parameter routing: shows values, never sends.
@@ -79,6 +87,15 @@ class RingWnd_window : public ui::Window,
   void UndoEdit();
   void RedoEdit();
   const params::EditHistory& History() const { return history_; }
+  // Values were changed that the device has not received: edits made while offline.
+  bool HasUnsentEdits() const { return unsentEdits_; }
+  // The tuning differs from the file last loaded or saved (the title's mark).
+  bool IsTuningModified() const { return isWindowModified(); }
+
+  // The question when the device's state arrives on a connection after offline edits.
+  static const QString kUnsentQuestion;
+  static constexpr int kAnswerSendWindows = 0;
+  static constexpr int kAnswerUseDevices = 1;
 
   ui::MenuBar* Menu() const { return menu_; }
   RingWnd_WndTabs* PageHost() const { return host_; }
@@ -121,6 +138,21 @@ class RingWnd_window : public ui::Window,
   void ShowPresetMark();
   void ShowPhaseMarks();
   void ShowStatus(const QString& text) { pane0_->setText(text); }
+  void UpdateEditMenu();
+  void OnHistoryChanged(bool edited);
+  // Applies one device report as it came.
+  void ApplyReport(const std::vector<devlink::ParameterValue>& values, bool refresh);
+  // A device report on a connection that has edits the device never got: held until the
+  // device's whole state is in, then the user says whose values stay.
+  void HoldReport(const std::vector<devlink::ParameterValue>& values, bool refresh);
+  void SettleHeldReports();
+  // The file named in the title and the state it holds; the mark follows the difference.
+  void TakeAsFileState(const QString& path);
+  void ScheduleModifiedCheck();
+  void TakeDeviceView();
+  // The folder the file dialogs open in, kept across runs.
+  QString FileFolder() const;
+  void RememberFolder(const QString& path);
   void SendValue(int number, double value);
   // The device changed under the edits: they can no longer be undone.
   void RestartHistory();
@@ -162,4 +194,21 @@ class RingWnd_window : public ui::Window,
   // What the device missed, until the loss that follows shows it with the waiting text.
   QString undeliveredText_;
   int lastPort_ = 1;
+
+  QMenu* editMenu_ = nullptr;
+  // Edits the device did not get; asked about when it is connected again.
+  bool unsentEdits_ = false;
+  // Reports held while the device's state is compared with the window's, and poll ticks
+  // since the first of them (a device that never completes its state is asked about anyway).
+  bool holding_ = false;
+  bool asking_ = false;
+  std::vector<devlink::ParameterValue> held_;
+  bool heldRefresh_ = false;
+  int holdTicks_ = 0;
+  // The state last loaded or saved, when there is one.
+  std::optional<devlink::FullStateBlock> fileState_;
+  bool modifiedCheckPending_ = false;
+  // The values the device had last, as the window showed them when it went offline (or at
+  // start): what offline edits are measured against.
+  std::unordered_map<int, double> deviceView_;
 };

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controls/control_support.h"
+#include "controls/eq_math.h"
 #include "controls/fader.h"
 #include "controls/step_arrows.h"
 #include "controls/value_edits.h"
@@ -11,7 +12,6 @@
 #include "ui/paint.h"
 
 namespace {
-constexpr double kQStep = 0.05;
 constexpr double kQMinimum = 0.3;
 constexpr double kQMaximum = 8.0;
 }  // namespace
@@ -28,9 +28,14 @@ RingWnd_WndGain::RingWnd_WndGain(QWidget* parent, const QRect& rect) : ui::Windo
 }
 
 void RingWnd_WndGain::SetValue(double value) {
-  value_ = value;
+  Store(value);
+  fader_->SetValue(value_);
+}
+
+void RingWnd_WndGain::Store(double value) {
+  // The control holds what its edit shows, on the edit's grid.
   edit_->SetValue(value);
-  fader_->SetValue(value);
+  value_ = edit_->GetValue();
 }
 
 void RingWnd_WndGain::SetStep(double step) {
@@ -47,18 +52,16 @@ intptr_t RingWnd_WndGain::OnMessage(unsigned msg, uintptr_t wParam, intptr_t) {
   if (!value) return 0;
   switch (msg) {
     case ui::kMsgGainEntered:
-      value_ = *value;
+      Store(*value);
       fader_->SetValue(value_);
       Report(ui::kMsgGainEntered);
       break;
     case ui::kMsgFaderMoved:
-      value_ = *value;
-      edit_->SetValue(value_);
+      Store(*value);
       Report(ui::kMsgGainEntered);
       break;
     case ui::kMsgSetGain:
-      value_ = *value;
-      edit_->SetValue(value_);
+      Store(*value);
       // Keep the fader on the new value too, or its next drag would start from the old one.
       fader_->SetValue(value_);
       Report(ui::kMsgGainPreview);
@@ -83,8 +86,13 @@ RingWnd_WndQVal::RingWnd_WndQVal(QWidget* parent, const QRect& rect) : ui::Windo
 }
 
 void RingWnd_WndQVal::SetValue(double q) {
-  q_ = q;
+  Store(q);
+}
+
+void RingWnd_WndQVal::Store(double q) {
+  // On the edit's grid, so repeated steps of 0.05 do not drift off the device's Q codes.
   edit_->SetValue(q);
+  q_ = edit_->GetValue();
 }
 
 void RingWnd_WndQVal::SetLock(int lock) {
@@ -93,7 +101,7 @@ void RingWnd_WndQVal::SetLock(int lock) {
 }
 
 void RingWnd_WndQVal::Report() {
-  edit_->SetValue(q_);
+  Store(q_);
   NotifyParent(ui::kMsgQEntered, controls::PointerWParam(&q_), 0);
 }
 
@@ -101,12 +109,12 @@ intptr_t RingWnd_WndQVal::OnMessage(unsigned msg, uintptr_t wParam, intptr_t) {
   if (locked_) return 0;
   switch (msg) {
     case ui::kMsgStepDown:
-      q_ -= kQStep;
+      q_ -= controls::kQStep;
       if (q_ < kQMinimum) q_ = kQMinimum;
       Report();
       break;
     case ui::kMsgStepUp:
-      q_ += kQStep;
+      q_ += controls::kQStep;
       if (q_ > kQMaximum) q_ = kQMaximum;
       Report();
       break;
@@ -155,25 +163,27 @@ RingWnd_WndPEQ::RingWnd_WndPEQ(QWidget* parent, const QRect& rect) : ui::Window(
 
 void RingWnd_WndPEQ::Setup(int band, double frequency, double gain, double q) {
   band_ = band;
-  values_ = {frequency, gain, q};
-  gain_->SetValue(gain);
-  frequency_->SetValue(frequency);
-  q_->SetValue(q);
+  SetGain(gain);
+  SetFrequency(frequency);
+  SetQ(q);
 }
 
+// Each setter keeps the value as its control holds it, so what the page reads back, saves
+// and copies is what the editor shows.
 void RingWnd_WndPEQ::SetFrequency(double frequency) {
-  values_.frequency = frequency;
   frequency_->SetValue(frequency);
+  // A fixed-text edit ignores values; the band still takes the frequency on the same grid.
+  values_.frequency = controls::SnapToGrid(frequency, controls::kFrequencyStep);
 }
 
 void RingWnd_WndPEQ::SetGain(double gain) {
-  values_.gain = gain;
   gain_->SetValue(gain);
+  values_.gain = gain_->GetValue();
 }
 
 void RingWnd_WndPEQ::SetQ(double q) {
-  values_.q = q;
   q_->SetValue(q);
+  values_.q = q_->GetValue();
 }
 
 void RingWnd_WndPEQ::SetFreqMode(int mode) {

@@ -29,13 +29,14 @@ class RingWnd_WndGain : public ui::Window {
 
  private:
   void Report(unsigned msg);
+  void Store(double value);
 
   double value_ = 375.0;  // until the owner sets it
   RingEditGain* edit_;
   RingWnd_WndVGain* fader_;
 };
 
-// Q edit between a down and an up arrow, stepping 0.05 within 0.3 .. 8 (no snapping). Reports
+// Q edit between a down and an up arrow, stepping 0.05 within 0.3 .. 8 on the Q grid. Reports
 // kMsgQEntered to its parent with wParam = pointer to its Q, unless locked.
 class RingWnd_WndQVal : public ui::Window {
  public:
@@ -56,6 +57,7 @@ class RingWnd_WndQVal : public ui::Window {
 
  private:
   void Report();
+  void Store(double q);
 
   double q_ = 1.0;
   bool locked_ = false;

@@ -32,10 +32,12 @@ class AxisDrag {
  public:
   void Begin(int pos) {
     active_ = true;
-    last_ = accumulated_ = pos;
+    start_ = last_ = accumulated_ = pos;
   }
   void End() { active_ = false; }
   bool Active() const { return active_; }
+  // Where the press caught the thumb.
+  int Start() const { return start_; }
   // The accumulated position after the mouse moved to pos.
   int Follow(int pos) {
     accumulated_ += pos - last_;
@@ -45,6 +47,7 @@ class AxisDrag {
 
  private:
   bool active_ = false;
+  int start_ = 0;
   int last_ = 0;
   int accumulated_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/control_support.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
 
@@ -110,15 +111,26 @@ std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis) {
   return labels;
 }
 
-std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band) {
+std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band, const PlotArea& plot) {
   // Rows of 10 px: below the point for a boost, above it (nearest row first) otherwise.
   const bool below = band.gain > 0;
   const auto row = [&](int k) { return below ? py + 10 + 10 * k : py - 20 - 10 * k; };
-  return {{
+  std::array<ChartText, 3> rows{{
       {QRect(px - 30, row(0), 60, 10), QString::asprintf("%dHz", Pixel(band.frequency)), kCentred},
       {QRect(px - 30, row(1), 60, 10), QString::asprintf("%0.1fdB", band.gain), kCentred},
       {QRect(px - 30, row(2), 60, 10), QString::asprintf("Q:%0.2f", band.q), kCentred},
   }};
+  // A point near an edge would have its values cut off by the window or written over the
+  // axis labels: the block moves inside the plot as a whole.
+  const QRect block = rows[0].box.united(rows[2].box);
+  const auto inside = [](int low, int high, int first, int size) {
+    return std::max(low, std::min(first, high - size)) - first;
+  };
+  const QPoint shift(inside(plot.left, plot.right, block.x(), block.width()),
+                     inside(plot.top, plot.bottom, block.y(), block.height()));
+  for (ChartText& t : rows)
+    t.box.translate(shift);
+  return rows;
 }
 
 QColor BandColour(int index) {
@@ -282,13 +294,26 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
   // The band grabbed at button-down, even if the owner has selected another one since.
   if (dragBand_ < 0 || dragBand_ >= bandCount_) return false;
   EqBand& b = bands_[dragBand_];
+  // The point sits within its hit box, not on the pixel that was pressed: a coordinate the
+  // mouse has not moved along keeps the band's value from the press.
+  const bool sameColumn = mx == pressAt_.x();
+  const bool sameRow = my == pressAt_.y();
   if (mode_ == DragMode::Point) {
-    double f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
-    double g = HasGain(b.kind) ? std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0) : 0.0;
-    f = SnapToStep(f, kFrequencyStep);
-    g = SnapToStep(g, gainStep_);
-    if (!release && std::fabs(b.frequency - f) < kFrequencyStep &&
-        std::fabs(b.gain - g) < gainStep_) {
+    // Dragged values land on the grid, also within one step of zero: the device holds no
+    // 0.05 dB.
+    double f = pressBand_.frequency;
+    if (!sameColumn) {
+      f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
+      f = SnapToGrid(f, kFrequencyStep);
+    }
+    double g = pressBand_.gain;
+    if (!HasGain(b.kind)) {
+      g = 0.0;
+    } else if (!sameRow) {
+      g = SnapToGrid(std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0), gainStep_);
+    }
+    if (!release && !MovedByStep(b.frequency, f, kFrequencyStep) &&
+        !MovedByStep(b.gain, g, gainStep_)) {
       return false;
     }
     b.frequency = f;
@@ -296,7 +321,7 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
   } else if (HasQHandles(b.kind)) {
     const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
     const double q = OffsetToQ(std::abs(mx - px));
-    b.q = q <= 0.3 ? 0.3 : (q >= 8 ? 8 : q);
+    b.q = sameColumn ? pressBand_.q : (q <= 0.3 ? 0.3 : (q >= 8 ? 8 : q));
   } else {
     return false;
   }
@@ -330,6 +355,7 @@ void RingWnd_WndEQChart::mousePressEvent(QMouseEvent* event) {
   mode_ = hit;
   dragBand_ = band;
   pressAt_ = pos;
+  pressBand_ = bands_[band];
   moved_ = false;
   selected_ = band;
   ComputeCurves();
@@ -484,7 +510,7 @@ void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
-    for (const ChartText& t : BandValueLabels(px, py, b))
+    for (const ChartText& t : BandValueLabels(px, py, b, plot_))
       p.drawText(t.box, t.flags, t.text);
     if (HasQHandles(b.kind)) {
       const int q = Pixel(QToOffset(b.q));

@@ -33,8 +33,8 @@ struct ChartText {
 std::vector<ChartText> FrequencyLabels(const PlotArea& plot, const FrequencyAxis& axis);
 std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis);
 // The three value rows of the selected band whose point is at (px, py): below the point when
-// the gain is above 0, above it otherwise.
-std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band);
+// the gain is above 0, above it otherwise; moved inside the plot where they would cross its edge.
+std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band, const PlotArea& plot);
 // Pen and brush colour of band `index` (0 .. 31).
 QColor BandColour(int index);
 
@@ -121,8 +121,10 @@ class RingWnd_WndEQChart : public ui::Window {
   bool dragging_ = false;
   DragMode mode_ = DragMode::None;
   int dragBand_ = -1;
-  // Where the button went down, and whether the mouse has left that pixel since.
+  // Where the button went down, the dragged band as it was then, and whether the mouse has
+  // left that pixel since.
   QPoint pressAt_;
+  controls::EqBand pressBand_;
   bool moved_ = false;
   double gainStep_ = controls::kDefaultGainStep;
   controls::FrequencyAxis axis_;

@@ -23,7 +23,7 @@ constexpr double kDbPerNeper = 10 / std::numbers::ln10;  // 10 log10(r) = kDbPer
 double SnapWith(double value, double step, double nudge) {
   if (std::fabs(step) < kNudge) return value;
   const double k = std::trunc((value + nudge) / step);
-  return k != 0.0 ? k * step : value;
+  return k != 0.0 ? StepMultiple(k, step) : value;
 }
 
 FrequencyAxis MakeAxis(std::initializer_list<int32_t> labels,
@@ -227,6 +227,13 @@ double YToGain(int y, const PlotArea& plot, const GainAxis& axis) {
 
 double GainToY(double db, const PlotArea& plot, const GainAxis& axis) {
   return GainMapping(plot, axis)(db);
+}
+
+double StepMultiple(double k, double step) {
+  // Steps of 1 / n (0.1, 0.05, 1): dividing by the whole n rounds once, from the exact quotient.
+  const double perUnit = std::round(1 / step);
+  if (perUnit >= 1 && std::fabs(1 / step - perUnit) < 1e-9 * perUnit) return k / perUnit;
+  return k * step;
 }
 
 double SnapToStep(double value, double step) {

@@ -60,8 +60,9 @@ struct PlotArea {
 // The plot of a chart whose client area is clientWidth x clientHeight.
 PlotArea PlotForClient(int clientWidth, int clientHeight);
 
+// The device's own grids: whole hertz, tenths of a decibel, Q codes of 0.05.
 constexpr double kFrequencyStep = 1.0;
-constexpr double kDefaultGainStep = 0.2;
+constexpr double kDefaultGainStep = 0.1;
 constexpr double kQStep = 0.05;
 
 // Response of one band in dB at f Hz; minus infinity where a pass filter has its zero.
@@ -83,6 +84,10 @@ constexpr double OffsetToQ(double px) {
 constexpr double QToOffset(double q) {
   return q * 10;
 }
+
+// k steps as the double nearest to the decimal they make: 3 steps of 0.1 are 0.3, where
+// 3 * 0.1 is 0.30000000000000004 and differs from the 0.3 the device's code 3 reads as.
+double StepMultiple(double k, double step);
 
 // Snaps a frequency or gain to whole steps toward zero; a value smaller than one step in
 // magnitude comes back unchanged, as does any value when the step is (nearly) zero.

@@ -92,11 +92,16 @@ void RingWnd_WndVGain::mousePressEvent(QMouseEvent* event) {
   // Only a press on the thumb grabs it; elsewhere the fader does not jump.
   if (std::abs(pos.x() - cx) > 6 || std::abs(pos.y() - ty) > 8) return;
   drag_.Begin(pos.y());
+  pressValue_ = value_;
   update();
 }
 
 double RingWnd_WndVGain::DragTo(int row) {
-  return controls::SnapToGrid(RowToValue(drag_.Follow(row)), step_);
+  const int at = drag_.Follow(row);
+  // The thumb's row stands for a range of values: back on the pressed row, the value is the
+  // one it had, not the row's own (a click must not turn 4.9 into 5.0).
+  if (at == drag_.Start()) return pressValue_;
+  return controls::SnapToGrid(RowToValue(at), step_);
 }
 
 void RingWnd_WndVGain::NotifyValue() {

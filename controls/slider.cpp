@@ -136,11 +136,16 @@ void RingWnd_WndHSlider::mousePressEvent(QMouseEvent* event) {
   // Only a press on the thumb grabs it; elsewhere the slider does not jump.
   if (pos.x() < tx - 4 || pos.x() > tx + 10 || std::abs(pos.y() - cy) > 5) return;
   drag_.Begin(pos.x());
+  pressValue_ = value_;
   update();
 }
 
 double RingWnd_WndHSlider::DragTo(int column) {
-  return controls::SnapToGrid(ColumnToValue(drag_.Follow(column)), kStep);
+  const int at = drag_.Follow(column);
+  // The thumb is wider than a column: a click on it, or a drag back to where it was caught,
+  // keeps the value it had (a high-pass of 63 Hz must not become 61 Hz by a click).
+  if (at == drag_.Start()) return pressValue_;
+  return controls::SnapToGrid(ColumnToValue(at), kStep);
 }
 
 void RingWnd_WndHSlider::NotifyValue() {

@@ -50,6 +50,7 @@ class RingWnd_WndHSlider : public ui::Window {
   int idHigh_ = 0;
   int labelMode_ = 0;
   controls::AxisDrag drag_;
+  double pressValue_ = 0.0;  // when the press caught the thumb
   int trackLeft_ = 0;
   int trackTop_ = 0;
   int trackRight_ = 0;

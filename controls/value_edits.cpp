@@ -1,8 +1,13 @@
 #include "controls/value_edits.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "controls/control_support.h"
 #include "ui/colours.h"
@@ -11,9 +16,13 @@
 
 namespace {
 
-const controls::EditRules kGainRules{"+-", 10, -10.0, 10.0, ui::kMsgGainEntered, true};
-const controls::EditRules kFrequencyRules{"", 10, 0.0, 20000.0, ui::kMsgFrequencyEntered, false};
-const controls::EditRules kQRules{"", 5, 0.3, 8.0, ui::kMsgQEntered, false};
+const controls::EditRules kGainRules{"+-", 10, -10.0, 10.0, ui::kMsgGainEntered};
+const controls::EditRules kFrequencyRules{"", 10, 0.0, 20000.0, ui::kMsgFrequencyEntered};
+const controls::EditRules kQRules{"", 5, 0.3, 8.0, ui::kMsgQEntered};
+
+// QLineEdit keeps this many pixels between its contents rectangle and the text on each side.
+constexpr int kInnerMargin = 2;
+constexpr double kSmallestPoints = 6.0;
 
 const std::array<QString, 3> kFixedFrequencyTexts{QStringLiteral("低"), QStringLiteral("中"),
                                                   QStringLiteral("高")};
@@ -112,9 +121,9 @@ bool FilteredEdit::event(QEvent* event) {
 void FilteredEdit::Enter() {
   const double entry =
       std::clamp(ParseDecimal(text().left(rules_.parseLimit)), rules_.low, rules_.high);
+  // What is reported is what the edit now holds and shows, never a finer entry.
   SetValue(entry);
-  const double* reported = rules_.reportsStoredValue ? &value_ : &entry;
-  ui::Window::SendMessage(NearestWindow(this), rules_.message, PointerWParam(reported), 0);
+  ui::Window::SendMessage(NearestWindow(this), rules_.message, PointerWParam(&value_), 0);
 }
 
 void FilteredEdit::ShowReadOnly() {
@@ -155,7 +164,7 @@ RingEditFq::RingEditFq(QWidget* parent, const QRect& rect)
 
 void RingEditFq::SetValue(double value) {
   if (mode_ != 0) return;
-  value_ = value;
+  value_ = controls::SnapToGrid(value, controls::kFrequencyStep);
   setText(QString::number(controls::TruncateToInt(value_)));
 }
 
@@ -174,11 +183,32 @@ void RingEditFq::SetMode(int mode) {
 }
 
 RingEditQ::RingEditQ(QWidget* parent, const QRect& rect)
-    : controls::FilteredEdit(parent, rect, kQRules) {
+    : controls::FilteredEdit(parent, rect, kQRules), dialogFont_(font()) {
+  // The box between the arrows is 25 pixels wide: the text may use the line edit's inner
+  // margins, which it never needs for a cursor at either end of a centred number.
+  setTextMargins(-kInnerMargin, 0, -kInnerMargin, 0);
   SetValue(value_);
 }
 
+void RingEditQ::FitText() {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width();
+  // Two decimals would not fit in the dialog font and scroll to ".55": a smaller size shows
+  // them whole.
+  QFont face = dialogFont_;
+  double points = QFontInfo(face).pointSizeF();
+  while (QFontMetrics(face).horizontalAdvance(text()) > room && points > kSmallestPoints) {
+    points -= 0.5;
+    face.setPointSizeF(points);
+  }
+  setFont(face);
+}
+
 void RingEditQ::SetValue(double value) {
-  value_ = value;
-  setText(QString::asprintf("%.1f", value_));
+  value_ = controls::SnapQToStep(value, controls::kQStep);
+  const double tenths = value_ * 10;
+  const bool oneDecimal = std::fabs(tenths - std::round(tenths)) < 1e-6;
+  setText(QString::asprintf(oneDecimal ? "%.1f" : "%.2f", value_));
+  FitText();
 }

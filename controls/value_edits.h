@@ -1,7 +1,10 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QLineEdit>
 #include <QString>
+
+#include "controls/eq_math.h"
 
 namespace controls {
 
@@ -11,13 +14,12 @@ struct EditRules {
   int parseLimit;               // Enter reads at most this many characters
   double low;                   // Enter clamps the entry to low .. high
   double high;
-  unsigned message;         // sent to the nearest window above on Enter
-  bool reportsStoredValue;  // wParam points to the stored value, else to the clamped entry
+  unsigned message;  // sent to the nearest window above on Enter, wParam = the stored value
 };
 
-// A single-line edit holding a double. Characters outside its set are dropped; Enter parses
-// the text as a plain decimal number (anything else reads 0), clamps it, shows it through
-// SetValue and reports it upward.
+// A single-line edit holding a double on the device's grid. Characters outside its set are
+// dropped; Enter parses the text as a plain decimal number (anything else reads 0), clamps it,
+// stores and shows it through SetValue and reports the stored value upward.
 class FilteredEdit : public QLineEdit {
  public:
   double GetValue() const { return value_; }
@@ -46,7 +48,7 @@ double ParseDecimal(const QString& text);
 
 }  // namespace controls
 
-// Gain in dB, snapped to its step; reports kMsgGainEntered with a pointer to its stored value.
+// Gain in dB, snapped to its step; reports kMsgGainEntered.
 class RingEditGain : public controls::FilteredEdit {
  public:
   RingEditGain(QWidget* parent, const QRect& rect);
@@ -58,15 +60,15 @@ class RingEditGain : public controls::FilteredEdit {
  private:
   void ShowValue();
 
-  double step_ = 0.2;
+  double step_ = controls::kDefaultGainStep;
 };
 
-// Frequency in Hz; reports kMsgFrequencyEntered with a pointer to the clamped entry. Modes 1, 2
-// and 3 show the fixed texts "低", "中", "高", read-only, and ignore new values.
+// Frequency in whole Hz; reports kMsgFrequencyEntered. Modes 1, 2 and 3 show the fixed texts
+// "低", "中", "高", read-only, and ignore new values.
 class RingEditFq : public controls::FilteredEdit {
  public:
   RingEditFq(QWidget* parent, const QRect& rect);
-  // Only in mode 0: shows "%d" of the value.
+  // Only in mode 0: stores the value truncated to whole hertz, as the device takes it.
   void SetValue(double value) override;
   void SetMode(int mode);
   int GetMode() const { return mode_; }
@@ -76,9 +78,15 @@ class RingEditFq : public controls::FilteredEdit {
   QColor editableBase_;
 };
 
-// Q; reports kMsgQEntered with a pointer to the clamped entry. Shows "%.1f".
+// Q on the 0.05 grid of the device's Q codes; reports kMsgQEntered.
 class RingEditQ : public controls::FilteredEdit {
  public:
   RingEditQ(QWidget* parent, const QRect& rect);
+  // Shows "%.1f" where that is exact, otherwise "%.2f" (2.55, not 2.5 or 2.6).
   void SetValue(double value) override;
+
+ private:
+  void FitText();
+
+  QFont dialogFont_;
 };

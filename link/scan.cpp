@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "link/device_link.h"
+#include "link/port_number.h"
 
 namespace devlink {
 
@@ -45,10 +46,11 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
   auto report = [&](int port, int status) {
     if (owner != nullptr) owner->ReportStatus(attempt, port, status);
   };
-  // The port that answered last time goes first, then the others in order.
-  std::array<int, kLastScanPort> order{};
+  // The port that answered last time (or the one the user named) goes first, then the others
+  // in order.
+  std::array<int, kLastScanPort + 1> order{};
   size_t count = 0;
-  if (firstPort >= 1 && firstPort <= kLastScanPort) order[count++] = firstPort;
+  if (firstPort >= 1 && firstPort <= kHighestComNumber) order[count++] = firstPort;
   for (int p = 1; p <= kLastScanPort; ++p) {
     if (p != firstPort) order[count++] = p;
   }

@@ -1,5 +1,6 @@
 #include "link/tuning_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+#include "params/input_file.h"
 
 namespace devlink {
 
@@ -16,21 +22,6 @@ namespace {
 
 TuningFileResult Failure(TuningFileStatus status, int error = 0) {
   return {status, error};
-}
-
-// Reads until count bytes or end of file; -1 on error (errno set).
-ssize_t ReadFull(int fd, uint8_t* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = read(fd, buffer + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
 }
 
 bool WriteFull(int fd, const uint8_t* bytes, size_t count) {
@@ -46,11 +37,15 @@ bool WriteFull(int fd, const uint8_t* bytes, size_t count) {
   return true;
 }
 
+// A temporary's name: ".NAME.tmp-PID-N". The saving process's id in it tells a temporary left
+// by a killed save from one a running save is about to rename.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 std::filesystem::path NameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
   std::string name = ".";
   name += target.filename().string();
-  name += ".tmp-";
+  name += kTemporaryMark;
   name += std::to_string(getpid());
   name += '-';
   name += std::to_string(counter++);
@@ -59,24 +54,59 @@ std::filesystem::path NameBeside(const std::filesystem::path& target) {
   return temporary;
 }
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a temporary's name; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name) {
+  if (name.empty() || name.front() != '.') return 0;
+  const size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos || !AllDigits(name.substr(dash + 1))) return 0;
+  const std::string_view head = name.substr(0, dash);
+  const size_t mark = head.rfind(kTemporaryMark);
+  // At least one character of NAME between the leading dot and the mark.
+  if (mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view digits = head.substr(mark + kTemporaryMark.size());
+  if (!AllDigits(digits)) return 0;
+  pid_t pid = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (ec != std::errc{} || ptr != digits.data() + digits.size()) return 0;
+  return pid;
+}
+
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   std::filesystem::path folder = file.parent_path();
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// Follows symlinks to the file they finally name, which need not exist yet. ELOOP for a loop.
-int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+// The kernel's protected_symlinks rule, which links resolved here would never meet: in a
+// sticky folder that everyone may write (/tmp), a link is followed only when it belongs to the
+// follower or to the folder's owner, so that no other user can plant one to the saver's files.
+bool MayFollow(const struct stat& link, const std::filesystem::path& folder) {
+  if (link.st_uid == geteuid()) return true;
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (info.st_mode & kShared) != kShared || info.st_uid == link.st_uid;
+}
+
+// Follows symlinks to the file they finally name, which need not exist yet.
+TuningFileResult ResolveLinks(const std::filesystem::path& path, std::filesystem::path& target) {
   target = path;
   for (int depth = 0; depth < 40; ++depth) {
     struct stat info {};
-    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(info.st_mode)) return 0;
+    if (lstat(target.c_str(), &info) != 0) {
+      return errno == ENOENT ? TuningFileResult{} : Failure(TuningFileStatus::kCannotCreate, errno);
+    }
+    if (!S_ISLNK(info.st_mode)) return {};
+    if (!MayFollow(info, FolderOf(target))) return Failure(TuningFileStatus::kUnsafeLink);
     std::error_code ec;
     const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) return ec.value();
+    if (ec) return Failure(TuningFileStatus::kCannotCreate, ec.value());
     target = next.is_absolute() ? next : FolderOf(target) / next;
   }
-  return ELOOP;
+  return Failure(TuningFileStatus::kCannotCreate, ELOOP);
 }
 
 bool InGroup(gid_t group) {
@@ -102,15 +132,18 @@ int CreateUnnamed(const std::filesystem::path& folder) {
   return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
+// Gives the unnamed file fd the name path; EEXIST when something already has it.
+int LinkAs(int fd, const std::filesystem::path& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // Gives the unnamed file fd a fresh name beside target.
 int LinkBeside(int fd, const std::filesystem::path& target, std::filesystem::path& temporary) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = NameBeside(target);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
+    const int error = LinkAs(fd, temporary);
+    if (error != EEXIST) return error;
   }
   return EEXIST;
 }
@@ -139,23 +172,45 @@ void SyncFolder(const std::filesystem::path& file) {
 
 }  // namespace
 
-TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block) {
-  // Non-blocking, so that a named pipe picked by mistake cannot hang the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Failure(TuningFileStatus::kCannotOpen, errno);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    close(fd);
-    return Failure(TuningFileStatus::kReadError, error);
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  const int dirFd = dirfd(dir);
+  struct stat folderInfo {};
+  const bool sticky = fstat(dirFd, &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0;
+  int removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    // A live process (or one not ours to ask, EPERM) may still rename its temporary.
+    if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    // In a sticky folder only what the kernel lets a user remove there, also when run as root.
+    if (sticky && info.st_uid != geteuid() && folderInfo.st_uid != geteuid()) continue;
+    if (unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
   }
-  // One byte more than a block tells a long file from a block without reading all of it.
-  std::array<uint8_t, kFullStateSize + 1> buffer{};
-  const ssize_t n = ReadFull(fd, buffer.data(), buffer.size());
-  const int readError = errno;
-  close(fd);
-  if (n < 0) return Failure(TuningFileStatus::kReadError, readError);
-  switch (CheckFullStateBlock(buffer.data(), static_cast<size_t>(n))) {
+  closedir(dir);
+  return removed;
+}
+
+TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBlock& block) {
+  const params::InputFile file = params::ReadInputFile(path, kFullStateSize);
+  switch (file.status) {
+    case params::InputFileStatus::kOk:
+      break;
+    case params::InputFileStatus::kCannotOpen:
+      return Failure(TuningFileStatus::kCannotOpen, file.systemError);
+    case params::InputFileStatus::kNotRegularFile:
+      return Failure(TuningFileStatus::kNotRegularFile);
+    case params::InputFileStatus::kTooLarge:
+      return Failure(TuningFileStatus::kWrongSize);
+    case params::InputFileStatus::kReadError:
+      return Failure(TuningFileStatus::kReadError, file.systemError);
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+  switch (CheckFullStateBlock(bytes, file.bytes.size())) {
     case BlockCheck::kWrongSize:
       return Failure(TuningFileStatus::kWrongSize);
     case BlockCheck::kBadFormat:
@@ -165,16 +220,14 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
     case BlockCheck::kValid:
       break;
   }
-  std::copy_n(buffer.begin(), kFullStateSize, block.begin());
+  std::copy_n(bytes, kFullStateSize, block.begin());
   return {};
 }
 
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block) {
   // Saving over a link replaces the file it points to, not the link.
   std::filesystem::path target;
-  if (const int error = ResolveLinks(path, target); error != 0) {
-    return Failure(TuningFileStatus::kCannotCreate, error);
-  }
+  if (const TuningFileResult resolved = ResolveLinks(path, target); !resolved.Ok()) return resolved;
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
@@ -182,9 +235,12 @@ TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullSt
   }
   if (exists && !MayWrite(old)) return Failure(TuningFileStatus::kNotWritable, EACCES);
 
+  const std::filesystem::path folder = FolderOf(target);
+  RemoveStaleTemporaries(folder);
+
   std::filesystem::path temporary;
   bool named = false;
-  int fd = CreateUnnamed(FolderOf(target));
+  int fd = CreateUnnamed(folder);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     fd = CreateNamed(target, temporary);
     named = fd >= 0;
@@ -209,22 +265,26 @@ TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullSt
   if (!WriteFull(fd, block.data(), block.size()) || fsync(fd) != 0) {
     return fail(TuningFileStatus::kWriteError, errno);
   }
+  // fsync has reported any write error, so the file is closed only after it has its name: the
+  // time a kill would leave a temporary is the link and the rename, nothing more.
   if (!named) {
-    if (const int error = LinkBeside(fd, target, temporary); error != 0) {
-      return fail(TuningFileStatus::kWriteError, error);
+    // Nothing to replace: the finished file takes its name in one step, with no temporary.
+    const int error = exists ? EEXIST : LinkAs(fd, target);
+    if (error == 0) {
+      close(fd);
+      SyncFolder(target);
+      return {};
+    }
+    if (error != EEXIST) return fail(TuningFileStatus::kWriteError, error);
+    if (const int linkError = LinkBeside(fd, target, temporary); linkError != 0) {
+      return fail(TuningFileStatus::kWriteError, linkError);
     }
     named = true;
   }
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(TuningFileStatus::kWriteError, error);
-  }
   if (rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(TuningFileStatus::kWriteError, error);
+    return fail(TuningFileStatus::kWriteError, errno);
   }
+  close(fd);
   SyncFolder(target);
   return {};
 }

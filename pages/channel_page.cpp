@@ -181,9 +181,10 @@ void ChannelPage::BuildEditors(const Editors& block) {
       editor->Setup(spec_.bands * c + k, spec_.chartBands[static_cast<size_t>(k) + 1].frequency,
                     0.0, 1.0);
       editors.push_back(editor);
+      // The editor, its fader and the chart share the page's gain grid.
+      editor->SetGainStep(spec_.gainStep);
       if (tone) {
         // Fixed frequency and Q: only the gain moves, in whole steps.
-        editor->SetGainStep(spec_.gainStep);
         editor->SetQLock(1);
         editor->SetFreqMode(k + 1);
         for (int sub = 0; sub < spec_.plainSubs; ++sub)
@@ -203,7 +204,7 @@ void ChannelPage::BuildCharts() {
     auto* chart = new RingWnd_WndEQChart(this, spec_.channels[static_cast<size_t>(c)].chart);
     chart->SetIdentity(c, bandCount);
     if (spec_.subwooferAxis) chart->SetFrequencyAxis(controls::SubwooferFrequencyAxis());
-    if (spec_.gainStep != controls::kDefaultGainStep) chart->SetGainStep(spec_.gainStep);
+    chart->SetGainStep(spec_.gainStep);
     for (int b = 0; b < bandCount; ++b) {
       const ChartBand& band = spec_.chartBands[static_cast<size_t>(b)];
       chart->SetBand(b, band.kind, band.frequency, 0.0, 1.0);
@@ -301,22 +302,24 @@ void ChannelPage::RefreshCharts() {
 
 void ChannelPage::ApplyLinkFlag() {
   if (!Mirroring()) return;
-  RingWnd_WndEQChart* from = Chart(0);
+  // From the controls that hold the device's values: the chart keeps its own snapped copy.
   RingWnd_WndEQChart* to = Chart(1);
   const int last = LastBand();
   for (int b = 0; b <= last; ++b) {
-    const BandTriple t{from->GetBandFrequency(b), from->GetBandGain(b), from->GetBandQ(b)};
-    SetBandTriple(to, b, t);
-    if (b == 0) {
-      HighPass(1)->SetValue(t.frequency);
-      ObserveCorner(1, CornerOf(1, Target::kHighPass), t.frequency);
-    } else if (b == last) {
-      LowPass(1)->SetValue(t.frequency / spec_.lpUnit);
-      ObserveCorner(1, CornerOf(1, Target::kLowPass), t.frequency / spec_.lpUnit);
-    } else {
-      SetEditorTriple(Editor(1, b - 1), t);
-      ObserveBand(1, b - 1, t);
+    if (b == 0 || b == last) {
+      const Target which = b == 0 ? Target::kHighPass : Target::kLowPass;
+      const double value = CornerOf(0, which).slider->GetValue();
+      const Corner corner = CornerOf(1, which);
+      corner.slider->SetValue(value);
+      to->SetBandFrequency(corner.band, value * corner.unit);
+      ObserveCorner(1, corner, value);
+      continue;
     }
+    const RingWnd_WndPEQ* from = Editor(0, b - 1);
+    const BandTriple t{from->GetFrequency(), from->GetGain(), from->GetQ()};
+    SetBandTriple(to, b, t);
+    SetEditorTriple(Editor(1, b - 1), t);
+    ObserveBand(1, b - 1, t);
   }
   to->Refresh();
 }

@@ -117,17 +117,15 @@ constexpr Item kSubwooferItems[] = {
     Charts{},
 };
 
-constexpr double kGainStep = controls::kDefaultGainStep;
-
 constexpr PageSpec kMoviePages[] = {
     {"RingWnd_WndFlmLftRght", GroupKind::kParametric, 6, CornerForm::kBand, 1000, kFrontChannels,
-     kFrontBands, false, kGainStep, kFrontItems, 1},
+     kFrontBands, false, kBandGainStep, kFrontItems, 1},
     {"RingWnd_WndFlmMid", GroupKind::kParametric, 6, CornerForm::kBand, 1000, kCentreChannels,
-     kCentreBands, false, kGainStep, kCentreItems, 1},
+     kCentreBands, false, kBandGainStep, kCentreItems, 1},
     {"RingWnd_WndFlmSurround", GroupKind::kParametric, 6, CornerForm::kBand, 1000,
-     kSurroundChannels, kSurroundBands, false, kGainStep, kSurroundItems, 1},
+     kSurroundChannels, kSurroundBands, false, kBandGainStep, kSurroundItems, 1},
     {"RingWnd_WndFlmSubwoof", GroupKind::kParametric, 6, CornerForm::kBand, 1, kSubwooferChannels,
-     kSubwooferBands, true, kGainStep, kSubwooferItems, 1},
+     kSubwooferBands, true, kBandGainStep, kSubwooferItems, 1},
 };
 
 }  // namespace

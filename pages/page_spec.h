@@ -90,10 +90,14 @@ struct PageSpec {
   std::span<const Channel> channels;
   std::span<const ChartBand> chartBands;  // high-pass, the bands, low-pass
   bool subwooferAxis;
-  double gainStep;              // of the chart and, for a tone group, of the editors
+  double gainStep;              // of the charts, the editors and their faders
   std::span<const Item> items;  // in creation order
   int plainSubs;                // sub-indices 0 .. plainSubs-1 a single value answers to
 };
+
+// Band gains step on the device's 0.1 dB; the tone bands in whole decibels.
+constexpr double kBandGainStep = controls::kDefaultGainStep;
+constexpr double kToneGainStep = 1.0;
 
 // Label modes of the sliders.
 namespace label_mode {

@@ -184,21 +184,19 @@ constexpr Item kSubwooferItems[] = {
     Charts{},
 };
 
-constexpr double kGainStep = controls::kDefaultGainStep;
-
 constexpr PageSpec kSingingPages[] = {
     {"RingWnd_WndMicphone", GroupKind::kParametric, 8, CornerForm::kValue, 1000, kMicChannels,
-     kMicBands, false, kGainStep, kMicItems, 1},
+     kMicBands, false, kBandGainStep, kMicItems, 1},
     {"RingWnd_WndEffect", GroupKind::kTone, 3, CornerForm::kValue, 1000, kEffectChannels,
-     kEffectBands, false, 1.0, kEffectItems, 3},
+     kEffectBands, false, kToneGainStep, kEffectItems, 3},
     {"RingWnd_WndLeftRiht", GroupKind::kParametric, 8, CornerForm::kBand, 1000, kFrontChannels,
-     kMusicBands, false, kGainStep, kFrontItems, 1},
+     kMusicBands, false, kBandGainStep, kFrontItems, 1},
     {"RingWnd_WndMid", GroupKind::kParametric, 8, CornerForm::kBand, 1000, kCentreChannels,
-     kMusicBands, false, kGainStep, kCentreItems, 1},
+     kMusicBands, false, kBandGainStep, kCentreItems, 1},
     {"RingWnd_WndSurround", GroupKind::kParametric, 8, CornerForm::kBand, 1000, kSurroundChannels,
-     kMusicBands, false, kGainStep, kSurroundItems, 1},
+     kMusicBands, false, kBandGainStep, kSurroundItems, 1},
     {"RingWnd_WndSubwoof", GroupKind::kParametric, 8, CornerForm::kBand, 1, kSubwooferChannels,
-     kSubwooferBands, true, kGainStep, kSubwooferItems, 1},
+     kSubwooferBands, true, kBandGainStep, kSubwooferItems, 1},
 };
 
 }  // namespace

@@ -179,4 +179,8 @@ bool FitsRange(int number, int sub, double value) {
   return !range || range->Contains(value);
 }
 
+bool IsUserEditable(int number, int sub) {
+  return IsValidAddress(number, sub) && IsUserEditable(*FindParameter(number));
+}
+
 }  // namespace params

@@ -79,6 +79,11 @@ struct ValueRange {
 std::optional<ValueRange> RangeOf(int number, int sub);
 // True when the value fits the address's range or the address has none.
 bool FitsRange(int number, int sub, double value);
+// True for a parameter the user edits: a window owns it and sends it.
+inline bool IsUserEditable(const ParamInfo& p) {
+  return p.send != SendKind::kNone && p.send != SendKind::kReceiveOnly;
+}
+bool IsUserEditable(int number, int sub);
 // One integer per address, ordered by number then sub-index, for lookups keyed by address.
 constexpr int AddressKey(int number, int sub) {
   return (number << 8) | (sub & 0xFF);

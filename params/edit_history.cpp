@@ -31,6 +31,7 @@ void EditHistory::RecordEdit(int origin, std::string_view label,
     entries_.push_back(std::move(entry));
     if (entries_.size() > depth_) entries_.erase(entries_.begin());
     cursor_ = entries_.size();
+    Tell(true);
     return;
   }
   // The same action goes on (a drag's next step): the first value before it stays.
@@ -51,11 +52,18 @@ void EditHistory::RecordEdit(int origin, std::string_view label,
     entries_.pop_back();
     --cursor_;
   }
+  Tell(true);
+}
+
+void EditHistory::Tell(bool edited) {
+  if (listener_) listener_(edited);
 }
 
 void EditHistory::NameLastStep(std::string label) {
-  if (cursor_ > 0 && cursor_ == entries_.size() && entries_[cursor_ - 1].gesture == gesture_)
+  if (cursor_ > 0 && cursor_ == entries_.size() && entries_[cursor_ - 1].gesture == gesture_) {
     entries_[cursor_ - 1].label = std::move(label);
+    Tell(false);
+  }
 }
 
 void EditHistory::ObserveValue(int number, int sub, double value) {
@@ -67,10 +75,11 @@ void EditHistory::Restart(const std::function<double(int, int)>& read) {
   cursor_ = 0;
   known_.clear();
   for (const ParamInfo& p : ParameterDirectory()) {
-    if (p.send == SendKind::kNone || p.send == SendKind::kReceiveOnly) continue;
+    if (!IsUserEditable(p)) continue;
     for (int sub = 0; sub < p.subCount; ++sub)
       known_[AddressKey(p.number, sub)] = read(p.number, sub);
   }
+  Tell(false);
 }
 
 const EditEntry* EditHistory::Undo(const std::function<void(const EditEntry&, bool)>& apply) {
@@ -82,6 +91,7 @@ const EditEntry* EditHistory::Undo(const std::function<void(const EditEntry&, bo
   for (const EditChange& c : entry.changes)
     known_[AddressKey(c.number, c.sub)] = c.before;
   ++gesture_;
+  Tell(true);
   return &entry;
 }
 
@@ -94,6 +104,7 @@ const EditEntry* EditHistory::Redo(const std::function<void(const EditEntry&, bo
   for (const EditChange& c : entry.changes)
     known_[AddressKey(c.number, c.sub)] = c.after;
   ++gesture_;
+  Tell(true);
   return &entry;
 }
 

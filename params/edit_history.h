@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "params/directory.h"
@@ -72,10 +73,17 @@ class EditHistory : public EditRecorder {
   // Names the step the current action made (when it made one), whatever its sends said.
   void NameLastStep(std::string label);
 
+  // Told after every change of the history: edited when values changed by a user edit, an
+  // undo or a redo; not for a restart or a renamed step.
+  void SetListener(std::function<void(bool edited)> listener) { listener_ = std::move(listener); }
+
   bool CanUndo() const { return cursor_ > 0; }
   bool CanRedo() const { return cursor_ < entries_.size(); }
   size_t UndoCount() const { return cursor_; }
   size_t RedoCount() const { return entries_.size() - cursor_; }
+  // The entry Undo or Redo would apply next; null when there is none.
+  const EditEntry* NextUndo() const { return CanUndo() ? &entries_[cursor_ - 1] : nullptr; }
+  const EditEntry* NextRedo() const { return CanRedo() ? &entries_[cursor_] : nullptr; }
   // Steps back or forward: apply(entry, undo) shows and sends the entry's before (undo) or
   // after values; what it sends meanwhile is not recorded. Null when there is nothing to do.
   const EditEntry* Undo(const std::function<void(const EditEntry&, bool undo)>& apply);
@@ -85,12 +93,15 @@ class EditHistory : public EditRecorder {
   double Known(int number, int sub, double fallback = 0.0) const;
 
  private:
+  void Tell(bool edited);
+
   size_t depth_;
   std::vector<EditEntry> entries_;
   size_t cursor_ = 0;  // entries before it are undone by Undo, from it on redone by Redo
   uint64_t gesture_ = 1;
   bool applying_ = false;
   std::unordered_map<int, double> known_;
+  std::function<void(bool edited)> listener_;
 };
 
 }  // namespace params

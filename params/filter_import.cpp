@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include "params/input_file.h"
 
 namespace params {
 
@@ -71,6 +74,11 @@ FilterImportError Refuse(int line, std::string_view text, std::string_view what)
   return {line, std::string(text), LineMessage(line, what)};
 }
 
+// NaN passes no comparison, so every range check asks for a finite value first.
+bool Within(double value, double low, double high) {
+  return std::isfinite(value) && value >= low - 1e-9 && value <= high + 1e-9;
+}
+
 // Rounded to the nearest multiple of step; the tiny offset keeps 0.15 from becoming 0.1.
 double Snap(double value, double step) {
   const double n = std::round(value / step + (value >= 0 ? 1e-9 : -1e-9));
@@ -108,6 +116,7 @@ LineResult ParseFilterLine(int number, std::string_view line, std::string_view b
   }
   std::optional<double> fc, gain, q;
   std::string_view fcText, gainText, qText;
+  bool bandwidth = false;  // q worked out from a bandwidth in octaves
   for (size_t i = 2; i < t.size(); ++i) {
     const std::string_view key = t[i];
     const bool hasNext = i + 1 < t.size();
@@ -124,14 +133,17 @@ LineResult ParseFilterLine(int number, std::string_view line, std::string_view b
     } else if (key == "Q" && hasNext) {
       qText = t[++i];
       q = Number(qText);
+      bandwidth = false;
       if (!q) return bad("Q值不是数字");
     } else if (key == "BW" && i + 2 < t.size() && t[i + 1] == "Oct") {
       qText = t[i + 2];
       const std::optional<double> octaves = Number(qText);
       i += 2;
       if (!octaves || *octaves <= 0) return bad("带宽不是正数");
+      // Huge and tiny bandwidths give inf / inf and x / 0 here; the range check refuses both.
       const double ratio = std::exp2(*octaves);
       q = std::sqrt(ratio) / (ratio - 1);
+      bandwidth = true;
     } else {
       return bad(Text("不认识的参数 ", key));
     }
@@ -141,18 +153,20 @@ LineResult ParseFilterLine(int number, std::string_view line, std::string_view b
   if (!q) return bad("缺少 Q值");
 
   const double f = std::round(*fc);
-  if (f < kFrequencyMin || f > kFrequencyMax) {
+  if (!Within(f, kFrequencyMin, kFrequencyMax)) {
     return {std::nullopt,
             Refuse(number, line, Text("频率 ", fcText, " Hz 超出范围（20～20000 Hz）"))};
   }
   const double g = Snap(*gain, 0.1);
-  if (g < -kGainLimit - 1e-9 || g > kGainLimit + 1e-9) {
+  if (!Within(g, -kGainLimit, kGainLimit)) {
     return {std::nullopt,
             Refuse(number, line, Text("增益 ", gainText, " dB 超出范围（-10～10 dB）"))};
   }
   const double snappedQ = Snap(*q, kQStep);
-  if (snappedQ < kQMin - 1e-9 || snappedQ > kQMax + 1e-9) {
-    return {std::nullopt, Refuse(number, line, Text("Q值 ", qText, " 超出范围（0.3～8）"))};
+  if (!Within(snappedQ, kQMin, kQMax)) {
+    return {std::nullopt, Refuse(number, line,
+                                 bandwidth ? Text("带宽 ", qText, " 倍频程超出范围（Q值 0.3～8）")
+                                           : Text("Q值 ", qText, " 超出范围（0.3～8）"))};
   }
   return {ImportedFilter{number, std::string(line), f, g, snappedQ}, std::nullopt};
 }
@@ -161,6 +175,14 @@ LineResult ParseFilterLine(int number, std::string_view line, std::string_view b
 
 FilterList ParseFilterSettings(std::string_view text) {
   FilterList list;
+  // Notepad starts a UTF-8 file with a byte-order mark, which would hide a first filter line.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+    list.error =
+        FilterImportError{0, {}, "这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）"};
+    return list;
+  }
   int number = 0;
   bool sawFilterLine = false;
   size_t pos = 0;
@@ -173,6 +195,7 @@ FilterList ParseFilterSettings(std::string_view text) {
     ++number;
     // A NUL byte never occurs in a text export; a binary file is refused as a whole.
     if (raw.find('\0') != std::string_view::npos) {
+      list.filters.clear();
       list.error = FilterImportError{0, {}, "这不是滤波器设置文件（文件含有非文本内容）"};
       return list;
     }
@@ -228,6 +251,29 @@ FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channe
     }
   }
   return plan;
+}
+
+FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
+                                      const ValueReader& current) {
+  const InputFile file = ReadInputFile(path, kFilterFileLimit);
+  auto refuse = [](std::string message) {
+    FilterImportPlan plan;
+    plan.error = FilterImportError{0, {}, std::move(message)};
+    return plan;
+  };
+  switch (file.status) {
+    case InputFileStatus::kOk:
+      break;
+    case InputFileStatus::kCannotOpen:
+      return refuse(Text("无法打开文件（", std::strerror(file.systemError), "）"));
+    case InputFileStatus::kNotRegularFile:
+      return refuse("不是普通文件（文件夹、管道和设备不能导入）");
+    case InputFileStatus::kTooLarge:
+      return refuse("文件太大（滤波器设置文件不超过 1 MiB）");
+    case InputFileStatus::kReadError:
+      return refuse(Text("读取文件失败（", std::strerror(file.systemError), "）"));
+  }
+  return PlanFilterImport(file.bytes, channel, current);
 }
 
 }  // namespace params

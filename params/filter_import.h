@@ -9,12 +9,15 @@
 //   Filter: ON PK Fc 63 Hz Gain -5 dB Q 4                              Equalizer APO
 //   Filter 2: ON PEQ Fc 100 Hz Gain 1.0 dB BW Oct 0.167                bandwidth in octaves
 // OFF lines and None filters are skipped. A bandwidth is turned into Q = sqrt(2^N) / (2^N - 1).
+// A UTF-8 byte-order mark is skipped; UTF-16 text and any NUL byte refuse the file.
 //
 // Snapping to what a band holds: frequency to whole hertz (20..20000), gain to 0.1 dB
 // (-10..10), Q to steps of 0.05 (0.3..8), each rounded to the nearest step; a value outside the
-// range after rounding refuses the file. The filters fill the bands from band 1; the bands
-// after them are set flat (gain 0 dB) and keep their frequency and Q, so the chart keeps its
-// shape where the user had the points.
+// range after rounding (or not finite) refuses the file. The filters fill the bands from band 1;
+// the bands after them are set flat (gain 0 dB) and keep their frequency and Q, so the chart keeps
+// its shape where the user had the points.
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,5 +72,13 @@ using ValueReader = std::function<double(int number, int sub)>;
 // Imported bands list frequency, gain and Q; flat bands list only their gain.
 FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channel,
                                   const ValueReader& current = {});
+
+// A filter list is a few kilobytes; a file far larger is not one.
+constexpr size_t kFilterFileLimit = size_t{1} << 20;
+
+// PlanFilterImport on the file at path, read with ReadInputFile: a folder, a pipe, a device, a
+// file over kFilterFileLimit or one that does not open is refused with its message (line 0).
+FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
+                                      const ValueReader& current = {});
 
 }  // namespace params

@@ -23,7 +23,7 @@ namespace {
 using ui::SilentDialogs;
 
 // Selects the band with the strongest gain on every chart, so its curve and value labels show;
-// the pass corners are left alone, their labels would run off the plot's edge.
+// the pass corners are left alone, they have no gain to show.
 void SelectStrongestBands(RingWnd_WndTabs& host) {
   for (int n = 0; n < kPageCount; ++n) {
     const auto* page = dynamic_cast<const pages::ChannelPage*>(host.Page(n));

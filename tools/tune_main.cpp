@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -49,6 +48,9 @@ std::string FileError(const std::string& path, const devlink::TuningFileResult& 
     case devlink::TuningFileStatus::kReadError:
       text = "读取文件失败";
       break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = "不是普通文件";
+      break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:
@@ -62,6 +64,9 @@ std::string FileError(const std::string& path, const devlink::TuningFileResult& 
       break;
     case devlink::TuningFileStatus::kNotWritable:
       text = "文件不允许写入，原有文件保持不变";
+      break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text = "这是其他用户在公共文件夹中建立的链接，为了安全没有写入";
       break;
     case devlink::TuningFileStatus::kOk:
       break;
@@ -228,27 +233,13 @@ int Set(const std::string& file, const std::vector<std::string>& assignments,
   return 0;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Refusal{path + ": 无法打开文件"};
-  // A filter list is a few kilobytes; anything far larger is not one.
-  constexpr std::streamsize kLimit = 1 << 20;
-  std::string text(static_cast<size_t>(kLimit) + 1, '\0');
-  in.read(text.data(), kLimit + 1);
-  if (in.bad()) throw Refusal{path + ": 读取文件失败"};
-  if (in.gcount() > kLimit) throw Refusal{path + ": 这不是滤波器设置文件（文件太大）"};
-  text.resize(static_cast<size_t>(in.gcount()));
-  return text;
-}
-
 int Import(const std::string& filters, const std::string& channelName, const std::string& file,
            const std::string& output) {
   const params::EqChannel* channel = params::FindEqChannel(channelName);
   if (!channel) throw Refusal{"未知的声道: " + channelName};
-  const std::string text = ReadText(filters);
   devlink::FullStateBlock block = ReadBlock(file);
   const params::FilterImportPlan plan =
-      params::PlanFilterImport(text, *channel, [&](int number, int sub) {
+      params::PlanFilterImportFile(filters, *channel, [&](int number, int sub) {
         const NamedParameter* p = params::FindParameterName(number, sub);
         return p ? Value(block, *p) : 0.0;
       });

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,27 @@ namespace {
 void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
   box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+  // A box sized to a short text cuts its own caption: the window manager draws the title in
+  // a font of its own, bold and often larger, beside the icon and three caption buttons.
+  QFont captionFont = box.font();
+  captionFont.setBold(true);
+  const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(title) * 6 / 5 + 160;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
+}
+
+QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, request.title, request.folder, ToQtFilter(request.filter));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                     : QFileDialog::ExistingFile);
+  // Appended before the overwrite question, so the question names the file really written.
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 }  // namespace
@@ -31,6 +52,18 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& t
   box.setDefaultButton(no);
   box.exec();
   return box.clickedButton() == yes;
+}
+
+int QtDialogs::AskChoice(QWidget* parent, const QString& title, const QString& text,
+                         const QStringList& answers) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+  // No button has a cancelling role, so neither Esc nor the caption box can skip the answer.
+  QList<QPushButton*> buttons;
+  for (const QString& answer : answers)
+    buttons << box.addButton(answer, QMessageBox::ActionRole);
+  if (!buttons.isEmpty()) box.setDefaultButton(buttons.front());
+  box.exec();
+  return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
 void QtDialogs::ShowInformation(QWidget* parent, const QString& title, const QString& text) {
@@ -99,12 +132,12 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   return FilterImportChoice{path->text(), channel->currentIndex()};
 }
 
-QString QtDialogs::GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, title, QString(), ToQtFilter(filter));
+QString QtDialogs::GetOpenFileName(QWidget* parent, const FileRequest& request) {
+  return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
-QString QtDialogs::GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, title, QString(), ToQtFilter(filter));
+QString QtDialogs::GetSaveFileName(QWidget* parent, const FileRequest& request) {
+  return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
 QString ToQtFilter(const QString& filter) {

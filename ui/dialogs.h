@@ -18,20 +18,32 @@ struct FilterImportChoice {
 using FilterImportPreview =
     std::function<QStringList(const QString& path, int channel, QString* refusal)>;
 
+// What a file dialog shows: its title, the filter in the "name|patterns|name|patterns||" form,
+// the folder it opens in, and the suffix a typed name without one gets (save dialogs).
+struct FileRequest {
+  QString title;
+  QString filter;
+  QString folder;
+  QString defaultSuffix;
+};
+
 // Message boxes and file dialogs, behind one interface so that tests can answer them.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Question box with "是" / "否"; true for yes.
   virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Question box with one button per answer, the first the default; the index of the one
+  // pressed. It cannot be closed without an answer.
+  virtual int AskChoice(QWidget* parent, const QString& title, const QString& text,
+                        const QStringList& answers) = 0;
   // Information box with "确定" and no icon.
   virtual void ShowInformation(QWidget* parent, const QString& title, const QString& text) = 0;
   // Warning box with "确定".
   virtual void ShowWarning(QWidget* parent, const QString& title, const QString& text) = 0;
-  // File dialogs; the filter is in the "name|patterns|name|patterns||" form. Empty when
-  // the user cancelled.
-  virtual QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
-  virtual QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+  // File dialogs: the chosen path, empty when the user cancelled.
+  virtual QString GetOpenFileName(QWidget* parent, const FileRequest& request) = 0;
+  virtual QString GetSaveFileName(QWidget* parent, const FileRequest& request) = 0;
   // The filter import dialog: a file, one of channels, and the preview of what it will set; it
   // can only be confirmed while the preview is not refused. Empty when the user cancelled.
   virtual std::optional<FilterImportChoice> AskFilterImport(
@@ -45,22 +57,26 @@ class Dialogs {
 class QtDialogs : public Dialogs {
  public:
   bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
+  int AskChoice(QWidget* parent, const QString& title, const QString& text,
+                const QStringList& answers) override;
   void ShowInformation(QWidget* parent, const QString& title, const QString& text) override;
   void ShowWarning(QWidget* parent, const QString& title, const QString& text) override;
-  QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
-  QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter) override;
+  QString GetOpenFileName(QWidget* parent, const FileRequest& request) override;
+  QString GetSaveFileName(QWidget* parent, const FileRequest& request) override;
   std::optional<FilterImportChoice> AskFilterImport(QWidget* parent, const QStringList& channels,
                                                     const FilterImportPreview& preview) override;
 };
 
-// For programs that run without a person: every question is answered no, nothing is shown.
+// For programs that run without a person: every question is answered no (or with its first
+// answer), nothing is shown.
 class SilentDialogs : public Dialogs {
  public:
   bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+  int AskChoice(QWidget*, const QString&, const QString&, const QStringList&) override { return 0; }
   void ShowInformation(QWidget*, const QString&, const QString&) override {}
   void ShowWarning(QWidget*, const QString&, const QString&) override {}
-  QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  QString GetOpenFileName(QWidget*, const FileRequest&) override { return {}; }
+  QString GetSaveFileName(QWidget*, const FileRequest&) override { return {}; }
 };
 
 // "调音数据|*.slv;*.dat|所有文件|*.*||" -> "调音数据 (*.slv *.dat);;所有文件 (*.*)".

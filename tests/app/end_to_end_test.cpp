@@ -162,6 +162,58 @@ TEST_F(EndToEnd, DisconnectEndsTheWaitForTheDevice) {
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
 }
 
+// Edits made offline meet the device's own state on the next connection: the user says whose
+// values stay, and the device and the window then hold them.
+TEST_F(EndToEnd, OfflineEditsAreAskedAboutWhenTheDeviceIsBack) {
+  struct Case {
+    const char* name;
+    int answer;
+  } const cases[] = {
+      {"发送本机的", RingWnd_window::kAnswerSendWindows},
+      {"使用设备的", RingWnd_window::kAnswerUseDevices},
+  };
+  auto windowMutes = [this] { return window_->PageButtons()->GetMuteBits(); };
+  for (const Case& c : cases) {
+    Choose(cmd::kDisconnect);
+    dialogs_.asked.clear();
+    dialogs_.choice = c.answer;
+    QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+    ASSERT_TRUE(window_->HasUnsentEdits()) << c.name;
+    const double wanted =
+        c.answer == RingWnd_window::kAnswerSendWindows ? windowMutes() : sim_->GetParameter(30, 0);
+    ASSERT_NE(windowMutes(), sim_->GetParameter(30, 0)) << c.name;
+    Choose(cmd::kConnect);
+    ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); })) << c.name;
+    EXPECT_EQ(dialogs_.asked[0], QStringLiteral("确认|") + RingWnd_window::kUnsentQuestion +
+                                     QStringLiteral("|发送本机的/使用设备的"));
+    ASSERT_TRUE(PumpUntil([&] {
+      return sim_->GetParameter(30, 0) == wanted && windowMutes() == wanted;
+    })) << c.name;
+    EXPECT_FALSE(window_->HasUnsentEdits()) << c.name;
+    EXPECT_EQ(dialogs_.asked.size(), 1) << c.name;
+  }
+}
+
+TEST_F(EndToEnd, WithoutOfflineEditsTheDevicesStateIsTakenWithoutAQuestion) {
+  Choose(cmd::kDisconnect);
+  // A value only the device reports, to see its report arrive.
+  window_->SetParameter(36, 0, 5);
+  Choose(cmd::kConnect);
+  ASSERT_TRUE(PumpUntil([this] { return window_->GetParameter(36, 0) == 2.0; }));
+  EXPECT_TRUE(dialogs_.asked.isEmpty());
+
+  // Edits that end where the device is: nothing differs, nothing is asked.
+  Choose(cmd::kDisconnect);
+  QTest::mouseClick(window_->PageButtons()->MuteButton(2), Qt::LeftButton);
+  QTest::mouseClick(window_->PageButtons()->MuteButton(2), Qt::LeftButton);
+  ASSERT_TRUE(window_->HasUnsentEdits());
+  window_->SetParameter(36, 0, 5);
+  Choose(cmd::kConnect);
+  ASSERT_TRUE(PumpUntil([this] { return window_->GetParameter(36, 0) == 2.0; }));
+  EXPECT_TRUE(dialogs_.asked.isEmpty());
+  EXPECT_FALSE(window_->HasUnsentEdits());
+}
+
 TEST_F(EndToEnd, SaveThenLoadRestoresAndSendsTheBlock) {
   const std::filesystem::path file = std::filesystem::path(dir_.path()) / "tuning.slv";
   window_->SetParameter(1, 0, 21);

@@ -4,14 +4,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "controls/band_editor.h"
@@ -48,6 +54,11 @@ class MainWindowTest : public ::testing::Test {
   }
   void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
   ui::MenuBar* Menu() { return window_->Menu(); }
+  // Handles what is posted, and what that posts in turn.
+  static void Flush() {
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+  }
 
   testsupport::OnlineLink online_;
   testsupport::TestDialogs dialogs_;
@@ -284,6 +295,21 @@ TEST_F(FilterImportTest, ARefusedFileNamesItsLineAndChangesNothing) {
   EXPECT_TRUE(online_.QuietCommands().empty());
 }
 
+// A pipe or a device picked in the import dialog is refused at once: the window neither waits
+// for a writer nor reads without end.
+TEST_F(FilterImportTest, APipeOrADeviceIsRefusedWithoutReadingIt) {
+  const std::filesystem::path pipe = path_.string() + ".pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::filesystem::path& p : {pipe, std::filesystem::path("/dev/zero")}) {
+    dialogs_.importChoice = {QString::fromStdString(p.string()), 0};
+    dialogs_.importConfirmed = true;
+    Choose(cmd::kImportFilters);
+    EXPECT_TRUE(dialogs_.importRefusal.startsWith(QStringLiteral("不是普通文件"))) << p;
+    EXPECT_TRUE(online_.QuietCommands().empty()) << p;
+  }
+  std::filesystem::remove(pipe);
+}
+
 TEST_F(MainWindowTest, LockItemsFollowTheLockState) {
   window_->SetOnlineState(true);
   EXPECT_TRUE(Menu()->IsEnabled(cmd::kLock));
@@ -428,8 +454,8 @@ TEST_F(MainWindowTest, LostLinkWaitsForTheDeviceUntilTheUserDecides) {
 }
 
 TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("veltrano-readonly-" + std::to_string(getpid()));
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("veltrano-readonly-" + std::to_string(getpid()) + ".slv");
   std::ofstream(file, std::ios::binary).write("old", 3);
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
   dialogs_.savePath = QString::fromStdString(file.string());
@@ -495,10 +521,134 @@ TEST_F(MainWindowTest, TheStatusTooltipCountsRejectedDeviceFrames) {
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
 }
 
-TEST_F(MainWindowTest, AboutBox) {
+TEST_F(MainWindowTest, AboutBoxHasNoEmptyField) {
   Choose(cmd::kAbout);
   ASSERT_EQ(dialogs_.asked.size(), 1);
-  EXPECT_TRUE(dialogs_.asked[0].startsWith(QStringLiteral("Veltrano V1.2|机型:\n公司名:\n")));
+  const QStringList parts = dialogs_.asked[0].split(QLatin1Char('|'));
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(parts[0], QStringLiteral("Veltrano V1.2"));
+  const QStringList lines = parts[1].split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("机型: ")));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("公司名: ")));
+  for (const QString& line : lines.first(2))
+    EXPECT_FALSE(line.section(QLatin1Char(':'), 1).trimmed().isEmpty()) << line.toStdString();
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("V1.2")));
+}
+
+// The window says which file it shows and whether the tuning still is what the file holds; the
+// dialogs open where the last file was, across runs too.
+TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
+  QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"))
+      .remove(QStringLiteral("files/folder"));
+  QTemporaryDir dir;
+  const QString base = dir.path() + QStringLiteral("/调音1");
+  dialogs_.savePath = base;
+  Choose(cmd::kSaveToComputer);
+  // The first time: the documents folder, or home where there is none.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(dialogs_.fileRequest.folder,
+            QFileInfo(documents).isDir() ? documents : QDir::homePath());
+  EXPECT_EQ(dialogs_.fileRequest.defaultSuffix, QStringLiteral("slv"));
+  EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".slv")));
+  EXPECT_FALSE(QFileInfo::exists(base));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("调音1.slv[*] - Veltrano 调音软件"));
+  EXPECT_FALSE(window_->IsTuningModified());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存到 调音1.slv"));
+
+  // An edit marks the title; undoing it leaves the file's tuning, and the mark goes.
+  QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+  Flush();
+  EXPECT_TRUE(window_->IsTuningModified());
+  Choose(cmd::kUndo);
+  Flush();
+  EXPECT_FALSE(window_->IsTuningModified());
+  // So does a value the device reports.
+  window_->ReportFrame(0, {{30, 0, 0x40}}, false);
+  Flush();
+  EXPECT_TRUE(window_->IsTuningModified());
+
+  dialogs_.openPath = base + QStringLiteral(".slv");
+  Choose(cmd::kLoadFromComputer);
+  EXPECT_EQ(dialogs_.fileRequest.folder, dir.path());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已调出 调音1.slv"));
+  EXPECT_FALSE(window_->IsTuningModified());
+  EXPECT_EQ(window_->PageButtons()->GetMuteBits(), 0);
+
+  // A name with a suffix of its own keeps it.
+  dialogs_.savePath = dir.path() + QStringLiteral("/现场.dat");
+  Choose(cmd::kSaveToComputer);
+  EXPECT_TRUE(QFileInfo::exists(dialogs_.savePath));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("现场.dat[*] - Veltrano 调音软件"));
+
+  // The next run opens there too, and first clears what a killed save of the last run left.
+  const QString stale = dir.path() + QStringLiteral("/.现场.dat.tmp-999999999-1");
+  std::ofstream(stale.toStdString()).put('x');
+  window_ = std::make_unique<RingWnd_window>(online_.Link(), dialogs_, /*startScan=*/false);
+  EXPECT_FALSE(QFileInfo::exists(stale));
+  dialogs_.openPath.clear();
+  Choose(cmd::kLoadFromComputer);
+  EXPECT_EQ(dialogs_.fileRequest.folder, dir.path());
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Veltrano V1.2"));
+}
+
+TEST_F(MainWindowTest, FailedFileCommandsAndPresetsSayWhatHappened) {
+  QTemporaryDir dir;
+  const QString foreign = dir.path() + QStringLiteral("/zeros.slv");
+  std::ofstream(foreign.toStdString(), std::ios::binary).write("\0\0\0", 3);
+  dialogs_.openPath = foreign;
+  Choose(cmd::kLoadFromComputer);
+  EXPECT_TRUE(window_->StatusText(0).startsWith(QStringLiteral("没有调出: zeros.slv (")))
+      << window_->StatusText(0).toStdString();
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Veltrano V1.2"));
+
+  dialogs_.savePath = dir.path() + QStringLiteral("/no/such/folder/a.slv");
+  Choose(cmd::kSaveToComputer);
+  EXPECT_TRUE(window_->StatusText(0).startsWith(QStringLiteral("没有保存: a.slv (")))
+      << window_->StatusText(0).toStdString();
+
+  // Offline a preset cannot be stored, and the window says so.
+  Choose(cmd::kStorePreset1 + 1);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机，没有保存到设备 预设2"));
+  window_->SetOnlineState(true);
+  Choose(cmd::kStorePreset1 + 2);
+  // The test's link is up although the window says offline: the first frame went too.
+  EXPECT_EQ(online_.NextCommands(14), Concat({CommandFrame(21, 1), CommandFrame(21, 2)}));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存到设备 预设3"));
+}
+
+TEST_F(MainWindowTest, EditMenuNamesTheStepsAndFollowsTheHistory) {
+  QStringList titles;
+  for (QAction* a : Menu()->actions())
+    titles << a->text();
+  EXPECT_EQ(titles, QStringList({QStringLiteral("设备"), QStringLiteral("保存与调用"),
+                                 QStringLiteral("编辑"), QStringLiteral("话筒相位调节"),
+                                 QStringLiteral("帮助")}));
+  auto item = [this](unsigned id) {
+    return std::make_pair(Menu()->Action(id)->text(), Menu()->IsEnabled(id));
+  };
+  using Item = std::pair<QString, bool>;
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销\tCtrl+Z"), false));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做\tCtrl+Y"), false));
+
+  window_->SetOnlineState(true);
+  QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销: 前左静音\tCtrl+Z"), true));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做\tCtrl+Y"), false));
+
+  Choose(cmd::kUndo);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 前左静音"));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销\tCtrl+Z"), false));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做: 前左静音\tCtrl+Y"), true));
+  Choose(cmd::kRedo);
+  EXPECT_EQ(online_.NextCommands(21),
+            Concat({CommandFrame(29, 1), CommandFrame(29, 0), CommandFrame(29, 1)}));
+  EXPECT_EQ(window_->PageButtons()->GetMuteBits(), 1);
+
+  // The device's whole state starts a new history.
+  window_->ReportFrame(0, {{30, 0, 0}}, true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kUndo));
 }
 
 }  // namespace

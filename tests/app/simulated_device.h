@@ -41,6 +41,7 @@ class SimulatedDeviceTest : public ::testing::Test {
     sim_ = std::make_unique<devicesim::Simulator>(options);
     std::string error;
     ASSERT_TRUE(sim_->Start(&error)) << error;
+    PrepareDevice(*sim_);
     window_ = std::make_unique<RingWnd_window>(link_, dialogs_);
     window_->show();
     ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }))
@@ -52,6 +53,8 @@ class SimulatedDeviceTest : public ::testing::Test {
     params::ResetSharedFlags();
   }
   void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
+  // What the device holds before the window connects to it.
+  virtual void PrepareDevice(devicesim::Simulator&) {}
 
   devlink::testing::PortDir dir_;
   std::unique_ptr<devicesim::Simulator> sim_;

@@ -43,7 +43,7 @@ TEST_F(BandEditorTest, EveryUserChangeReachesThePageWithBandAndTriple) {
       {"frequency entered",
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->FrequencyEdit(), QStringLiteral("12.5")); },
        ui::kMsgBandFrequency,
-       {12.5, 0, 1.0}},
+       {12, 0, 1.0}},
       {"frequency above the range",
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->FrequencyEdit(), QStringLiteral("25000")); },
        ui::kMsgBandFrequency,
@@ -56,10 +56,18 @@ TEST_F(BandEditorTest, EveryUserChangeReachesThePageWithBandAndTriple) {
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->GainControl()->Edit(), QStringLiteral("0.6")); },
        ui::kMsgBandGain,
        {1000, 0.6, 1.0}},
+      {"gain on an odd tenth",
+       [](RingWnd_WndPEQ* e) { TypeAndEnter(e->GainControl()->Edit(), QStringLiteral("4.9")); },
+       ui::kMsgBandGain,
+       {1000, 4.9, 1.0}},
       {"Q entered",
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->QControl()->Edit(), QStringLiteral("2.5")); },
        ui::kMsgBandQ,
        {1000, 0, 2.5}},
+      {"Q entered between two codes",
+       [](RingWnd_WndPEQ* e) { TypeAndEnter(e->QControl()->Edit(), QStringLiteral("2.57")); },
+       ui::kMsgBandQ,
+       {1000, 0, 2.55}},
       {"Q stepped up",
        [](RingWnd_WndPEQ* e) {
          ClickAt(e->QControl()->UpArrow(), {5, 10});
@@ -104,16 +112,36 @@ TEST_F(BandEditorTest, FaderDragReachesThePageAsGainChange) {
 }
 
 TEST_F(BandEditorTest, SettersShowWithoutNotifying) {
-  editor_->SetFrequency(900);
-  editor_->SetGain(0.7);
-  editor_->SetQ(0.35);
-  EXPECT_TRUE(page_.seen.empty());
-  EXPECT_EQ(editor_->FrequencyEdit()->text(), QStringLiteral("900"));
-  EXPECT_EQ(editor_->GainControl()->Edit()->text(), QStringLiteral("0.6"));
-  EXPECT_DOUBLE_EQ(editor_->GainControl()->Fader()->GetValue(), 0.6);
-  EXPECT_EQ(editor_->QControl()->Edit()->text(), QString::asprintf("%.1f", 0.35));
-  EXPECT_DOUBLE_EQ(editor_->GetQ(), 0.35);
-  EXPECT_DOUBLE_EQ(editor_->GetGain(), 0.7);  // the editor keeps what it was given
+  // Each value as the device holds it, and one off its grid that the editor keeps as it shows it.
+  struct Case {
+    double frequency, gain, q;
+    const char *gainText, *qText;
+    BandTriple held;
+  } const cases[] = {
+      {900, 4.9, 0.35, "4.9", "0.35", {900, 4.9, 0.35}},
+      {20000, -3.5, 3.75, "-3.5", "3.75", {20000, -3.5, 3.75}},
+      {150, 0.7, 2.55, "0.7", "2.55", {150, 0.7, 2.55}},
+      {63, 1.0, 1.0, "1.0", "1.0", {63, 1.0, 1.0}},
+      {123.7, 0.75, 2.57, "0.7", "2.55", {123, 0.7, 2.55}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gain);
+    editor_->SetFrequency(c.frequency);
+    editor_->SetGain(c.gain);
+    editor_->SetQ(c.q);
+    EXPECT_TRUE(page_.seen.empty());
+    EXPECT_EQ(editor_->FrequencyEdit()->text(), QString::number(c.held.frequency));
+    EXPECT_EQ(editor_->GainControl()->Edit()->text(), QString::fromLatin1(c.gainText));
+    const RingEditQ* qEdit = editor_->QControl()->Edit();
+    EXPECT_EQ(qEdit->text(), QString::fromLatin1(c.qText));
+    // Whole in its 25-pixel box, inside the frame: scrolled, 2.55 would read ".55".
+    EXPECT_LE(qEdit->fontMetrics().horizontalAdvance(qEdit->text()), qEdit->width() - 2);
+    EXPECT_EQ(editor_->GainControl()->Fader()->GetValue(), c.held.gain);
+    // Read back, saved and copied as shown.
+    EXPECT_EQ(editor_->GetFrequency(), c.held.frequency);
+    EXPECT_EQ(editor_->GetGain(), c.held.gain);
+    EXPECT_EQ(editor_->GetQ(), c.held.q);
+  }
 }
 
 TEST_F(BandEditorTest, QArrowsStepWithinTheRange) {
@@ -121,9 +149,11 @@ TEST_F(BandEditorTest, QArrowsStepWithinTheRange) {
     double from;
     unsigned arrow;
     double to;
+    const char* shown;
   } const cases[] = {
-      {0.35, ui::kMsgStepDown, 0.3}, {0.3, ui::kMsgStepDown, 0.3},  {7.98, ui::kMsgStepUp, 8.0},
-      {8.0, ui::kMsgStepUp, 8.0},    {1.0, ui::kMsgStepDown, 0.95},
+      {0.35, ui::kMsgStepDown, 0.3, "0.3"},  {0.3, ui::kMsgStepDown, 0.3, "0.3"},
+      {7.98, ui::kMsgStepUp, 8.0, "8.0"},    {8.0, ui::kMsgStepUp, 8.0, "8.0"},
+      {1.0, ui::kMsgStepDown, 0.95, "0.95"}, {2.5, ui::kMsgStepUp, 2.55, "2.55"},
   };
   RingWnd_WndQVal* q = editor_->QControl();
   for (const Case& c : cases) {
@@ -131,11 +161,17 @@ TEST_F(BandEditorTest, QArrowsStepWithinTheRange) {
     editor_->SetQ(c.from);
     page_.Clear();
     ui::Window::SendMessage(q, c.arrow);
-    EXPECT_DOUBLE_EQ(q->GetValue(), c.to);
+    EXPECT_EQ(q->GetValue(), c.to);
     ASSERT_EQ(page_.seen.size(), 1u);
     ExpectTriple(page_.seen[0], ui::kMsgBandQ, {1000, 0, c.to});
-    EXPECT_EQ(q->Edit()->text(), QString::asprintf("%.1f", c.to));
+    EXPECT_EQ(q->Edit()->text(), QString::fromLatin1(c.shown));
   }
+  // Steps of 0.05 added up stay on the device's codes: 31 of them from 1.0 are 2.55 exactly.
+  editor_->SetQ(1.0);
+  for (int i = 0; i < 31; ++i)
+    ui::Window::SendMessage(q, ui::kMsgStepUp);
+  EXPECT_EQ(q->GetValue(), 2.55);
+  EXPECT_EQ(q->Edit()->text(), QStringLiteral("2.55"));
 }
 
 TEST_F(BandEditorTest, ToneBandWithFixedFrequencyWholeGainAndLockedQ) {
@@ -179,19 +215,19 @@ TEST(GainControl, ForwardsItsChildrensReports) {
   auto* gain = new RingWnd_WndGain(&parent, QRect(0, 0, 45, 140));
   EXPECT_DOUBLE_EQ(gain->GetValue(), 375.0);  // until the owner sets it
   gain->SetValue(0.0);
-  TypeAndEnter(gain->Edit(), QStringLiteral("-1.3"));
+  TypeAndEnter(gain->Edit(), QStringLiteral("-1.37"));
   ASSERT_EQ(parent.seen.size(), 1u);
   EXPECT_EQ(parent.seen[0].msg, ui::kMsgGainEntered);
-  EXPECT_DOUBLE_EQ(parent.seen[0].value, -1.2);
-  EXPECT_DOUBLE_EQ(gain->Fader()->GetValue(), -1.2);
+  EXPECT_EQ(parent.seen[0].value, -1.3);
+  EXPECT_EQ(gain->Fader()->GetValue(), -1.3);
 
-  const double preset = 5.1;
+  const double preset = 5.15;
   ui::Window::SendMessage(gain, ui::kMsgSetGain, PointerWParam(&preset));
   ASSERT_EQ(parent.seen.size(), 2u);
   EXPECT_EQ(parent.seen[1].msg, ui::kMsgGainPreview);
-  EXPECT_DOUBLE_EQ(parent.seen[1].value, 5.1);
-  EXPECT_EQ(gain->Edit()->text(), QStringLiteral("5.0"));
-  EXPECT_DOUBLE_EQ(gain->Fader()->GetValue(), 5.0);
+  EXPECT_EQ(parent.seen[1].value, 5.1);
+  EXPECT_EQ(gain->Edit()->text(), QStringLiteral("5.1"));
+  EXPECT_EQ(gain->Fader()->GetValue(), 5.1);
 }
 
 }  // namespace

@@ -68,10 +68,11 @@ class EqChart : public ::testing::Test {
     chart_->Refresh();
   }
 
-  QPoint PointOf(int band) const {
-    const EqBand& b = chart_->Band(band);
-    return {static_cast<int>(FrequencyToX(b.frequency, chart_->Plot(), chart_->Axis())),
-            static_cast<int>(GainToY(b.gain, chart_->Plot(), chart_->Gains()))};
+  QPoint PointOf(int band) const { return PointOfBand(chart_, band); }
+  static QPoint PointOfBand(const RingWnd_WndEQChart* chart, int band) {
+    const EqBand& b = chart->Band(band);
+    return {static_cast<int>(FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
+            static_cast<int>(GainToY(b.gain, chart->Plot(), chart->Gains()))};
   }
 
   void Press(QPoint at) { QTest::mousePress(chart_, Qt::LeftButton, Qt::NoModifier, at); }
@@ -88,17 +89,17 @@ class EqChart : public ::testing::Test {
   }
   void Hover(QPoint at) { Move(at, Qt::NoButton); }
 
-  // Pixels of the value labels' yellow, (255, 255, 162) blended with the background, in rows
-  // [top, bottom) around column x +- 30.
+  // The value labels' yellow, (255, 255, 162) blended with the background.
+  static bool IsValueText(const QColor& c) {
+    const int blue = 16 + (c.red() - 16) * 146 / 239;
+    return c.red() > 80 && std::abs(c.red() - c.green()) <= 2 && std::abs(c.blue() - blue) <= 10;
+  }
+  // Pixels of the value labels in rows [top, bottom) around column x +- 30.
   int ValueTextPixels(const QImage& image, int x, int top, int bottom) const {
     int count = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
       for (int px = std::max(x - 30, 0); px < std::min(x + 31, image.width()); ++px) {
-        const QColor c = image.pixelColor(px, y);
-        const int blue = 16 + (c.red() - 16) * 146 / 239;
-        if (c.red() > 80 && std::abs(c.red() - c.green()) <= 2 && std::abs(c.blue() - blue) <= 10) {
-          ++count;
-        }
+        if (IsValueText(image.pixelColor(px, y))) ++count;
       }
     }
     return count;
@@ -113,7 +114,7 @@ TEST_F(EqChart, StartsWithItsDefaults) {
   EXPECT_EQ(chart_->BandCount(), 7);
   EXPECT_EQ(chart_->SelectedBand(), -1);
   EXPECT_EQ(chart_->PointCount(), 0);
-  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.2);
+  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.1);
   const double frequencies[] = {46.8, 347, 120, 721, 1410, 3920, 11500};
   const double gains[] = {-16.8, 6.2, -4.8, -18.6, 5.2, -11.6, 6.4};
   for (int i = 0; i < 7; ++i) {
@@ -145,7 +146,7 @@ TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
   chart_->SetBand(2, 0, 46.8, 0.59, 0.32);
   EXPECT_EQ(chart_->SelectedBand(), 2);
   EXPECT_DOUBLE_EQ(chart_->GetBandFrequency(2), 46);
-  EXPECT_DOUBLE_EQ(chart_->GetBandGain(2), 0.4);
+  EXPECT_DOUBLE_EQ(chart_->GetBandGain(2), 0.5);
   EXPECT_DOUBLE_EQ(chart_->GetBandQ(2), 0.3);
 
   chart_->SetBand(10, 0, 500, 1, 1);
@@ -162,7 +163,7 @@ TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
   EXPECT_DOUBLE_EQ(chart_->GetBandQ(4), 2.5);
 
   chart_->SetGainStep(0.000001);
-  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.2);
+  EXPECT_DOUBLE_EQ(chart_->GainStep(), 0.1);
   chart_->SetGainStep(1.0);
   chart_->SetBandGain(1, 2.7);
   EXPECT_DOUBLE_EQ(chart_->GetBandGain(1), 2);
@@ -225,14 +226,15 @@ TEST_F(EqChart, OnlyAMoveBetweenPressAndReleaseChangesAndReports) {
       {"click on the right handle", {14, 3}, Mode::RightHandle, {}, {14, 3}, 0, 1000, 0, 1},
       {"click on the left handle", {-7, -4}, Mode::LeftHandle, {}, {-7, -4}, 0, 1000, 0, 1},
       {"a move onto the pressed pixel", {5, -5}, Mode::Point, {{5, -5}}, {5, -5}, 0, 1000, 0, 1},
+      // Back on the pressed pixel, the point is where it was, not where that pixel lies.
       {"point dragged away and back",
        {5, -5},
        Mode::Point,
        {{40, -30}, {5, -5}},
        {5, -5},
        ui::kMsgChartPointReleased,
-       1053,
-       0.4,
+       1000,
+       0,
        1},
       {"point released elsewhere",
        {0, 0},
@@ -251,7 +253,7 @@ TEST_F(EqChart, OnlyAMoveBetweenPressAndReleaseChangesAndReports) {
        ui::kMsgChartHandleReleased,
        1000,
        0,
-       1.4},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,7 +343,7 @@ TEST_F(EqChart, FixedPeakingMovesOnlyInGain) {
   ASSERT_GE(owner_.notes.size(), 3u);
   for (const Owner::Note& n : owner_.notes)
     EXPECT_EQ(n.triple.frequency, 1000);
-  EXPECT_NEAR(owner_.notes[0].triple.gain, 4.8, 1e-9);
+  EXPECT_EQ(owner_.notes[0].triple.gain, 4.9);
   EXPECT_DOUBLE_EQ(owner_.notes[1].triple.gain, 10);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.gain, -10);
   EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
@@ -379,7 +381,7 @@ TEST_F(EqChart, HandleDistanceSetsQ) {
 }
 
 TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
-  // A point at 10 Hz: 0.215 Hz and 0.098 dB per pixel, steps of 1 Hz and 0.2 dB.
+  // A point at 10 Hz: 0.215 Hz and 0.098 dB per pixel, steps of 1 Hz and 0.1 dB.
   OneBand(K::Peaking, 10, 0, 1);
   const QPoint at = PointOf(0);
   ASSERT_EQ(at, QPoint(96, 112));
@@ -390,9 +392,9 @@ TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
     double frequency;
     double gain;
   } const steps[] = {
-      {{97, 113}, false, 10, 0},    {{98, 113}, false, 10, 0},   {{97, 115}, true, 10, -0.2},
-      {{97, 116}, false, 10, -0.2}, {{97, 117}, true, 10, -0.4}, {{101, 117}, false, 10, -0.4},
-      {{102, 117}, true, 11, -0.4},
+      {{97, 113}, false, 10, 0},    {{98, 113}, false, 10, 0},   {{97, 114}, true, 10, -0.1},
+      {{98, 114}, false, 10, -0.1}, {{97, 115}, true, 10, -0.2}, {{101, 115}, false, 10, -0.2},
+      {{102, 115}, true, 11, -0.2},
   };
   for (const Step& s : steps) {
     const size_t before = owner_.notes.size();
@@ -407,12 +409,55 @@ TEST_F(EqChart, MovesSmallerThanOneStepSendNothing) {
     }
   }
   // The release stores the release position even without a full step.
-  Release(QPoint(103, 117));
+  Release(QPoint(103, 115));
   EXPECT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
   EXPECT_EQ(owner_.Count(ui::kMsgChartDrag), 3);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.frequency, 11);
+  EXPECT_DOUBLE_EQ(owner_.notes.back().triple.gain, -0.2);
   EXPECT_DOUBLE_EQ(owner_.notes.back().triple.q, 1.0);
   EXPECT_FALSE(chart_->Dragging());
+}
+
+TEST_F(EqChart, ADragAlongOneAxisKeepsTheOtherValue) {
+  // The press lands anywhere in the point's box, and the pixel of a value is not that value
+  // again (150 Hz is drawn at a column that reads 149 Hz): the unmoved coordinate keeps it.
+  struct Case {
+    const char* name;
+    double frequency, gain;
+    QPoint press, to;
+    bool keepsFrequency, keepsGain;
+  } const cases[] = {
+      {"vertical", 150, 0, {0, 0}, {0, -40}, true, false},
+      {"vertical off the centre", 150, 4.9, {4, -3}, {4, 30}, true, false},
+      {"vertical on the subwoofer range", 65, -3.5, {-5, 2}, {-5, -20}, true, false},
+      {"horizontal", 150, -3.5, {0, 0}, {60, 0}, false, true},
+      {"horizontal off the centre", 5000, 4.9, {-5, 5}, {-80, 5}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneBand(K::Peaking, c.frequency, c.gain, 1);
+    owner_.notes.clear();
+    const QPoint at = PointOf(0);
+    Press(at + c.press);
+    Move(at + c.to);
+    Release(at + c.to);
+    ASSERT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
+    const BandTriple& t = owner_.notes.back().triple;
+    EXPECT_EQ(t.frequency == c.frequency, c.keepsFrequency) << t.frequency;
+    EXPECT_EQ(t.gain == c.gain, c.keepsGain) << t.gain;
+    EXPECT_EQ(chart_->GetBandFrequency(0), t.frequency);
+    EXPECT_EQ(chart_->GetBandGain(0), t.gain);
+  }
+  // A handle moved up or down keeps its Q, wherever in its box it was grabbed.
+  OneBand(K::Peaking, 1000, 0, 2.55);
+  owner_.notes.clear();
+  const QPoint handle = PointOf(0) + QPoint(25 + 3, 2);
+  Press(handle);
+  ASSERT_EQ(chart_->Mode(), RingWnd_WndEQChart::DragMode::RightHandle);
+  Move(handle + QPoint(0, 40));
+  Release(handle + QPoint(0, 40));
+  ASSERT_EQ(owner_.Count(ui::kMsgChartHandleReleased), 1);
+  EXPECT_EQ(owner_.notes.back().triple.q, 2.55);
 }
 
 TEST_F(EqChart, NotificationsCarryBandAndChartId) {
@@ -526,7 +571,8 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
   } const cases[] = {
       {0.0, 100 - 20, -10, "0.0dB"}, {-3.0, 100 - 20, -10, "-3.0dB"}, {0.2, 100 + 10, 10, "0.2dB"}};
   for (const Case& c : cases) {
-    const auto rows = BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25});
+    const auto rows =
+        BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25}, PlotForClient(985, 240));
     EXPECT_EQ(rows[0].text, QStringLiteral("46Hz"));
     EXPECT_EQ(rows[1].text, QString::fromLatin1(c.db));
     EXPECT_EQ(rows[2].text, QStringLiteral("Q:1.25"));
@@ -534,6 +580,53 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
       EXPECT_EQ(rows[k].box, QRect(270, c.firstRowTop + k * c.step, 60, 10)) << c.gain;
     }
   }
+}
+
+TEST(EqChartLabels, ValueRowsMoveInsideThePlotAtItsEdges) {
+  // The plot of a 480-pixel chart of the two-channel pages: 50 .. 475 wide, 10 .. 215 high.
+  const PlotArea plot = PlotForClient(480, 240);
+  struct Case {
+    const char* name;
+    int px, py;
+    double gain;
+    QRect block;  // the three rows together
+  } const cases[] = {
+      {"inside", 300, 100, 0, {270, 60, 60, 30}},
+      {"right edge", 470, 100, 0, {415, 60, 60, 30}},
+      {"right end of the axis", 475, 150, 2, {415, 160, 60, 30}},
+      {"left edge", 55, 100, -1, {50, 60, 60, 30}},
+      {"a boost above the scale", 300, -41, 15, {270, 10, 60, 30}},
+      {"a cut below the scale", 300, 250, -12, {270, 185, 60, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = BandValueLabels(c.px, c.py, EqBand{K::Peaking, 18000, c.gain, 1}, plot);
+    EXPECT_EQ(rows[0].box.united(rows[1].box).united(rows[2].box), c.block);
+    EXPECT_EQ(rows[0].text, QStringLiteral("18000Hz"));
+    // The rows keep their order: the frequency nearest the point.
+    EXPECT_EQ(rows[1].box.top() - rows[0].box.top(), c.gain > 0 ? 10 : -10);
+  }
+}
+
+TEST_F(EqChart, ValueLabelsNearTheRightEdgeAreDrawnWhole) {
+  auto* small = new RingWnd_WndEQChart(&owner_, QRect(0, 0, 480, 240));
+  small->SetIdentity(0, 1);
+  small->SetBand(0, K::Peaking, 18000, 0, 1);
+  small->Refresh();
+  const QImage image = small->RenderImage();
+  const PlotArea& plot = small->Plot();
+  QRect drawn;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (IsValueText(image.pixelColor(x, y))) drawn |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(drawn.isEmpty());
+  EXPECT_GE(drawn.left(), plot.left);
+  EXPECT_LT(drawn.right(), plot.right);
+  // All three rows, "Q:1.00" the widest of them, left of the point rather than cut in half.
+  EXPECT_GT(drawn.width(), 30);
+  EXPECT_LT(drawn.left(), PointOfBand(small, 0).x() - 30);
 }
 
 TEST_F(EqChart, AxisLabelsAreDrawnInTheirBoxes) {

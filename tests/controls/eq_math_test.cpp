@@ -207,6 +207,24 @@ TEST(EqSnap, EveryCase) {
   }
 }
 
+TEST(EqSnap, DeviceValuesComeBackAsTheyAre) {
+  // The device's gains are code / 10 dB and its Qs (code * 5 + 30) / 100: snapped on their
+  // own grid they must stay the very same double (3 * 0.1 is not 0.3).
+  EXPECT_EQ(kDefaultGainStep, 0.1);
+  for (int code = -128; code <= 127; ++code) {
+    const double db = code / 10.0;
+    EXPECT_EQ(SnapToStep(db, kDefaultGainStep), db) << code;
+  }
+  for (int code = 0; code <= 154; ++code) {
+    const double q = (code * 5 + 30) / 100.0;
+    EXPECT_EQ(SnapQToStep(q, kQStep), q) << code;
+  }
+  EXPECT_EQ(StepMultiple(49, 0.1), 4.9);
+  EXPECT_EQ(StepMultiple(-35, 0.1), -3.5);
+  EXPECT_EQ(StepMultiple(51, 0.05), 2.55);
+  EXPECT_EQ(StepMultiple(3, 2.5), 7.5);  // not a fraction of one: plain product
+}
+
 TEST(EqHandles, OffsetAndQ) {
   EXPECT_DOUBLE_EQ(OffsetToQ(25), 2.5);
   EXPECT_DOUBLE_EQ(QToOffset(0.3), 3);

@@ -45,8 +45,8 @@ TEST_F(FaderTest, ReleaseRowGivesSnappedValue) {
     int row;
     double value;
   } const cases[] = {
-      {10, 10.0},  {27, 6.0},    {44, 2.0},   {52, 0.0},  // 0.118: within one step is 0
-      {53, 0.0},   {54, -0.2},   {61, -2.0},  {80, -6.4},
+      {10, 10.0},  {27, 6.0},    {44, 2.0},   {52, 0.0},  // the pressed row: the value it had
+      {53, -0.1},  {54, -0.3},   {61, -2.0},  {80, -6.4},
       {95, -10.0}, {300, -10.0}, {-60, 10.0},  // beyond the track ends
   };
   for (const Case& c : cases) {
@@ -57,8 +57,24 @@ TEST_F(FaderTest, ReleaseRowGivesSnappedValue) {
     ReleaseAt(fader_, {kCentreX, c.row});
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_DOUBLE_EQ(reports[0], c.value);
-    EXPECT_DOUBLE_EQ(fader_->GetValue(), c.value);
+    EXPECT_EQ(reports[0], c.value);
+    EXPECT_EQ(fader_->GetValue(), c.value);
+  }
+}
+
+TEST_F(FaderTest, AClickOnTheThumbKeepsItsValue) {
+  // Row 31 is where 4.9 is drawn, and reads 5.06 itself.
+  for (double value : {4.9, -3.5, 0.1}) {
+    SCOPED_TRACE(value);
+    fader_->SetValue(value);
+    parent_.Clear();
+    const int row = static_cast<int>(10 + 4.25 * (10 - value));
+    PressAt(fader_, {kCentreX, row});
+    ReleaseAt(fader_, {kCentreX, row});
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], value);
+    EXPECT_EQ(fader_->GetValue(), value);
   }
 }
 
@@ -76,14 +92,17 @@ TEST_F(FaderTest, DragReportsOnlyStepChangesOnTheGridAndOnceOnRelease) {
   ReleaseAt(fader_, {kCentreX, 90});
   const auto reports = Reports();
   ASSERT_EQ(reports.size(), static_cast<size_t>(changes) + 1);
-  EXPECT_LT(changes, moves);  // some one-pixel moves stay within a step
+  EXPECT_EQ(changes, moves);  // a pixel is 0.235 dB, more than a step
   double previous = 0.0;
+  bool oddTenth = false;
   for (size_t i = 0; i + 1 < reports.size(); ++i) {
-    EXPECT_TRUE(OnGrid(reports[i], 0.2)) << reports[i];
-    EXPECT_GE(std::fabs(reports[i] - previous), 0.2 - 1e-9);
+    EXPECT_TRUE(OnGrid(reports[i], 0.1)) << reports[i];
+    EXPECT_GE(std::fabs(reports[i] - previous), 0.1 - 1e-9);
+    oddTenth |= !OnGrid(reports[i], 0.2);
     previous = reports[i];
   }
-  EXPECT_TRUE(OnGrid(reports.back(), 0.2));
+  EXPECT_TRUE(oddTenth) << "the drag skipped every odd tenth";
+  EXPECT_TRUE(OnGrid(reports.back(), 0.1));
   EXPECT_DOUBLE_EQ(reports.back(), -8.8);  // row 90: -8.82
   // The release without a further move still reports, and a later move is no drag.
   DragTo(fader_, {kCentreX, 20});
@@ -114,24 +133,30 @@ TEST_F(FaderTest, SetValueSnapsWithoutNotifying) {
   struct Case {
     double in, stored;
   } const cases[] = {
-      {0.6, 0.6}, {-0.6, -0.6}, {0.7, 0.6},   {-0.7, -0.6},
-      {0.1, 0.0}, {-0.19, 0.0}, {15.0, 15.0},  // kept off the scale; the parent clamps entries
+      {0.6, 0.6}, {-0.6, -0.6},  {0.7, 0.7},  {-0.75, -0.7}, {4.9, 4.9}, {-3.5, -3.5},
+      {0.1, 0.1}, {-0.19, -0.1}, {0.05, 0.0}, {15.0, 15.0},  // kept off the scale; the parent
+                                                             // clamps entries
   };
   for (const Case& c : cases) {
     fader_->SetValue(c.in);
-    EXPECT_DOUBLE_EQ(fader_->GetValue(), c.stored) << c.in;
+    EXPECT_EQ(fader_->GetValue(), c.stored) << c.in;
   }
   EXPECT_TRUE(parent_.seen.empty());
-  // Off the scale the thumb sits at the top end, where a press grabs it.
+  // Off the scale the thumb sits at the top end, where a press grabs it: a click keeps the
+  // value, a move brings it onto the scale.
   PressAt(fader_, {kCentreX, 10});
   ReleaseAt(fader_, {kCentreX, 10});
   ASSERT_EQ(parent_.seen.size(), 1u);
-  EXPECT_DOUBLE_EQ(parent_.seen[0].value, 10.0);
+  EXPECT_DOUBLE_EQ(parent_.seen[0].value, 15.0);
+  PressAt(fader_, {kCentreX, 10});
+  ReleaseAt(fader_, {kCentreX, 11});
+  ASSERT_EQ(parent_.seen.size(), 2u);
+  EXPECT_DOUBLE_EQ(parent_.seen[1].value, 9.7);
 }
 
 TEST_F(FaderTest, StepBelowAThousandthIsRefused) {
   fader_->SetStep(0.0005);
-  EXPECT_DOUBLE_EQ(fader_->GetStep(), 0.2);
+  EXPECT_DOUBLE_EQ(fader_->GetStep(), 0.1);
   fader_->SetStep(1.0);
   fader_->SetValue(3.7);
   EXPECT_DOUBLE_EQ(fader_->GetValue(), 3.0);

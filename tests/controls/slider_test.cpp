@@ -104,6 +104,21 @@ TEST_F(SliderTest, OnlyAPressOnTheThumbStartsADrag) {
   }
 }
 
+TEST_F(SliderTest, AClickOnTheThumbKeepsItsValue) {
+  // Range 20..200 over 112 columns: 63 is drawn at column 34.8, which reads 61.8 itself.
+  for (int dx : {-4, 0, 6, 10}) {
+    SCOPED_TRACE(dx);
+    slider_->Setup(139, 2, 0, 200, 20, 63);
+    parent_.Clear();
+    const int tx = kTrackLeft + static_cast<int>((63.0 - 20) * 112 / 180);
+    PressAt(slider_, {tx + dx, kCentreY});
+    ReleaseAt(slider_, {tx + dx, kCentreY});
+    ASSERT_EQ(parent_.seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(parent_.seen[0].value, 63.0);
+    EXPECT_DOUBLE_EQ(slider_->GetValue(), 63.0);
+  }
+}
+
 TEST_F(SliderTest, MovesReportOnlyWholeChanges) {
   // Range 0..56: half a unit per column, so every other column changes the value.
   slider_->Setup(7, 0, 8, 56, 0, 0);

@@ -78,20 +78,30 @@ TEST(FilteredEdit, EnterClampsShowsAndReports) {
     double reported;
     const char* shown;
   } const cases[] = {
-      {Kind::kFrequency, "12.5", 12.5, "12"},
+      // What is reported, held and shown is what the device takes: whole hertz, tenths of a
+      // decibel, Q codes of 0.05, each cut toward zero as the device cuts them.
+      {Kind::kFrequency, "12.5", 12, "12"},
       {Kind::kFrequency, "25000", 20000, "20000"},
       {Kind::kFrequency, "", 0, "0"},
-      {Kind::kFrequency, "1234.56789012", 1234.56789, "1234"},  // reads 10 characters
+      {Kind::kFrequency, "1234.56789012", 1234, "1234"},  // reads 10 characters
       {Kind::kGain, "0.6", 0.6, "0.6"},
-      {Kind::kGain, "3.7", 3.6, "3.6"},
+      {Kind::kGain, "3.7", 3.7, "3.7"},
+      {Kind::kGain, "4.9", 4.9, "4.9"},
+      {Kind::kGain, "-3.5", -3.5, "-3.5"},
+      {Kind::kGain, "4.87", 4.8, "4.8"},
       {Kind::kGain, "-12", -10, "-10.0"},
       {Kind::kGain, "+11", 10, "10.0"},
-      {Kind::kGain, "0.1", 0, "0.0"},
+      {Kind::kGain, "0.1", 0.1, "0.1"},
+      {Kind::kGain, "0.05", 0, "0.0"},
       {Kind::kGain, "+-3", 0, "0.0"},
       {Kind::kGain, ".", 0, "0.0"},
       {Kind::kQ, "0.1", 0.3, "0.3"},
       {Kind::kQ, "9", 8, "8.0"},
       {Kind::kQ, "2.5", 2.5, "2.5"},
+      {Kind::kQ, "2.55", 2.55, "2.55"},
+      {Kind::kQ, "3.75", 3.75, "3.75"},
+      {Kind::kQ, "2.59", 2.55, "2.55"},
+      {Kind::kQ, "1", 1, "1.0"},
       {Kind::kQ, "0.3000009", 0.3, "0.3"},  // reads 5 characters
   };
   const unsigned messages[] = {ui::kMsgGainEntered, ui::kMsgFrequencyEntered, ui::kMsgQEntered};
@@ -102,8 +112,8 @@ TEST(FilteredEdit, EnterClampsShowsAndReports) {
     TypeAndEnter(edit, QString::fromLatin1(c.typed));
     ASSERT_EQ(f.parent.seen.size(), 1u);
     EXPECT_EQ(f.parent.seen[0].msg, messages[static_cast<int>(c.kind)]);
-    EXPECT_DOUBLE_EQ(f.parent.seen[0].value, c.reported);
-    EXPECT_DOUBLE_EQ(edit->GetValue(), c.reported);
+    EXPECT_EQ(f.parent.seen[0].value, c.reported);
+    EXPECT_EQ(edit->GetValue(), c.reported);
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
   }
 }

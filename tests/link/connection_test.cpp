@@ -107,13 +107,18 @@ TEST_F(ConnectionTest, ScanFindsTheDeviceAndGoesOnline) {
   EXPECT_EQ(trace_.Chunks()[0].bytes, Bytes(kStartFrame.begin(), kStartFrame.end()));
 }
 
-TEST_F(ConnectionTest, ScanTriesTheGivenPortFirst) {
-  pty_.LinkAs(dir_, 3);
+// The port of the last connection, or the one the user named; COM10 is never scanned otherwise.
+class FirstPortTest : public ConnectionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstPortTest, ScanTriesTheGivenPortFirst) {
+  const int port = GetParam();
+  pty_.LinkAs(dir_, port);
   Responder device(pty_);
-  ASSERT_EQ(link_.StartScanWorker(&recorder_, 3), 0);
+  ASSERT_EQ(link_.StartScanWorker(&recorder_, port), 0);
   ASSERT_TRUE(WaitForStatus(kStatusFound));
-  EXPECT_EQ(Steps(recorder_.Statuses()), (std::vector<Step>{{3, 0}, {3, 5}}));
+  EXPECT_EQ(Steps(recorder_.Statuses()), (std::vector<Step>{{port, 0}, {port, 5}}));
 }
+INSTANTIATE_TEST_SUITE_P(Ports, FirstPortTest, ::testing::Values(3, 10));
 
 TEST_F(ConnectionTest, PortHeldByAnotherProgramIsReportedAsInUse) {
   pty_.LinkAs(dir_, 2);

@@ -338,15 +338,30 @@ TEST_F(TuningFileTest, ReadRefusesAnythingButOneValidBlock) {
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(read[7], 0x42) << c.name;  // untouched
   }
-  FullStateBlock read{};
-  TuningFileResult missing = ReadTuningFile(dir_ / "missing.slv", read);
-  EXPECT_EQ(missing.status, TuningFileStatus::kCannotOpen);
-  EXPECT_EQ(missing.systemError, ENOENT);
-  TuningFileResult folder = ReadTuningFile(dir_, read);
-  EXPECT_EQ(folder.status, TuningFileStatus::kReadError);
-  EXPECT_EQ(folder.systemError, EISDIR);
+}
+
+// What a file dialog may return besides a tuning file: each refused at once, without waiting for
+// a pipe's writer or reading an endless device.
+TEST_F(TuningFileTest, ReadRefusesWhatIsNotAFileOfBlockSize) {
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(ReadTuningFile(dir_ / "pipe", read).status, TuningFileStatus::kReadError);
+  WriteRaw(dir_ / "big.slv", std::vector<uint8_t>(2 << 20, 0x5A));
+  struct Case {
+    fs::path path;
+    TuningFileStatus status;
+    int error;
+  } cases[] = {
+      {dir_ / "missing.slv", TuningFileStatus::kCannotOpen, ENOENT},
+      {dir_, TuningFileStatus::kNotRegularFile, 0},
+      {dir_ / "pipe", TuningFileStatus::kNotRegularFile, 0},
+      {"/dev/zero", TuningFileStatus::kNotRegularFile, 0},
+      {dir_ / "big.slv", TuningFileStatus::kWrongSize, 0},
+  };
+  for (const Case& c : cases) {
+    FullStateBlock read{};
+    const TuningFileResult result = ReadTuningFile(c.path, read);
+    EXPECT_EQ(result.status, c.status) << c.path;
+    EXPECT_EQ(result.systemError, c.error) << c.path;
+  }
 }
 
 TEST_F(TuningFileTest, FailedSaveKeepsTheOldFile) {
@@ -404,6 +419,59 @@ TEST_F(TuningFileTest, KilledSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(ReadRaw(path), old) << limit;
     EXPECT_EQ(FilesInDir(), 1u) << limit;
   }
+}
+
+// The id of a process that has ended and been reaped.
+pid_t GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(TuningFileTest, SaveRemovesTemporariesOfKilledSavesOnly) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".a.slv.tmp-" + gone + "-0", true},   {".x.tmp-" + gone + "-17", true},
+      {".a.slv.tmp-" + alive + "-0", false},  // a save still running
+      {"a.slv.tmp-" + gone + "-0", false},   {".a.slv.tmp-" + gone, false},
+      {".tmp-" + gone + "-0", false},        {".a.slv.tmp-" + gone + "x-0", false},
+      {".a.slv.tmp-" + gone + "-0~", false}, {".a.slv.tmp--0", false},
+  };
+  for (const Case& c : cases)
+    WriteRaw(dir_ / c.name, {1});
+  // Only regular files: a folder or a link with such a name stays.
+  const std::string folderName = ".f.slv.tmp-" + gone + "-1";
+  const std::string linkName = ".l.slv.tmp-" + gone + "-2";
+  fs::create_directory(dir_ / folderName);
+  fs::create_symlink("elsewhere", dir_ / linkName);
+
+  ASSERT_TRUE(WriteTuningFile(dir_ / "b.slv", block_).Ok());
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / folderName));
+  EXPECT_TRUE(fs::is_symlink(dir_ / linkName));
+  EXPECT_EQ(RemoveStaleTemporaries(dir_), 0);
+}
+
+// In a sticky folder root removes only what an ordinary user could: its own files.
+TEST_F(TuningFileTest, StaleTemporariesOfOthersStayInAStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
+  const std::string gone = std::to_string(GonePid());
+  const fs::path theirs = dir_ / (".a.slv.tmp-" + gone + "-0");
+  const fs::path mine = dir_ / (".b.slv.tmp-" + gone + "-0");
+  WriteRaw(theirs, {1});
+  WriteRaw(mine, {1});
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(dir_), 1);
+  EXPECT_TRUE(fs::exists(theirs));
+  EXPECT_FALSE(fs::exists(mine));
 }
 
 TEST_F(TuningFileTest, SaveRefusesAFileTheSaverMayNotWrite) {
@@ -474,6 +542,59 @@ TEST_F(TuningFileTest, SaveWritesThroughSymlinksToTheirTarget) {
     fs::remove_all(sub);
     fs::remove(dir_ / "link.slv");
     fs::remove(dir_ / "outer.slv");
+  }
+}
+
+// A link planted by another user in a shared folder such as /tmp must not make a save replace
+// a file the link points to; the kernel's protected_symlinks rule decides which links are
+// followed.
+TEST_F(TuningFileTest, SaveFollowsLinksOnlyWhereTheKernelWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool throughOwnLink;  // the planted link is reached through a link of the saver's own
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky folder for all", 01777, 0, kOther, false, false},
+      {"the same behind a link of one's own", 01777, 0, kOther, true, false},
+      {"one's own link there", 01777, 0, 0, false, true},
+      {"the folder owner's link there", 01777, kOther, kOther, false, true},
+      {"another user's link in a folder without the sticky bit", 0777, 0, kOther, false, true},
+      {"in a sticky folder not everyone may write", 01775, 0, kOther, false, true},
+  };
+  const fs::path target = dir_ / "real.slv";
+  const std::vector<uint8_t> old = {7, 8, 9};
+  for (const Case& c : cases) {
+    WriteRaw(target, old);
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    const fs::path planted = shared / "x.slv";
+    fs::create_symlink(target, planted);
+    ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0) << c.name;
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0) << c.name;
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0) << c.name;
+    fs::path saved = planted;
+    if (c.throughOwnLink) {
+      saved = dir_ / "mine.slv";
+      fs::create_symlink(planted, saved);
+    }
+
+    const TuningFileResult result = WriteTuningFile(saved, block_);
+    if (c.followed) {
+      EXPECT_TRUE(result.Ok()) << c.name;
+      EXPECT_EQ(ReadRaw(target), std::vector<uint8_t>(block_.begin(), block_.end())) << c.name;
+    } else {
+      EXPECT_EQ(result.status, TuningFileStatus::kUnsafeLink) << c.name;
+      EXPECT_EQ(ReadRaw(target), old) << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(planted)) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << c.name;
+    fs::remove_all(shared);
+    fs::remove(dir_ / "mine.slv");
   }
 }
 

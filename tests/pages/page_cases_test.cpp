@@ -911,7 +911,7 @@ TEST(PageValues, SetParameterStoresWithoutRepainting) {
   const std::vector<int32_t> before(chart->SumCurve().begin(), chart->SumCurve().end());
   h.Page().SetParameter(125, 3, -4.5);
   EXPECT_EQ(h.Page().GetParameter(125, 3), -4.5);
-  EXPECT_DOUBLE_EQ(chart->GetBandGain(4), -4.4);  // stored on the chart's 0.2 dB grid
+  EXPECT_EQ(chart->GetBandGain(4), -4.5);  // stored as the device holds it
   EXPECT_EQ(std::vector<int32_t>(chart->SumCurve().begin(), chart->SumCurve().end()), before);
   h.Page().RefreshCharts();
   EXPECT_NE(std::vector<int32_t>(chart->SumCurve().begin(), chart->SumCurve().end()), before);

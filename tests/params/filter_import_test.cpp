@@ -1,8 +1,13 @@
 #include "params/filter_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -62,6 +67,17 @@ TEST(FilterImport, ReadsEqualizerApoLinesAndBandwidth) {
   // One octave is Q 1.414, held as 1.40.
   EXPECT_NEAR(list.filters[1].q, 1.4, 1e-9);
   EXPECT_NEAR(list.filters[1].gain, 1.0, 1e-9);
+}
+
+// Notepad's UTF-8 files start with a byte-order mark; the first line is still a filter line.
+TEST(FilterImport, ReadsPastAUtf8ByteOrderMark) {
+  const params::FilterList list = ParseFilterSettings(
+      "\xEF\xBB\xBF"
+      "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\r\n");
+  ASSERT_FALSE(list.error) << list.error->message;
+  ASSERT_EQ(list.filters.size(), 1u);
+  EXPECT_EQ(list.filters[0].line, 1);
+  EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
 }
 
 TEST(FilterImport, PlanFillsBandsInOrderAndFlattensTheRest) {
@@ -127,8 +143,30 @@ TEST(FilterImport, RefusalsNameTheLineAndTheReason) {
       {"not a filter list", "Hello\nworld\n", 0, "这不是滤波器设置文件（没有 Filter 行）"},
       {"binary", std::string_view("\x5A\xFF\x00\x01", 4), 0,
        "这不是滤波器设置文件（文件含有非文本内容）"},
+      {"NUL after good lines", std::string_view("Filter 1: ON PK Fc 63 Hz Gain 1 dB Q 1\n\0\n", 41),
+       0, "这不是滤波器设置文件（文件含有非文本内容）"},
+      {"UTF-16",
+       std::string_view("\xFF\xFE"
+                        "F\0i\0",
+                        6),
+       0, "这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）"},
+      // 2^2000 is inf, and inf / inf is NaN, which no plain comparison refuses.
+      {"huge bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 2000\n", 1,
+       "第1行: 带宽 2000 倍频程超出范围（Q值 0.3～8）"},
+      {"tiny bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 1e-320\n", 1,
+       "第1行: 带宽 1e-320 倍频程超出范围（Q值 0.3～8）"},
+      {"wide bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 9\n", 1,
+       "第1行: 带宽 9 倍频程超出范围（Q值 0.3～8）"},
+      {"infinite gain", "Filter 1: ON PK Fc 63 Hz Gain inf dB Q 1\n", 1,
+       "第1行: 无法识别的滤波器行（增益不是数字）"},
+      {"NaN Q", "Filter 1: ON PK Fc 63 Hz Gain 1 dB Q nan\n", 1,
+       "第1行: 无法识别的滤波器行（Q值不是数字）"},
+      {"gain past double", "Filter 1: ON PK Fc 63 Hz Gain 1e308 dB Q 1\n", 1,
+       "第1行: 增益 1e308 dB 超出范围（-10～10 dB）"},
   };
   for (const Case& c : cases) {
+    // A refused file gives no filters, also from the parser alone.
+    EXPECT_TRUE(ParseFilterSettings(c.text).filters.empty()) << c.name;
     const params::FilterImportPlan plan = PlanFilterImport(c.text, *FindEqChannel("mic"));
     ASSERT_TRUE(plan.error) << c.name;
     EXPECT_TRUE(plan.settings.empty()) << c.name;
@@ -148,6 +186,50 @@ TEST(FilterImport, ValuesAtTheEdgesSnapInside) {
   EXPECT_NEAR(list.filters[0].q, 8, 1e-9);
   EXPECT_DOUBLE_EQ(list.filters[1].frequency, 20000);
   EXPECT_NEAR(list.filters[1].q, 0.3, 1e-9);
+}
+
+// What a file dialog may return besides a filter list: each refused at once with its reason,
+// without waiting for a pipe's writer or reading an endless device.
+TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/veltrano-filters-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
+  };
+  const std::string line = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n";
+  std::string full = line;
+  full.resize(params::kFilterFileLimit, '#');
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* refusal;  // nullptr: imported
+  } cases[] = {
+      {"REW export", write("rew.txt", std::string(kRewExport)), nullptr},
+      {"exactly the limit", write("full.txt", full), nullptr},
+      {"one byte more", write("over.txt", full + "#"), "文件太大（滤波器设置文件不超过 1 MiB）"},
+      {"2 MiB", write("big.txt", std::string(2 << 20, 'x')), "文件太大"},
+      {"folder", dir, "不是普通文件（文件夹、管道和设备不能导入）"},
+      {"pipe", dir / "pipe", "不是普通文件"},
+      {"device", "/dev/zero", "不是普通文件"},
+      {"missing", dir / "missing.txt", "无法打开文件（"},
+  };
+  for (const Case& c : cases) {
+    const params::FilterImportPlan plan =
+        params::PlanFilterImportFile(c.path, *FindEqChannel("front-left"));
+    if (!c.refusal) {
+      EXPECT_FALSE(plan.error) << c.name << ": " << plan.error->message;
+      EXPECT_FALSE(plan.settings.empty()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(plan.error) << c.name;
+    EXPECT_EQ(plan.error->message.rfind(c.refusal, 0), 0u) << c.name << ": " << plan.error->message;
+    EXPECT_TRUE(plan.settings.empty()) << c.name;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

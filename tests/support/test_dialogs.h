@@ -12,7 +12,11 @@ class TestDialogs : public ui::Dialogs {
   bool answerYes = false;
   QString openPath;
   QString savePath;
+  // The index of the answer AskChoice gives.
+  int choice = 0;
   QStringList asked;  // "title|text" of every box, in order
+  // What the last file dialog was asked for.
+  ui::FileRequest fileRequest;
   // The filter import dialog: what the user picks, whether "导入" is pressed, and what the
   // dialog showed for it. A refused file cannot be imported.
   ui::FilterImportChoice importChoice{{}, 0};
@@ -25,18 +29,25 @@ class TestDialogs : public ui::Dialogs {
     asked << title + QLatin1Char('|') + text;
     return answerYes;
   }
+  int AskChoice(QWidget*, const QString& title, const QString& text,
+                const QStringList& answers) override {
+    asked << title + QLatin1Char('|') + text + QLatin1Char('|') + answers.join(QLatin1Char('/'));
+    return choice;
+  }
   void ShowInformation(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;
   }
   void ShowWarning(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;
   }
-  QString GetOpenFileName(QWidget*, const QString& title, const QString& filter) override {
-    asked << title + QLatin1Char('|') + filter;
+  QString GetOpenFileName(QWidget*, const ui::FileRequest& request) override {
+    asked << request.title + QLatin1Char('|') + request.filter;
+    fileRequest = request;
     return openPath;
   }
-  QString GetSaveFileName(QWidget*, const QString& title, const QString& filter) override {
-    asked << title + QLatin1Char('|') + filter;
+  QString GetSaveFileName(QWidget*, const ui::FileRequest& request) override {
+    asked << request.title + QLatin1Char('|') + request.filter;
+    fileRequest = request;
     return savePath;
   }
   std::optional<ui::FilterImportChoice> AskFilterImport(

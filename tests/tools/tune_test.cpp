@@ -1,6 +1,8 @@
 // veltrano-tune run as a child process, on tuning files the way the program writes them and
 // against the simulated device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -195,6 +197,10 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
   loud.SetParameter(10, 0, 117);
   const QString tooLoud = Path(QStringLiteral("too-loud.dat"));
   ASSERT_TRUE(devlink::WriteTuningFile(tooLoud.toStdString(), loud.Block()).Ok());
+  const QString pipe = Path(QStringLiteral("pipe"));
+  ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  const QString big = Write(QStringLiteral("big.txt"), QByteArray(2 << 20, 'x'));
+  const QString zero = QStringLiteral("/dev/zero");
   const QString out = Path(QStringLiteral("out.dat"));
   const QString o = QStringLiteral("-o");
   const QString set = QStringLiteral("set");
@@ -240,6 +246,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
       {"not a filter list",
        {imp, notes, ch, QStringLiteral("mic"), factory_, o, out},
        "这不是滤波器设置文件"},
+      {"filters from a pipe",
+       {imp, pipe, ch, QStringLiteral("mic"), factory_, o, out},
+       "不是普通文件"},
+      {"filters from a device",
+       {imp, zero, ch, QStringLiteral("mic"), factory_, o, out},
+       "不是普通文件"},
+      {"2 MiB of filters", {imp, big, ch, QStringLiteral("mic"), factory_, o, out}, "文件太大"},
+      {"tuning file from a pipe", {QStringLiteral("show"), pipe}, "不是普通文件"},
       {"unknown channel",
        {imp, ls, ch, QStringLiteral("left"), factory_, o, out},
        "未知的声道: left"},
@@ -253,6 +267,27 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
     EXPECT_TRUE(r.out.isEmpty()) << c.name;
     EXPECT_FALSE(QFile::exists(out)) << c.name;
   }
+}
+
+// -o follows a link only where the kernel would: not another user's in a sticky folder.
+TEST_F(TuneTool, OutputThroughALinkPlantedInASharedFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  const QString victim = Write(QStringLiteral("victim.dat"), "mine");
+  const std::filesystem::path shared = Path(QStringLiteral("shared")).toStdString();
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::filesystem::path planted = shared / "out.dat";
+  std::filesystem::create_symlink(victim.toStdString(), planted);
+  ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+
+  const ToolRun r = RunTune({QStringLiteral("set"), factory_, QStringLiteral("music.volume=3"),
+                             QStringLiteral("-o"), QString::fromStdString(planted.string())});
+  EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("其他用户在公共文件夹中建立的链接")))
+      << r.err.toStdString();
+  QFile f(victim);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "mine");
 }
 
 TEST_F(TuneTool, MisuseExitsTwo) {

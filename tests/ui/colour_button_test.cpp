@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/colours.h"
 #include "ui/paint.h"
@@ -21,6 +23,42 @@ TEST(ColourButton, ShowsItsExactFaceAndKeepsThePagesFontWhenRecoloured) {
     EXPECT_EQ(button->grab().toImage().pixelColor(3, 3), colour) << "shaded by the style";
     EXPECT_EQ(button->font().family().toStdString(), page.font().family().toStdString())
         << "recolouring changed the font";
+  }
+}
+
+double Luminance(const QColor& c) {
+  auto channel = [](double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The other mode's page buttons are disabled on the orange face: their captions must still be
+// readable, on the same flat face. The thin anti-aliased strokes never reach the text colour
+// itself, so the darkest or lightest pixel is measured against a little less than 3:1; the
+// grey caption this replaced reached 1.3.
+TEST(ColourButton, ADisabledCaptionStaysReadableOnEitherFace) {
+  for (const QColor& face : {kNormalColour, kSelectedColour}) {
+    QWidget page;
+    page.setFont(SongFont(9));
+    auto* button = new ColourButton(QStringLiteral("中 置"), &page);
+    button->setGeometry(0, 0, 60, 25);
+    button->SetFaceColour(face);
+    button->setEnabled(false);
+    page.show();
+    const QImage image = button->grab().toImage();
+    EXPECT_EQ(image.pixelColor(3, 3), face) << "the face is shaded";
+    double best = 1.0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+      for (int x = 2; x < image.width() - 2; ++x)
+        best = std::max(best, Contrast(image.pixelColor(x, y), face));
+    }
+    EXPECT_GE(best, 2.5) << face.name().toStdString();
   }
 }
 

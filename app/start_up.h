@@ -1,0 +1,34 @@
+#pragma once
+// What the program does before and around its window: the command line, the check for a
+// display, and the toolkit's own translations.
+#include <optional>
+#include <ostream>
+#include <string>
+
+class QCoreApplication;
+
+namespace startup {
+
+struct Options {
+  // The port to try first: COMn or a device path; empty for the usual order.
+  std::string port;
+  bool verbose = false;
+};
+
+// Parses the command line. An exit status when the program is done already: after --help or
+// --version (0), or for a wrong command line (2, with the reason on err).
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
+                                    std::ostream& out, std::ostream& err);
+
+// The COMn (1..10) that --port names, itself or as the device file it resolves to; 0 and the
+// reason in error when it names none of them.
+int PortNumberOf(const std::string& port, std::string* error);
+
+// Why the window cannot be shown on this machine (no display to talk to); empty when it can.
+std::string MissingDisplay();
+
+// Qt's own texts (file dialogs, standard buttons) in simplified Chinese; false when Qt's
+// translations are not installed.
+bool InstallQtTranslations(QCoreApplication& app);
+
+}  // namespace startup

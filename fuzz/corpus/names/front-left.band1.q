@@ -1,0 +1,1 @@
+front-left.band1.q

@@ -1,0 +1,138 @@
+// The program's command line, its start without a display, and Qt's own texts in Chinese.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "app/start_up.h"
+
+namespace {
+
+struct Parsed {
+  std::optional<int> exit;
+  startup::Options options;
+  std::string out, err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "veltrano");
+  Parsed p;
+  std::ostringstream out, err;
+  p.exit =
+      startup::ParseCommandLine(static_cast<int>(args.size()), args.data(), p.options, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(CommandLine, HelpVersionPortAndMistakes) {
+  const Parsed help = Parse({"--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_NE(help.out.find("--port"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+
+  const Parsed version = Parse({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_NE(version.out.find("veltrano 1.2"), std::string::npos) << version.out;
+
+  const Parsed none = Parse({});
+  EXPECT_FALSE(none.exit);
+  EXPECT_TRUE(none.options.port.empty());
+
+  const Parsed port = Parse({"--port", "COM3"});
+  EXPECT_FALSE(port.exit);
+  EXPECT_EQ(port.options.port, "COM3");
+
+  for (const std::vector<const char*>& wrong : std::vector<std::vector<const char*>>{
+           {"--port", "COM11"}, {"--port", "/no/such/tty"}, {"--port"}, {"--colour"}, {"x"}}) {
+    const Parsed p = Parse(wrong);
+    EXPECT_EQ(p.exit, 2) << wrong[0];
+    EXPECT_FALSE(p.err.empty()) << wrong[0];
+  }
+}
+
+TEST(CommandLine, APortIsACOMnNameOrTheDeviceFileItResolvesTo) {
+  QTemporaryDir dir;
+  const std::filesystem::path ports = dir.path().toStdString();
+  std::ofstream(ports / "COM4").put('\0');
+  std::filesystem::create_symlink(ports / "COM4", ports / "by-id-adapter");
+  setenv("VELTRANO_PORT_DIR", ports.c_str(), 1);
+  struct Case {
+    std::string port;
+    int n;
+  } const cases[] = {
+      {"COM1", 1},
+      {"com10", 10},
+      {"COM0", 0},
+      {"COM11", 0},
+      {"COMx", 0},
+      {(ports / "COM4").string(), 4},
+      {(ports / "by-id-adapter").string(), 4},
+      {(ports / "COM5").string(), 0},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(startup::PortNumberOf(c.port, &why), c.n) << c.port;
+    EXPECT_EQ(why.empty(), c.n != 0) << c.port;
+  }
+  unsetenv("VELTRANO_PORT_DIR");
+}
+
+struct ProgramRun {
+  int status;
+  std::string output;
+};
+
+// The real program with the environment's display settings replaced by display.
+ProgramRun RunProgram(const std::string& display, const std::string& args) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + display +
+                              " " VELTRANO_PROGRAM " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ProgramRun run{-1, {}};
+  if (!pipe) return run;
+  std::array<char, 512> buffer{};
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    run.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST(CommandLine, TheProgramAnswersWithoutADisplayAndSaysWhyItCannotStart) {
+  const ProgramRun help = RunProgram("", "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--port"), std::string::npos) << help.output;
+  const ProgramRun version = RunProgram("", "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "veltrano 1.2\n");
+
+  // No display at all, or one nobody answers on: one line, exit status 1, no abort.
+  for (const char* display : {"", "DISPLAY=:87"}) {
+    const ProgramRun start = RunProgram(display, "");
+    EXPECT_EQ(start.status, 1) << display << ": " << start.output;
+    EXPECT_EQ(std::count(start.output.begin(), start.output.end(), '\n'), 1) << start.output;
+    EXPECT_EQ(start.output.rfind("veltrano: ", 0), 0u) << start.output;
+  }
+}
+
+TEST(QtTexts, FileDialogsAndStandardButtonsSpeakChinese) {
+  ASSERT_TRUE(startup::InstallQtTranslations(*QCoreApplication::instance()));
+  QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+  EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+}
+
+}  // namespace
