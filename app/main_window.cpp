@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "app/filter_import_command.h"
@@ -24,6 +25,7 @@
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "params/names.h"
 #include "params/routing.h"
 #include "params/shared_flags.h"
 #include "resources/resources.h"
@@ -372,8 +374,16 @@ void RingWnd_window::OnLinkLost() {
   SetOnlineState(false);
   waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
                          : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
+  if (!undeliveredText_.isEmpty()) waitingText_ += QStringLiteral("；") + undeliveredText_;
+  undeliveredText_.clear();
   ShowStatus(waitingText_);
   SetTimer(kRetryTimer, kRetryPeriodMs);
+}
+
+void RingWnd_window::OnUndeliveredEdits(int count) {
+  undeliveredText_ =
+      QStringLiteral("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
+  ShowStatus(undeliveredText_);
 }
 
 void RingWnd_window::StopWaiting() {
@@ -524,6 +534,10 @@ void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
   PostForAttempt(attempt, [this] { stalled_ = true; });
 }
 
+void RingWnd_window::ReportUndelivered(uint64_t attempt, int count) {
+  PostForAttempt(attempt, [this, count] { OnUndeliveredEdits(count); });
+}
+
 void RingWnd_window::ReportLinkLost(uint64_t attempt) {
   PostForAttempt(attempt, [this] { OnLinkLost(); });
 }
@@ -534,6 +548,12 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
   switch (msg) {
     case ui::kWmTimer:
       if (wParam == kPollTimer && online_ == 1) link_.SendPoll();
+      if (wParam == kPollTimer && link_.RejectedFrames() != 0) {
+        // For the curious only: the window goes on with the device's good frames.
+        pane0_->setToolTip(QStringLiteral("已拒收%1个损坏的设备数据帧，其中%2个数值超出范围")
+                               .arg(link_.RejectedFrames())
+                               .arg(link_.RejectedValues()));
+      }
       // A device that never completes its state is asked about with what it sent.
       if (wParam == kPollTimer && holding_ && !asking_ && !held_.empty() && ++holdTicks_ >= 4)
         SettleHeldReports();
@@ -741,6 +761,13 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
   return text;
 }
 
+QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
+  const params::NamedParameter* named = params::FindParameterName(bad.number, bad.sub);
+  const QString caption =
+      named ? QString::fromStdString(named->label) : QStringLiteral("参数%1").arg(bad.number);
+  return QStringLiteral("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
+}
+
 }  // namespace
 
 QString RingWnd_window::FileFolder() const {
@@ -810,7 +837,15 @@ void RingWnd_window::LoadTuningFile() {
                          QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
     return;
   }
-  if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this) != 0) return;
+  std::optional<devlink::ValueOutOfRange> outOfRange;
+  if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this, &outOfRange) != 0) {
+    if (outOfRange) {
+      ShowStatus(QStringLiteral("没有调出: %1 (%2)").arg(name, OutOfRangeText(*outOfRange)));
+      dialogs_.ShowWarning(this, QStringLiteral("错误"),
+                           QStringLiteral("%1\n%2").arg(path, OutOfRangeText(*outOfRange)));
+    }
+    return;
+  }
   host_->RefreshCharts();
   RestartHistory();
   devlink::SendFullStateBlock(link_, block.data(), block.size());

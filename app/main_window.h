@@ -79,6 +79,7 @@ class RingWnd_window : public ui::Window,
   void ReportAccessDenied(uint64_t attempt, int port) override;
   void ReportPortInUse(uint64_t attempt, int port) override;
   void ReportOutputStalled(uint64_t attempt) override;
+  void ReportUndelivered(uint64_t attempt, int count) override;
 
   void SaveTuningFile();
   void LoadTuningFile();
@@ -127,6 +128,8 @@ class RingWnd_window : public ui::Window,
   void StartScan(int firstPort = 1);
   void DisconnectLink();
   void OnLinkLost();
+  // The device never got count edits of the connection that is ending.
+  void OnUndeliveredEdits(int count);
   void StopWaiting();
   void ToggleJointTuning();
   void StorePreset(int n);
@@ -188,6 +191,8 @@ class RingWnd_window : public ui::Window,
   // The link was lost and the device is being looked for again, quietly.
   bool waiting_ = false;
   QString waitingText_;
+  // What the device missed, until the loss that follows shows it with the waiting text.
+  QString undeliveredText_;
   int lastPort_ = 1;
 
   QMenu* editMenu_ = nullptr;

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: veltrano-devicesim --port-dir DIR [--com N] [--log FILE] [--state FILE]\n"
     "         [--reply HEX | --no-reply] [--stray-byte HEX] [--byte-between HEX]\n"
-    "         [--garbage MS[:BYTES]] [--hang-up-after MS]\n"
+    "         [--garbage MS[:BYTES]] [--hang-up-after MS] [--stop-reading-after MS]\n"
     "\n"
     "  --port-dir DIR        folder in which COMn is linked to the simulated port\n"
     "  --com N               port number 1..10 (default 1)\n"
@@ -29,7 +29,10 @@ constexpr const char* kUsage =
     "  --stray-byte HEX      send this byte before the handshake reply\n"
     "  --byte-between HEX    send this byte between the first two bytes of the reply\n"
     "  --garbage MS[:BYTES]  send a burst of junk bytes every MS milliseconds (16 bytes)\n"
-    "  --hang-up-after MS    close the port after MS milliseconds, like an unplugged adapter\n";
+    "  --hang-up-after MS    close the port after MS milliseconds, like an unplugged adapter\n"
+    "  --stop-reading-after MS\n"
+    "                        after MS milliseconds fill the input buffer and read no more,\n"
+    "                        like a device that stopped taking data\n";
 
 std::optional<long> ParseNumber(std::string_view text, long low, long high) {
   long value = 0;
@@ -122,10 +125,11 @@ int main(int argc, char** argv) {
         if (!size) return Usage(bad);
         options.garbageBurstSize = static_cast<size_t>(*size);
       }
-    } else if (arg == "--hang-up-after") {
+    } else if (arg == "--hang-up-after" || arg == "--stop-reading-after") {
       const auto ms = ParseNumber(value, 0, 86400000);
       if (!ms) return Usage(bad);
-      options.hangUpAfterMs = static_cast<int>(*ms);
+      (arg == "--hang-up-after" ? options.hangUpAfterMs : options.stopReadingAfterMs) =
+          static_cast<int>(*ms);
     } else {
       return Usage("unknown option " + std::string(arg));
     }

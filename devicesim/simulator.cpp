@@ -30,6 +30,11 @@ constexpr uint8_t kTypeStreamFormat = 19;
 constexpr uint8_t kTypeModeFlags = 21;
 constexpr int kListeningMode = 31;
 
+// A device that stops reading keeps its input topped up this often, also after the program
+// flushed its output on closing; full is when this many tries in a row find no room.
+constexpr int kTopUpMs = 20;
+constexpr int kFullChecks = 4;
+
 // Bytes that can never start a device frame or a handshake reply.
 constexpr uint8_t kGarbage[] = {0x00, 0x07, 0x0B, 0x0F, 0x33, 0x7E, 0x80, 0xC3, 0xEE, 0x99};
 
@@ -175,14 +180,37 @@ void Simulator::CloseDevice() {
   opened_ = -1;
 }
 
-void Simulator::HangUp() {
+void Simulator::AskWorker(bool Simulator::*request, bool Simulator::*done) {
   if (!running_) return;
   std::unique_lock lock(mutex_);
-  hangUpRequested_ = true;
+  this->*request = true;
   lock.unlock();
   Wake();
   lock.lock();
-  changed_.wait(lock, [this] { return hungUp_ || stopping_; });
+  changed_.wait(lock, [&] { return this->*done || hungUp_ || stopping_; });
+}
+
+void Simulator::HangUp() {
+  AskWorker(&Simulator::hangUpRequested_, &Simulator::hungUp_);
+}
+
+void Simulator::StopReading() {
+  AskWorker(&Simulator::stopReadingRequested_, &Simulator::readingStopped_);
+}
+
+void Simulator::FillInput() {
+  // Our own slave descriptor writes into the same buffer as the program's writes.
+  fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
+  const std::vector<uint8_t> filler(256, 0x00);
+  // The pty moves bytes on a little after taking them: full is when it stays full.
+  for (int full = 0; full < kFullChecks;) {
+    if (write(slave_, filler.data(), filler.size()) > 0) {
+      full = 0;
+    } else {
+      ++full;
+      poll(nullptr, 0, kTopUpMs / kFullChecks);
+    }
+  }
 }
 
 bool Simulator::TakeOpenEvents() {
@@ -222,6 +250,18 @@ void Simulator::Run() {
       SendGarbage();
       nextGarbage = now + options_.garbageIntervalMs;
     }
+    bool stopReading = false;
+    {
+      std::lock_guard lock(mutex_);
+      stopReading = stopReadingRequested_ ||
+                    (options_.stopReadingAfterMs >= 0 && now >= options_.stopReadingAfterMs);
+    }
+    if (master_ >= 0 && stopReading) {
+      FillInput();
+      std::lock_guard lock(mutex_);
+      readingStopped_ = true;
+      changed_.notify_all();
+    }
 
     int64_t timeout = -1;
     auto until = [&](int64_t at) {
@@ -230,8 +270,12 @@ void Simulator::Run() {
     };
     if (master_ >= 0 && nextGarbage >= 0) until(nextGarbage);
     if (master_ >= 0 && options_.hangUpAfterMs >= 0) until(options_.hangUpAfterMs);
+    if (master_ >= 0 && options_.stopReadingAfterMs >= 0) until(options_.stopReadingAfterMs);
+    if (master_ >= 0 && stopReading) until(now + kTopUpMs);
 
-    pollfd fds[3] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}, {opened_, POLLIN, 0}};
+    // A device that stopped reading leaves its input where it is.
+    const short input = stopReading ? 0 : POLLIN;
+    pollfd fds[3] = {{wake_, POLLIN, 0}, {master_, input, 0}, {opened_, POLLIN, 0}};
     const nfds_t count = master_ >= 0 ? 3 : 1;
     if (poll(fds, count, static_cast<int>(timeout)) < 0) {
       if (errno == EINTR) continue;
@@ -244,7 +288,7 @@ void Simulator::Run() {
     // Before its bytes: a new connection starts on a clean parser, whatever the last one left
     // unfinished.
     if (count == 3 && (fds[2].revents & POLLIN) && TakeOpenEvents()) parser_ = InputParser();
-    if (count < 2 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (count < 2 || stopReading || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     while (true) {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) {

@@ -32,7 +32,9 @@ struct SimulatorOptions {
   int garbageIntervalMs = 0;  // 0: no garbage; otherwise a burst every interval
   size_t garbageBurstSize = 16;
   int hangUpAfterMs = -1;  // < 0: never; otherwise the port goes away after this long
-  int answerPauseMs = 0;   // a busy device: it reads on only this long after each answer
+  // < 0: never; otherwise after this long the device's input buffer fills and it reads no more
+  int stopReadingAfterMs = -1;
+  int answerPauseMs = 0;  // a busy device: it reads on only this long after each answer
 };
 
 class Simulator {
@@ -69,6 +71,9 @@ class Simulator {
   // Closes the pty as an unplugged adapter would and removes the link; returns once done.
   void HangUp();
   bool IsHungUp() const;
+  // Fills the device's input buffer and reads no more, as a device that has stopped taking
+  // data; returns once the port takes no more bytes.
+  void StopReading();
 
  private:
   bool Abort(std::string* error, const std::string& text);
@@ -78,8 +83,12 @@ class Simulator {
   std::vector<uint8_t> Answer(const ReceivedFrame& frame);
   void Send(const std::vector<uint8_t>& bytes);
   void SendGarbage();
+  // Writes into the device's own input through the slave until the port takes no more.
+  void FillInput();
   void Log(const ReceivedFrame& frame);
   void CloseDevice();
+  // Sets the request flag for the worker and waits until it has set done (or gone away).
+  void AskWorker(bool Simulator::*request, bool Simulator::*done);
   void RemoveLink();
   void Wake();
   // Reads the pending open events of the slave; true when there was one.
@@ -106,6 +115,8 @@ class Simulator {
   bool stopping_ = false;
   bool hangUpRequested_ = false;
   bool hungUp_ = false;
+  bool stopReadingRequested_ = false;
+  bool readingStopped_ = false;
   bool running_ = false;
 };
 

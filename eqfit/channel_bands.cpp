@@ -1,5 +1,6 @@
 #include "eqfit/channel_bands.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -57,8 +58,9 @@ BandRanges RangesOfChannel(const params::EqChannel& channel) {
   BandRanges r;
   const auto [f, g, q] = BandParameters(channel, 1);
   if (f) {
-    r.frequencyMin = f->minimum;
-    r.frequencyMax = f->maximum;
+    // The edit takes 0 Hz, but a fitted band stays in the audible range.
+    r.frequencyMin = std::max(r.frequencyMin, static_cast<double>(f->minimum));
+    r.frequencyMax = std::min(r.frequencyMax, static_cast<double>(f->maximum));
   }
   if (g) {
     r.gainMin = g->minimum;

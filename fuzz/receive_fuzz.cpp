@@ -9,6 +9,7 @@
 #include "link/device_link.h"
 #include "link/frame_decoder.h"
 #include "link/protocol.h"
+#include "params/directory.h"
 
 namespace {
 
@@ -17,8 +18,9 @@ class CheckingOwner : public devlink::LinkOwner {
   void ReportStatus(uint64_t, int, int) override {}
   void ReportFrame(uint64_t, std::vector<devlink::ParameterValue> values, bool) override {
     for (const devlink::ParameterValue& v : values) {
-      // Every decoded value names a parameter and is a number.
+      // Every decoded value names a parameter and is a number its control can show.
       if (v.number <= 0 || v.sub < 0 || v.value != v.value) std::abort();
+      if (!params::FitsRange(v.number, v.sub, v.value)) std::abort();
     }
   }
   void ReportLinkLost(uint64_t) override {}
@@ -34,7 +36,8 @@ std::vector<uint8_t> BuildFrames(const uint8_t* data, size_t size) {
   while (i + 2 <= size) {
     const uint8_t type = kTypes[data[i] % sizeof kTypes];
     size_t length = data[i + 1];
-    if (type == 3 && (data[i + 1] & 1) == 0) length = devlink::kTablePayloadSize;
+    // Mostly the type's own length, so that the decoders see frames they take.
+    if ((data[i + 1] & 1) == 0) length = devlink::DevicePayloadSize(type).value_or(length);
     i += 2;
     out.push_back(type);
     out.push_back(static_cast<uint8_t>(256 - type));

@@ -1,5 +1,6 @@
 #include "link/device_link.h"
 
+#include <algorithm>
 #include <string>
 
 namespace devlink {
@@ -81,6 +82,9 @@ void DeviceLink::ReportLinkLostOnce(bool stalled) {
   LinkOwner* owner = owner_;
   if (owner == nullptr || lostReported_.exchange(true)) return;
   if (stalled) owner->ReportOutputStalled(workerAttempt_);
+  if (const int edits = UndeliveredEdits(); edits > 0) {
+    owner->ReportUndelivered(workerAttempt_, edits);
+  }
   owner->ReportLinkLost(workerAttempt_);
 }
 
@@ -90,10 +94,14 @@ void DeviceLink::ClearTransmitRing() {
   writeIndex_ = 0;
   readIndex_ = 0;
   count_ = 0;
+  queuedTotal_ = 0;
+  editEnds_.clear();
+  refusedEdits_ = 0;
 }
 
 void DeviceLink::ClearAssembly() {
-  assembly_.fill(0);
+  // Bytes past the length are zero already; a rejected start must not cost the whole buffer.
+  std::fill_n(assembly_.begin(), assemblyLength_, uint8_t{0});
   assemblyLength_ = 0;
 }
 

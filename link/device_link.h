@@ -7,14 +7,17 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "link/command_sink.h"
+#include "link/frame_decoder.h"
 #include "link/link_owner.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
@@ -44,7 +47,8 @@ class DeviceLink : public CommandSink {
   // The longest a queued frame waits before it is on the line: the pause after a write, then a
   // whole chunk ahead of it at 57600 baud.
   static constexpr int kMaxHoldMs = 70;
-  // Writes that take no byte for this long mean the device has stopped taking data.
+  // Output that does not move for this long means the device has stopped taking data: the port
+  // takes no byte, or what it took does not leave its queue.
   static constexpr auto kStallLimit = std::chrono::seconds(3);
 
   DeviceLink();
@@ -67,7 +71,8 @@ class DeviceLink : public CommandSink {
   CSerial& Serial() { return serial_; }
 
   // Transmit half. Every operation returns 0, or -1 when nothing was queued: no open port,
-  // no transmit worker, or the bytes do not fit into the ring whole.
+  // no transmit worker (also once it has lost the device), or the bytes do not fit into the
+  // ring whole. A chunk the port takes only in part is written on from where it stopped.
   int EnqueueBytes(std::span<const uint8_t> bytes);
   int EnqueueBytes(const uint8_t* bytes, size_t length) { return EnqueueBytes({bytes, length}); }
   // A payload of at most four bytes.
@@ -88,6 +93,9 @@ class DeviceLink : public CommandSink {
   bool IsTransmitting() const { return transmit_.active; }
   // A copy of the queued bytes, oldest first.
   std::vector<uint8_t> QueuedBytes() const;
+  // Edits not known to have reached the device: queued, or taken by the port and not yet sent
+  // on, or refused for lack of room since the port was opened.
+  int UndeliveredEdits() const;
 
   // Receive half. Starts the worker that hands every decoded frame to owner as one batch
   // and reports the link as lost, once, when the port goes away; -1 without a port or while
@@ -95,14 +103,18 @@ class DeviceLink : public CommandSink {
   int StartReceiveWorker(LinkOwner* owner);
   // False once the worker has ended, also when it ended by itself after losing the device.
   bool IsReceiving() const { return receive_.active; }
-  // One step of the worker: assemble the byte, dispatch a completed frame, reset.
+  // One step of the worker: assemble the byte and dispatch a completed frame. A frame whose
+  // length is not its type's is rejected, as soon as that shows; after any rejection the
+  // bytes behind its header are read again, so a frame the rejected one had taken in is found.
   void ReceiveByte(uint8_t byte, LinkOwner* owner);
-  // 0 when the byte joins the assembly, -1 when it is dropped (resetting where needed).
-  int AcceptByte(uint8_t byte);
-  // 0 when the byte just assembled ends a frame.
-  int IsFrameEnd(uint8_t byte) const;
-  // Decodes one whole frame and reports its values; -1 for no buffer or no length.
+  // Decodes one whole frame and reports its values: 0, or 1 when it is rejected (counted and
+  // logged), -1 for no buffer or no length.
   int DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffer);
+  // Device frames rejected so far, and the values out of range among them; from any thread.
+  uint64_t RejectedFrames() const { return rejectedFrames_; }
+  uint64_t RejectedValues() const { return rejectedValues_; }
+  // Called with one line for each rejected frame, on the receive worker's thread.
+  void SetRejectLog(std::function<void(const std::string&)> log);
 
   // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
   // handshake, firstPort before the others, reporting each step; -1 while a scan runs or a
@@ -141,10 +153,19 @@ class DeviceLink : public CommandSink {
   // -1 when the wait was interrupted.
   int AwaitHandshakeReply();
   void TransmitWorker();
+  // Moves the next chunk of the ring into staging; under the link lock.
+  size_t TakeChunk(std::span<uint8_t> staging);
+  // The edits whose last byte is among the first `delivered` bytes queued have arrived; under
+  // the link lock.
+  void MarkDelivered(uint64_t delivered);
   void ReceiveWorker(LinkOwner* owner);
   void StopReceiveWorker();
   void ClearTransmitRing();
   void ClearAssembly();
+  void AssembleByte(uint8_t byte, LinkOwner* owner);
+  // Puts the bytes after the assembly's header back to be read again, and empties it.
+  void RescanAssembly();
+  void NoteRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
   void StopWorker(WorkerState& worker);
   void FinishWorker(WorkerState& worker, Worker kind);
   void ReportLinkLostOnce(bool stalled = false);
@@ -161,10 +182,20 @@ class DeviceLink : public CommandSink {
   size_t writeIndex_ = 0;
   size_t readIndex_ = 0;
   size_t count_ = 0;
+  // Since the port was opened: bytes queued, where each queued edit ends among them, and
+  // edits refused for lack of room.
+  uint64_t queuedTotal_ = 0;
+  std::deque<uint64_t> editEnds_;
+  int refusedEdits_ = 0;
 
   // Touched only by the receive worker, and by open and close while it is stopped.
   std::array<uint8_t, kLinkBufferSize> assembly_{};
   size_t assemblyLength_ = 0;
+  std::vector<uint8_t> pending_;  // bytes to read again, the next one last
+  std::atomic<uint64_t> rejectedFrames_{0};
+  std::atomic<uint64_t> rejectedValues_{0};
+  std::mutex rejectLogMutex_;
+  std::function<void(const std::string&)> rejectLog_;
 
   WorkerState scan_;
   WorkerState transmit_;
@@ -176,6 +207,9 @@ class DeviceLink : public CommandSink {
   std::atomic<LinkTrace*> trace_{nullptr};
   std::atomic<int> lastOpenError_{0};
 };
+
+// The log line of a rejected frame: why, and its first bytes.
+std::string DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
 
 // The program's one link object.
 DeviceLink& TheLink();

@@ -11,20 +11,18 @@ namespace {
 constexpr size_t kFrameOverhead = 5;  // type, complement, unexamined byte, 5A A5
 constexpr size_t kPayloadOffset = 2;
 
-// Runs of consecutive parameters from the first payload byte on. They stop at last, so a
-// garbled long frame cannot reach the equaliser and filter tables, which only type 3 carries.
+// Runs of consecutive parameters from the first payload byte on, each byte read signed or
+// unsigned as the directory has it.
 struct RunFrame {
   uint8_t type;
   int first;
   int last;
-  int signedFirst;  // parameters signedFirst..signedLast read as signed bytes
-  int signedLast;
   bool refresh;
 };
 constexpr RunFrame kRunFrames[] = {
-    {1, 1, 37, 1, 37, false},
-    {2, 31, 37, 0, -1, false},
-    {4, 151, params::kLastParameter, 162, 164, true},
+    {1, 1, 30, false},
+    {2, 31, 37, false},
+    {4, 151, params::kLastParameter, true},
 };
 
 // One payload byte as an unsigned value of one parameter.
@@ -37,7 +35,6 @@ constexpr SingleFrame kSingleFrames[] = {
 };
 
 constexpr uint8_t kTableType = 3;
-constexpr uint8_t kIgnoredTypes[] = {6, 10};
 
 // The type-3 table, parameter-major: every sub-index of one number before the next number.
 enum class Cell { kFrequency, kGain, kQ, kUnsigned, kSigned };
@@ -94,53 +91,74 @@ void DecodeTable(std::span<const uint8_t> payload, DecodedFrame& decoded) {
   decoded.refresh = true;
 }
 
-}  // namespace
-
-bool IsDeviceFrameType(uint8_t type) {
-  if (type == kTableType) return true;
+const RunFrame* FindRun(uint8_t type) {
   for (const RunFrame& run : kRunFrames) {
-    if (run.type == type) return true;
+    if (run.type == type) return &run;
   }
-  for (const SingleFrame& single : kSingleFrames) {
-    if (single.type == type) return true;
-  }
-  for (uint8_t ignored : kIgnoredTypes) {
-    if (ignored == type) return true;
-  }
-  return false;
+  return nullptr;
 }
 
-std::optional<DecodedFrame> DecodeDeviceFrame(std::span<const uint8_t> frame) {
-  if (frame.size() < kFrameOverhead) return std::nullopt;
+const SingleFrame* FindSingle(uint8_t type) {
+  for (const SingleFrame& single : kSingleFrames) {
+    if (single.type == type) return &single;
+  }
+  return nullptr;
+}
+
+void DecodeRun(const RunFrame& run, std::span<const uint8_t> payload, DecodedFrame& decoded) {
+  for (size_t i = 0; i < payload.size(); ++i) {
+    const int number = run.first + static_cast<int>(i);
+    const params::ParamInfo* info = params::FindParameter(number);
+    const bool isSigned = info && info->encoding == params::Encoding::kS8;
+    const double value = isSigned ? static_cast<int8_t>(payload[i]) : payload[i];
+    decoded.values.push_back({number, 0, value});
+  }
+  decoded.refresh = run.refresh;
+}
+
+}  // namespace
+
+std::optional<size_t> DevicePayloadSize(uint8_t type) {
+  if (type == kTableType) return kTablePayloadSize;
+  if (const RunFrame* run = FindRun(type)) return static_cast<size_t>(run->last - run->first + 1);
+  if (FindSingle(type)) return 1;
+  return std::nullopt;
+}
+
+std::optional<DecodedFrame> DecodeDeviceFrame(std::span<const uint8_t> frame,
+                                              FrameRejection* rejection) {
+  FrameRejection unused;
+  FrameRejection& why = rejection ? *rejection : unused;
+  why = FrameRejection{};
+  if (frame.empty()) return std::nullopt;
   const uint8_t type = frame[0];
-  const auto payload = frame.subspan(kPayloadOffset, frame.size() - kFrameOverhead);
+  const std::optional<size_t> payloadSize = DevicePayloadSize(type);
+  if (!payloadSize) return std::nullopt;
+  if (frame.size() != *payloadSize + kFrameOverhead) {
+    why.reason = FrameRejection::Reason::kLength;
+    why.frameSize = frame.size();
+    why.expectedSize = *payloadSize + kFrameOverhead;
+    return std::nullopt;
+  }
+  const auto payload = frame.subspan(kPayloadOffset, *payloadSize);
   DecodedFrame decoded;
   if (type == kTableType) {
-    // A table of another length is an end marker inside the payload, not a table.
-    if (payload.size() != kTablePayloadSize) return std::nullopt;
     DecodeTable(payload, decoded);
-    return decoded;
+  } else if (const RunFrame* run = FindRun(type)) {
+    DecodeRun(*run, payload, decoded);
+  } else {
+    decoded.values.push_back({FindSingle(type)->number, 0, static_cast<double>(payload[0])});
   }
-  for (const RunFrame& run : kRunFrames) {
-    if (run.type != type) continue;
-    for (size_t i = 0; i < payload.size() && run.first + static_cast<int>(i) <= run.last; ++i) {
-      const int number = run.first + static_cast<int>(i);
-      const bool isSigned = number >= run.signedFirst && number <= run.signedLast;
-      const double value = isSigned ? static_cast<int8_t>(payload[i]) : payload[i];
-      decoded.values.push_back({number, 0, value});
-    }
-    decoded.refresh = run.refresh;
-    if (decoded.values.empty() && !decoded.refresh) return std::nullopt;
-    return decoded;
+  for (const ParameterValue& v : decoded.values) {
+    if (params::FitsRange(v.number, v.sub, v.value)) continue;
+    if (why.valuesOutOfRange++ == 0) why.firstOutOfRange = v;
   }
-  for (const SingleFrame& single : kSingleFrames) {
-    if (single.type != type) continue;
-    // Without a payload byte the byte read would be the end marker's.
-    if (payload.empty()) return std::nullopt;
-    decoded.values.push_back({single.number, 0, static_cast<double>(payload[0])});
-    return decoded;
+  if (why.valuesOutOfRange > 0) {
+    why.reason = FrameRejection::Reason::kRange;
+    why.frameSize = why.expectedSize = frame.size();
+    return std::nullopt;
   }
-  return std::nullopt;
+  return decoded;
 }
 
 }  // namespace devlink

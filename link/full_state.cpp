@@ -158,8 +158,23 @@ FullStateBlock BuildFullStateBlock(ParameterAccess& access) {
   return block;
 }
 
-int ApplyFullStateBlock(const uint8_t* bytes, size_t length, ParameterAccess& access) {
+std::optional<ValueOutOfRange> FindValueOutOfRange(const uint8_t* block) {
+  for (const BlockField& f : FullStateLayout()) {
+    const double value = ReadBlockField(block, f);
+    if (!params::FitsRange(f.number, f.sub, value)) return ValueOutOfRange{f.number, f.sub, value};
+  }
+  return std::nullopt;
+}
+
+int ApplyFullStateBlock(const uint8_t* bytes, size_t length, ParameterAccess& access,
+                        std::optional<ValueOutOfRange>* outOfRange) {
   if (!IsValidFullStateBlock(bytes, length)) return -1;
+  // A valid checksum only says the file is whole, not that its values are ones the windows
+  // can show and the device can take.
+  if (const std::optional<ValueOutOfRange> bad = FindValueOutOfRange(bytes)) {
+    if (outOfRange) *outOfRange = bad;
+    return -1;
+  }
   for (const BlockField& f : FullStateLayout()) {
     access.SetParameter(f.number, f.sub, ReadBlockField(bytes, f));
   }
@@ -167,7 +182,7 @@ int ApplyFullStateBlock(const uint8_t* bytes, size_t length, ParameterAccess& ac
 }
 
 int SendFullStateBlock(DeviceLink& link, const uint8_t* bytes, size_t length) {
-  if (!IsValidFullStateBlock(bytes, length)) return -1;
+  if (!IsValidFullStateBlock(bytes, length) || FindValueOutOfRange(bytes)) return -1;
   return link.EnqueueBytes(bytes, length);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "link/link_owner.h"
@@ -54,16 +55,27 @@ inline bool IsValidFullStateBlock(const uint8_t* bytes, size_t length) {
   return CheckFullStateBlock(bytes, length) == BlockCheck::kValid;
 }
 
+// A value of a block that the control showing it cannot hold.
+struct ValueOutOfRange {
+  int number;
+  int sub;
+  double value;
+};
+// The first such value of a 526-byte block in block order; nullopt when every value fits.
+std::optional<ValueOutOfRange> FindValueOutOfRange(const uint8_t* block);
+
 // Reads every value through GetParameter; out must hold 526 bytes. Returns 526.
 size_t BuildFullStateBlock(ParameterAccess& access, uint8_t* out);
 FullStateBlock BuildFullStateBlock(ParameterAccess& access);
 
-// -1 and nothing changed when the block is refused; otherwise every value goes through
-// SetParameter and the result is 0. The caller refreshes the charts.
-int ApplyFullStateBlock(const uint8_t* bytes, size_t length, ParameterAccess& access);
+// -1 and nothing changed when the block is refused: not a valid block, or a value out of range,
+// which outOfRange (when given) then names. Otherwise every value goes through SetParameter and
+// the result is 0. The caller refreshes the charts.
+int ApplyFullStateBlock(const uint8_t* bytes, size_t length, ParameterAccess& access,
+                        std::optional<ValueOutOfRange>* outOfRange = nullptr);
 
-// -1 when the block is refused; otherwise the result of queuing all its bytes unchanged, so
-// also -1 while the link is down.
+// -1 when the block is refused as ApplyFullStateBlock refuses it; otherwise the result of
+// queuing all its bytes unchanged, so also -1 while the link is down.
 int SendFullStateBlock(DeviceLink& link, const uint8_t* bytes, size_t length);
 
 }  // namespace devlink

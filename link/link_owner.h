@@ -41,6 +41,10 @@ class LinkOwner {
   // The device stopped taking data: writes made no progress for the stall limit. Comes just
   // before ReportLinkLost.
   virtual void ReportOutputStalled(uint64_t) {}
+  // As the link is lost: how many edits the device never got (frames still queued, taken by the
+  // port but never sent on, or refused for lack of room). Polls are not counted. Comes just
+  // before ReportLinkLost, and only when there are some.
+  virtual void ReportUndelivered(uint64_t, int) {}
 };
 
 // Read and write access to every parameter, as the main window offers it.

@@ -1,9 +1,12 @@
 // Receive half of the link: the worker assembles device frames byte by byte and hands each
 // decoded frame to the owner as one batch.
+#include <cstdio>
+#include <sstream>
 #include <system_error>
 
 #include "link/device_link.h"
 #include "link/frame_decoder.h"
+#include "params/names.h"
 
 namespace devlink {
 
@@ -11,6 +14,7 @@ namespace {
 constexpr uint32_t kWaitTimeoutMs = 1000;
 constexpr uint32_t kReadTimeoutMs = 1000;
 constexpr size_t kReadChunk = 256;
+constexpr size_t kFrameOverhead = 5;  // type, complement, unexamined byte, 5A A5
 }  // namespace
 
 int DeviceLink::StartReceiveWorker(LinkOwner* owner) {
@@ -64,44 +68,115 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
 }
 
 void DeviceLink::ReceiveByte(uint8_t byte, LinkOwner* owner) {
-  if (AcceptByte(byte) == 0) assembly_[assemblyLength_++] = byte;
-  if (IsFrameEnd(byte) == 0) {
-    DispatchFrame(static_cast<int>(assemblyLength_), owner, assembly_.data());
-    ClearAssembly();
+  // Bytes of a rejected frame come back onto the stack, oldest last, to be read again before
+  // anything newer.
+  pending_.push_back(byte);
+  while (!pending_.empty()) {
+    const uint8_t next = pending_.back();
+    pending_.pop_back();
+    AssembleByte(next, owner);
   }
 }
 
-int DeviceLink::AcceptByte(uint8_t byte) {
-  if (assemblyLength_ == 0) return IsDeviceFrameType(byte) ? 0 : -1;
+void DeviceLink::AssembleByte(uint8_t byte, LinkOwner* owner) {
+  if (assemblyLength_ == 0) {
+    // Stray bytes before a frame start are skipped one by one.
+    if (DevicePayloadSize(byte)) assembly_[assemblyLength_++] = byte;
+    return;
+  }
   if (assemblyLength_ == 1) {
-    // The second byte is the type's complement; a mismatch drops both.
-    if (byte + assembly_[0] != 256) {
+    if (byte + assembly_[0] == 256) {
+      assembly_[assemblyLength_++] = byte;
+    } else {
+      // Not a frame after all; the byte may start one itself.
       ClearAssembly();
-      return -1;
+      pending_.push_back(byte);
     }
-    return 0;
+    return;
   }
-  if (assemblyLength_ >= assembly_.size()) {
-    ClearAssembly();
-    return -1;
+  assembly_[assemblyLength_++] = byte;
+  const size_t length = assemblyLength_;
+  const size_t expected = *DevicePayloadSize(assembly_[0]) + kFrameOverhead;
+  // There is no escaping: the first 5A A5 after the header ends the frame.
+  const bool ended = byte == kFrameEnd1 && assembly_[length - 2] == kFrameEnd0;
+  if (!ended && length < expected) return;
+  if (ended && length == expected) {
+    if (DispatchFrame(static_cast<int>(length), owner, assembly_.data()) == 0) {
+      ClearAssembly();
+      return;
+    }
+  } else {
+    FrameRejection rejection;
+    rejection.reason = FrameRejection::Reason::kLength;
+    rejection.frameSize = length;
+    rejection.expectedSize = expected;
+    NoteRejection(rejection, {assembly_.data(), length});
   }
-  return 0;
+  RescanAssembly();
 }
 
-int DeviceLink::IsFrameEnd(uint8_t byte) const {
-  const size_t length = assemblyLength_;
-  const bool complete = length >= 4 && byte == kFrameEnd1 && assembly_[length - 1] == kFrameEnd1 &&
-                        assembly_[length - 2] == kFrameEnd0;
-  return complete ? 0 : -1;
+void DeviceLink::RescanAssembly() {
+  // From the byte after the type and its complement: a frame that the rejected one swallowed
+  // is still found.
+  for (size_t i = assemblyLength_; i > 2; --i)
+    pending_.push_back(assembly_[i - 1]);
+  ClearAssembly();
 }
 
 int DeviceLink::DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffer) {
   if (buffer == nullptr || length <= 0) return -1;
-  auto decoded = DecodeDeviceFrame({buffer, static_cast<size_t>(length)});
+  const std::span<const uint8_t> frame{buffer, static_cast<size_t>(length)};
+  FrameRejection rejection;
+  auto decoded = DecodeDeviceFrame(frame, &rejection);
+  if (rejection.reason != FrameRejection::Reason::kNone) {
+    NoteRejection(rejection, frame);
+    return 1;
+  }
   if (decoded && owner != nullptr) {
     owner->ReportFrame(workerAttempt_, std::move(decoded->values), decoded->refresh);
   }
   return 0;
+}
+
+void DeviceLink::NoteRejection(const FrameRejection& rejection, std::span<const uint8_t> frame) {
+  ++rejectedFrames_;
+  rejectedValues_ += static_cast<uint64_t>(rejection.valuesOutOfRange);
+  std::lock_guard lock(rejectLogMutex_);
+  if (rejectLog_) rejectLog_(DescribeRejection(rejection, frame));
+}
+
+void DeviceLink::SetRejectLog(std::function<void(const std::string&)> log) {
+  std::lock_guard lock(rejectLogMutex_);
+  rejectLog_ = std::move(log);
+}
+
+std::string DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame) {
+  std::string line = "拒收设备数据帧";
+  if (!frame.empty()) line += " (类型" + std::to_string(frame[0]) + ")";
+  line += ": ";
+  if (rejection.reason == FrameRejection::Reason::kRange) {
+    const ParameterValue& v = rejection.firstOutOfRange;
+    const params::NamedParameter* named = params::FindParameterName(v.number, v.sub);
+    const std::string name =
+        named ? named->name : "参数" + std::to_string(v.number) + "/" + std::to_string(v.sub);
+    std::ostringstream value;
+    value << v.value;
+    line += std::to_string(rejection.valuesOutOfRange) + "个数值超出范围, 第一个是 " + name +
+            " = " + value.str();
+  } else {
+    line += "长" + std::to_string(rejection.frameSize) + "字节, 应为" +
+            std::to_string(rejection.expectedSize) + "字节";
+  }
+  // Enough of the frame to recognise it; a whole table would fill the screen.
+  constexpr size_t kShownBytes = 48;
+  char hex[4];
+  line += " |";
+  for (size_t i = 0; i < frame.size() && i < kShownBytes; ++i) {
+    std::snprintf(hex, sizeof hex, " %02X", frame[i]);
+    line += hex;
+  }
+  if (frame.size() > kShownBytes) line += " ...";
+  return line;
 }
 
 }  // namespace devlink

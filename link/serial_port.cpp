@@ -467,10 +467,14 @@ int CSerial::Write(const void* data, size_t length, size_t* written, uint32_t ti
     const int ready = PollWithInterrupt(fd, POLLOUT, &revents, deadline.PollTimeout());
     if (ready == -EINTR) continue;
     if (ready < -1) return Result(-ready);
-    if (ready <= 0) {
+    if (ready == 0) {
+      // What the port has taken stays queued: it is the device's, late or not.
+      return Result(kErrorTimeout);
+    }
+    if (ready < 0) {
       // Cancel: what the driver still holds of this write is dropped.
       ::tcflush(fd, TCOFLUSH);
-      return Result(ready == 0 ? kErrorTimeout : kErrorCancelled);
+      return Result(kErrorCancelled);
     }
     if ((revents & kHangUp) != 0) return Result(kErrorDeviceGone);
   }
@@ -508,6 +512,16 @@ int CSerial::Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) 
     if (!blocking) return Result(kSuccess);
     if (ready == 0) return Result(kErrorTimeout);
   }
+}
+
+int CSerial::GetOutputQueue() {
+  if (Result(IsOpen() ? kSuccess : kErrorNotOpen) != kSuccess) return -1;
+  int queued = 0;
+  if (::ioctl(fd_.load(), TIOCOUTQ, &queued) != 0) {
+    Result(errno);
+    return -1;
+  }
+  return queued;
 }
 
 uint32_t CSerial::TakeEvents() {

@@ -77,7 +77,12 @@ class CSerial {
   virtual int GetFlowControl();
   virtual uint32_t GetEventMask();
   virtual uint8_t GetEventChar();
+  // Bytes written but not yet sent on by the driver (TIOCOUTQ), -1 when it cannot tell. A pty
+  // hands every byte on at once and always says 0.
+  virtual int GetOutputQueue();
   virtual int Write(const char* text, size_t* written, uint32_t timeoutMs);
+  // A write that times out returns kErrorTimeout with what the port took in written; nothing
+  // it took is thrown away.
   virtual int Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs);
   // Non-blocking mode returns at once with what has arrived; blocking mode waits for length
   // bytes and on a time-out returns kErrorTimeout with the bytes read so far in got.

@@ -14,24 +14,58 @@ namespace {
 constexpr uint32_t kWriteTimeoutMs = 1000;
 constexpr auto kIdleWait = std::chrono::milliseconds(100);
 constexpr auto kWritePause = std::chrono::milliseconds(50);
+
+// Polls and the start request ask the device for something; a lost one changes no value.
+bool IsEdit(std::span<const uint8_t> bytes) {
+  const auto is = [&](std::span<const uint8_t> frame) {
+    return std::equal(bytes.begin(), bytes.end(), frame.begin(), frame.end());
+  };
+  return !is(kPollFrame) && !is(kStartFrame);
+}
 }  // namespace
 
 int DeviceLink::EnqueueBytes(std::span<const uint8_t> bytes) {
-  if (!IsPortOpen() || !transmit_.running) return -1;
+  if (!IsPortOpen()) return -1;
   // An empty span may have no data pointer at all, which memcpy must not see.
-  if (bytes.empty()) return 0;
+  if (bytes.empty()) return transmit_.running ? 0 : -1;
   {
     std::lock_guard lock(linkMutex_);
+    if (!transmit_.running) return -1;
     // All or nothing: a frame cut short would garble the device's input.
-    if (bytes.size() > ring_.size() - count_) return -1;
+    if (bytes.size() > ring_.size() - count_) {
+      if (IsEdit(bytes)) ++refusedEdits_;
+      return -1;
+    }
     const size_t first = std::min(bytes.size(), ring_.size() - writeIndex_);
     std::memcpy(ring_.data() + writeIndex_, bytes.data(), first);
     std::memcpy(ring_.data(), bytes.data() + first, bytes.size() - first);
     writeIndex_ = (writeIndex_ + bytes.size()) % ring_.size();
     count_ += bytes.size();
+    queuedTotal_ += bytes.size();
+    if (IsEdit(bytes)) editEnds_.push_back(queuedTotal_);
   }
   wake_.notify_all();
   return 0;
+}
+
+int DeviceLink::UndeliveredEdits() const {
+  std::lock_guard lock(linkMutex_);
+  return static_cast<int>(editEnds_.size()) + refusedEdits_;
+}
+
+void DeviceLink::MarkDelivered(uint64_t delivered) {
+  while (!editEnds_.empty() && editEnds_.front() <= delivered)
+    editEnds_.pop_front();
+}
+
+size_t DeviceLink::TakeChunk(std::span<uint8_t> staging) {
+  const size_t n = std::min(count_, staging.size());
+  const size_t first = std::min(n, ring_.size() - readIndex_);
+  std::memcpy(staging.data(), ring_.data() + readIndex_, first);
+  std::memcpy(staging.data() + first, ring_.data(), n - first);
+  readIndex_ = (readIndex_ + n) % ring_.size();
+  count_ -= n;
+  return n;
 }
 
 std::vector<uint8_t> DeviceLink::QueuedBytes() const {
@@ -119,41 +153,69 @@ int DeviceLink::StartTransmitWorker() {
 
 void DeviceLink::TransmitWorker() {
   std::array<uint8_t, kChunkSize> staging{};
-  // Start of the first of the writes in a row that took no byte.
+  // The part of the chunk in staging that the port has not taken yet.
+  size_t stagedFrom = 0;
+  size_t stagedTo = 0;
+  // Bytes the port took on this connection, and of those the ones it has sent on.
+  uint64_t accepted = 0;
+  uint64_t sent = 0;
+  // When the output last moved, or had nothing waiting.
+  Clock::time_point movedAt = now_();
+  // Takes in what has left the port since the last look; false once bytes have waited for the
+  // stall limit without any of them moving.
+  const auto look = [&](bool bytesWait) {
+    const int queued = serial_.GetOutputQueue();
+    const uint64_t inQueue = queued > 0 ? std::min<uint64_t>(accepted, queued) : 0;
+    const Clock::time_point now = now_();
+    if (accepted - inQueue > sent || (!bytesWait && inQueue == 0)) movedAt = now;
+    sent = std::max(sent, accepted - inQueue);
+    std::lock_guard lock(linkMutex_);
+    MarkDelivered(sent);
+    return !(bytesWait || inQueue > 0) || now - movedAt < kStallLimit;
+  };
+  bool lost = false;
   bool stalled = false;
-  Clock::time_point stalledSince{};
   std::unique_lock lock(linkMutex_);
   while (transmit_.running) {
-    if (!IsPortOpen() || count_ == 0) {
+    if (stagedFrom == stagedTo && count_ > 0) {
+      stagedFrom = 0;
+      stagedTo = TakeChunk(staging);
+    }
+    if (stagedFrom == stagedTo) {
+      // Nothing to write; what the port still holds must drain all the same.
+      lock.unlock();
+      const bool moving = look(false);
+      lock.lock();
+      if (!moving) {
+        lost = stalled = true;
+        break;
+      }
       wake_.wait_for(lock, kIdleWait, [this] { return !transmit_.running || count_ > 0; });
       continue;
     }
-    const size_t n = std::min(count_, kChunkSize);
-    const size_t first = std::min(n, ring_.size() - readIndex_);
-    staging.fill(0);
-    std::memcpy(staging.data(), ring_.data() + readIndex_, first);
-    std::memcpy(staging.data() + first, ring_.data(), n - first);
-    readIndex_ = (readIndex_ + n) % ring_.size();
-    count_ -= n;
     lock.unlock();
 
-    // A failed chunk is not retried: the device resynchronises on the next frame.
+    const std::span<const uint8_t> chunk(staging.data() + stagedFrom, stagedTo - stagedFrom);
     LinkTrace* trace = trace_;
-    if (trace != nullptr) trace->OnChunkStarting({staging.data(), n});
-    const Clock::time_point started = now_();
+    if (trace != nullptr) trace->OnChunkStarting(chunk);
+    // Ends with the stall limit at the latest, so the loss is seen on time.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(kStallLimit - (now_() - movedAt));
+    const uint32_t timeout =
+        static_cast<uint32_t>(std::clamp<int64_t>(left.count(), 1, kWriteTimeoutMs));
     size_t written = 0;
-    const int rc = serial_.Write(staging.data(), n, &written, kWriteTimeoutMs);
-    if (trace != nullptr) trace->OnChunkWritten({staging.data(), n}, rc);
-    if (rc == kErrorDeviceGone) ReportLinkLostOnce();
-    if (rc == kSuccess || written > 0) {
-      stalled = false;
-    } else if (rc == kErrorTimeout) {
-      if (!stalled) stalledSince = started;
-      stalled = true;
-      if (now_() - stalledSince >= kStallLimit) ReportLinkLostOnce(/*stalled=*/true);
-    }
+    const int rc = serial_.Write(chunk.data(), chunk.size(), &written, timeout);
+    if (trace != nullptr) trace->OnChunkWritten(chunk, rc);
+    accepted += written;
+    stagedFrom += std::min(written, chunk.size());
+    const bool moving = look(true);
 
     lock.lock();
+    if (rc == kErrorDeviceGone || !moving) {
+      lost = true;
+      stalled = rc != kErrorDeviceGone;
+      break;
+    }
     // Only this worker's stop cuts the pause short: queued frames and the other workers' stops
     // signal conditions of their own.
     const auto pauseEnd = Clock::now() + kWritePause;
@@ -162,7 +224,14 @@ void DeviceLink::TransmitWorker() {
       if (trace != nullptr && transmit_.running) trace->OnPauseWoken();
     }
   }
-  lock.unlock();
+  if (lost) {
+    // Nothing more is taken: what the ring and the port hold is counted as undelivered.
+    transmit_.running = false;
+    lock.unlock();
+    ReportLinkLostOnce(stalled);
+  } else {
+    lock.unlock();
+  }
   FinishWorker(transmit_, Worker::kTransmit);
 }
 

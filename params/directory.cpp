@@ -19,8 +19,8 @@ struct Row {
   Encoding encoding;
   Owner owner;
   SendKind send;
-  int minimum;
-  int maximum;
+  double minimum;
+  double maximum;
 };
 
 constexpr Row kRows[] = {
@@ -51,14 +51,16 @@ constexpr Row kRows[] = {
     {33, 33, "SpeakerSize", 1, E::kU8, O::kFunctionPage, S::kValue, 1, 2},
     {34, 34, "DynamicCompression", 1, E::kU8, O::kFunctionPage, S::kValue, 0, 3},
     {35, 35, "NoiseTest", 1, E::kU8, O::kFunctionPage, S::kValue, 0, 255},
-    {36, 36, "StreamFormat", 1, E::kU8, O::kControlBar, S::kReceiveOnly, 1, 6},
+    // The indicator names the codes 0..11; 0 ("NO DATA") is also what it shows before a report.
+    {36, 36, "StreamFormat", 1, E::kU8, O::kControlBar, S::kReceiveOnly, 0, 11},
     {37, 37, "", 1, E::kU8, O::kNone, S::kNone, 0, 0},
-    {91, 96, "MoviePeqFrequency", 6, E::kFrequency, O::kMoviePages, S::kFrequency, 0, 0},
-    {97, 102, "MoviePeqGain", 6, E::kGain, O::kMoviePages, S::kGain, 0, 0},
-    {103, 108, "MoviePeqQ", 6, E::kQ, O::kMoviePages, S::kQ, 0, 0},
-    {109, 117, "SingPeqFrequency", 8, E::kFrequency, O::kSingingPages, S::kFrequency, 0, 0},
-    {118, 126, "SingPeqGain", 8, E::kGain, O::kSingingPages, S::kGain, 0, 0},
-    {127, 135, "SingPeqQ", 8, E::kQ, O::kSingingPages, S::kQ, 0, 0},
+    // The band editors: frequency entry, gain fader and entry, Q arrows and entry.
+    {91, 96, "MoviePeqFrequency", 6, E::kFrequency, O::kMoviePages, S::kFrequency, 0, 20000},
+    {97, 102, "MoviePeqGain", 6, E::kGain, O::kMoviePages, S::kGain, -10, 10},
+    {103, 108, "MoviePeqQ", 6, E::kQ, O::kMoviePages, S::kQ, 0.3, 8},
+    {109, 117, "SingPeqFrequency", 8, E::kFrequency, O::kSingingPages, S::kFrequency, 0, 20000},
+    {118, 126, "SingPeqGain", 8, E::kGain, O::kSingingPages, S::kGain, -10, 10},
+    {127, 135, "SingPeqQ", 8, E::kQ, O::kSingingPages, S::kQ, 0.3, 8},
     {136, 136, "MovieHighPass", 6, E::kU8, O::kMoviePages, S::kBandValue, 20, 200},
     {137, 137, "MovieLowPass", 6, E::kU8, O::kMoviePages, S::kBandValue, 6, 20},
     {138, 138, "SingHighPass", 6, E::kU8, O::kSingingPages, S::kBandValue, 20, 200},
@@ -75,9 +77,9 @@ constexpr Row kRows[] = {
     {159, 159, "MicDirectHighPass", 1, E::kU8, O::kEffectPage, S::kValue, 20, 100},
     {160, 160, "MicEffectLowPass", 1, E::kU8, O::kEffectPage, S::kValue, 6, 16},
     {161, 161, "MicEffectHighPass", 1, E::kU8, O::kEffectPage, S::kValue, 20, 100},
-    {162, 162, "ToneLowGain", 1, E::kS8, O::kEffectPage, S::kValue, -12, 12},
-    {163, 163, "ToneMidGain", 1, E::kS8, O::kEffectPage, S::kValue, -12, 12},
-    {164, 164, "ToneHighGain", 1, E::kS8, O::kEffectPage, S::kValue, -12, 12},
+    {162, 162, "ToneLowGain", 1, E::kS8, O::kEffectPage, S::kValue, -10, 10},
+    {163, 163, "ToneMidGain", 1, E::kS8, O::kEffectPage, S::kValue, -10, 10},
+    {164, 164, "ToneHighGain", 1, E::kS8, O::kEffectPage, S::kValue, -10, 10},
     {165, 165, "MicNoiseGate", 1, E::kU8, O::kEffectPage, S::kValue, 0, 40},
     {166, 166, "", 1, E::kU8, O::kNone, S::kNone, 0, 0},
     {167, 167, "MicOutHighPass", 1, E::kU8, O::kMicPage, S::kValue, 20, 200},
@@ -151,6 +153,30 @@ const ParamInfo* FindParameter(int number) {
 bool IsValidAddress(int number, int sub) {
   const ParamInfo* p = FindParameter(number);
   return p && sub >= 0 && sub < p->subCount;
+}
+
+bool ValueRange::Contains(double value) const {
+  // Decoded values sit on their codec's grid; the margin only absorbs the division's rounding.
+  constexpr double kMargin = 1e-9;
+  return value >= minimum - kMargin && value <= maximum + kMargin;
+}
+
+std::optional<ValueRange> RangeOf(int number, int sub) {
+  const ParamInfo* p = FindParameter(number);
+  if (!p || p->owner == Owner::kNone || sub < 0 || sub >= p->subCount) return std::nullopt;
+  for (int spare : {6, 8}) {
+    const EqGroup g = SingEqGroup(spare);
+    if (number == g.frequency || number == g.gain || number == g.q) return std::nullopt;
+  }
+  // The subwoofer's low-pass is in hertz like its high-pass; the other channels' in kilohertz.
+  const bool lowPass = number == num::kMovieLowPass || number == num::kSingLowPass;
+  if (lowPass && sub == kSubwoofer) return ValueRange{20, 200};
+  return ValueRange{p->minimum, p->maximum};
+}
+
+bool FitsRange(int number, int sub, double value) {
+  const std::optional<ValueRange> range = RangeOf(number, sub);
+  return !range || range->Contains(value);
 }
 
 bool IsUserEditable(int number, int sub) {

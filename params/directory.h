@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -54,8 +55,10 @@ struct ParamInfo {
   Encoding encoding;      // wire form; signedness is the full-state block's
   Owner owner;
   SendKind send;
-  int minimum;  // range of the owning control, 0..0 where not a plain number
-  int maximum;
+  // Range of the control that shows the value (for the filter tables, of channels 0..4; see
+  // RangeOf); 0..0 where no control shows it.
+  double minimum;
+  double maximum;
 };
 
 // Every used number 1..37, 91..140, 151..176 in ascending order.
@@ -64,6 +67,18 @@ std::span<const ParamInfo> ParameterDirectory();
 const ParamInfo* FindParameter(int number);
 // True when (number, sub) names a parameter of the directory.
 bool IsValidAddress(int number, int sub);
+// What the control showing an address can hold; a value from the device or a file outside it
+// is never shown.
+struct ValueRange {
+  double minimum;
+  double maximum;
+  bool Contains(double value) const;
+};
+// nullopt where no control shows the address, so that any value is taken there: numbers no
+// window owns, the two singing equaliser groups no page draws, and addresses that do not exist.
+std::optional<ValueRange> RangeOf(int number, int sub);
+// True when the value fits the address's range or the address has none.
+bool FitsRange(int number, int sub, double value);
 // True for a parameter the user edits: a window owns it and sends it.
 inline bool IsUserEditable(const ParamInfo& p) {
   return p.send != SendKind::kNone && p.send != SendKind::kReceiveOnly;

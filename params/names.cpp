@@ -26,7 +26,7 @@ constexpr std::string_view kMenu = "菜单";
 
 using U = Unit;
 
-// Values that are not part of an equaliser channel. The range is the owning control's.
+// Values that are not part of an equaliser channel.
 struct Single {
   int number;
   std::string_view name;
@@ -34,64 +34,62 @@ struct Single {
   std::string_view page;
   Unit unit;
   std::string_view label;
-  int minimum;
-  int maximum;
 };
 
 constexpr Single kSingles[] = {
-    {1, "music.volume", kBoth, kControlBar, U::kNone, "音乐音量", 0, 63},
-    {2, "front-left.volume", kBoth, kFrontPage, U::kNone, "左声道音量", -10, 10},
-    {3, "front-right.volume", kBoth, kFrontPage, U::kNone, "右声道音量", -10, 10},
-    {4, "centre.volume", kBoth, kCentrePage, U::kNone, "中置音量", -10, 10},
-    {5, "rear-left.volume", kBoth, kSurroundPage, U::kNone, "后环左音量", -10, 10},
-    {6, "rear-right.volume", kBoth, kSurroundPage, U::kNone, "后环右音量", -10, 10},
-    {7, "side-left.volume", kBoth, kSurroundPage, U::kNone, "侧环左音量", -10, 10},
-    {8, "side-right.volume", kBoth, kSurroundPage, U::kNone, "侧环右音量", -10, 10},
-    {9, "subwoofer.volume", kBoth, kSubwooferPage, U::kNone, "超重低音音量", -10, 10},
-    {10, "mic.volume", kBoth, kControlBar, U::kNone, "话筒音量", 0, 42},
-    {11, "effect.mic-front.volume", kSinging, kEffectPage, U::kNone, "前置话筒音量", -10, 10},
-    {12, "effect.mic-centre.volume", kSinging, kEffectPage, U::kNone, "中置话筒音量", -10, 10},
-    {13, "effect.mic-rear.volume", kSinging, kEffectPage, U::kNone, "后环话筒音量", -10, 10},
-    {14, "effect.mic-side.volume", kSinging, kEffectPage, U::kNone, "侧环话筒音量", -10, 10},
-    {15, "centre.delay", kBoth, kCentrePage, U::kMs, "中置延时", 0, 20},
-    {16, "surround.delay", kBoth, kSurroundPage, U::kMs, "环绕延时", 0, 20},
-    {17, "source", kBoth, kControlBar, U::kNone, "音源输入", 0, 6},
-    {18, "front.channel-switch", kSinging, kFrontPage, U::kNone, "声道切换", 0, 3},
-    {19, "front.pitch", kSinging, kFrontPage, U::kNone, "变调", -5, 5},
-    {20, "mic.feedback-mode", kSinging, kMicPage, U::kNone, "话筒反馈模式", 0, 3},
-    {22, "preset.store", kBoth, kMenu, U::kNone, "保存到预设", 0, 4},
-    {23, "mode-flags", kBoth, kMenu, U::kNone, "模式标志", 0, 255},
-    {24, "music.limit", kBoth, kControlBar, U::kNone, "音乐音量上限", 0, 63},
-    {25, "mic.limit", kBoth, kControlBar, U::kNone, "话筒音量上限", 0, 42},
-    {26, "preset.slot", kBoth, kMenu, U::kNone, "当前预设", 0, 4},
-    {27, "lock", kBoth, kMenu, U::kNone, "锁键", 0, 1},
-    {30, "mute", kBoth, kControlBar, U::kNone, "静音", 0, 255},
-    {31, "function.listening-mode", kMovie, kFunctionPage, U::kNone, "聆听模式", 0, 11},
-    {32, "function.effect-mode", kMovie, kFunctionPage, U::kNone, "效果模式", 1, 4},
-    {33, "function.speaker-size", kMovie, kFunctionPage, U::kNone, "大小喇叭", 1, 2},
-    {34, "function.compression", kMovie, kFunctionPage, U::kNone, "动态压缩", 0, 3},
-    {35, "function.noise-test", kMovie, kFunctionPage, U::kNone, "噪声测试", 0, 255},
-    {36, "stream-format", kBoth, kControlBar, U::kNone, "码流格式", 1, 6},
-    {140, "link", kBoth, kMenu, U::kNone, "联调模式", 0, 1},
-    {152, "effect.echo.delay", kSinging, kEffectPage, U::kMs, "Echo回响延时", 0, 250},
-    {153, "effect.echo.repeats", kSinging, kEffectPage, U::kNone, "Echo回响次数", 0, 40},
-    {154, "effect.echo.gain", kSinging, kEffectPage, U::kDb, "Echo回响增益", 0, 40},
-    {155, "effect.reverb.delay", kSinging, kEffectPage, U::kMs, "Rev混响延时", 0, 40},
-    {156, "effect.reverb.gain", kSinging, kEffectPage, U::kDb, "Rev混响增益", 0, 40},
-    {157, "effect.reverb.lowpass", kSinging, kEffectPage, U::kKHz, "Rev混响低通", 4, 16},
-    {158, "effect.mic-direct.lowpass", kSinging, kEffectPage, U::kKHz, "话筒直达低通", 6, 16},
-    {159, "effect.mic-direct.highpass", kSinging, kEffectPage, U::kHz, "话筒直达高通", 20, 100},
-    {160, "effect.mic-effect.lowpass", kSinging, kEffectPage, U::kKHz, "话筒效果低通", 6, 16},
-    {161, "effect.mic-effect.highpass", kSinging, kEffectPage, U::kHz, "话筒效果高通", 20, 100},
-    {162, "effect.low.gain", kSinging, kEffectPage, U::kDb, "效果 低音 增益", -12, 12},
-    {163, "effect.mid.gain", kSinging, kEffectPage, U::kDb, "效果 中音 增益", -12, 12},
-    {164, "effect.high.gain", kSinging, kEffectPage, U::kDb, "效果 高音 增益", -12, 12},
-    {165, "effect.noise-gate", kSinging, kEffectPage, U::kNone, "话筒噪声门", 0, 40},
-    {167, "mic.highpass", kSinging, kMicPage, U::kHz, "话筒输出高通", 20, 200},
-    {170, "mic.lowpass", kSinging, kMicPage, U::kKHz, "话筒输出低通", 6, 20},
-    {172, "effect.volume", kBoth, kControlBar, U::kNone, "效果音量", 0, 40},
-    {173, "effect.limit", kBoth, kControlBar, U::kNone, "效果音量上限", 0, 40},
-    {176, "mic.phase", kBoth, kMenu, U::kNone, "话筒相位调节", 0, 15},
+    {1, "music.volume", kBoth, kControlBar, U::kNone, "音乐音量"},
+    {2, "front-left.volume", kBoth, kFrontPage, U::kNone, "左声道音量"},
+    {3, "front-right.volume", kBoth, kFrontPage, U::kNone, "右声道音量"},
+    {4, "centre.volume", kBoth, kCentrePage, U::kNone, "中置音量"},
+    {5, "rear-left.volume", kBoth, kSurroundPage, U::kNone, "后环左音量"},
+    {6, "rear-right.volume", kBoth, kSurroundPage, U::kNone, "后环右音量"},
+    {7, "side-left.volume", kBoth, kSurroundPage, U::kNone, "侧环左音量"},
+    {8, "side-right.volume", kBoth, kSurroundPage, U::kNone, "侧环右音量"},
+    {9, "subwoofer.volume", kBoth, kSubwooferPage, U::kNone, "超重低音音量"},
+    {10, "mic.volume", kBoth, kControlBar, U::kNone, "话筒音量"},
+    {11, "effect.mic-front.volume", kSinging, kEffectPage, U::kNone, "前置话筒音量"},
+    {12, "effect.mic-centre.volume", kSinging, kEffectPage, U::kNone, "中置话筒音量"},
+    {13, "effect.mic-rear.volume", kSinging, kEffectPage, U::kNone, "后环话筒音量"},
+    {14, "effect.mic-side.volume", kSinging, kEffectPage, U::kNone, "侧环话筒音量"},
+    {15, "centre.delay", kBoth, kCentrePage, U::kMs, "中置延时"},
+    {16, "surround.delay", kBoth, kSurroundPage, U::kMs, "环绕延时"},
+    {17, "source", kBoth, kControlBar, U::kNone, "音源输入"},
+    {18, "front.channel-switch", kSinging, kFrontPage, U::kNone, "声道切换"},
+    {19, "front.pitch", kSinging, kFrontPage, U::kNone, "变调"},
+    {20, "mic.feedback-mode", kSinging, kMicPage, U::kNone, "话筒反馈模式"},
+    {22, "preset.store", kBoth, kMenu, U::kNone, "保存到预设"},
+    {23, "mode-flags", kBoth, kMenu, U::kNone, "模式标志"},
+    {24, "music.limit", kBoth, kControlBar, U::kNone, "音乐音量上限"},
+    {25, "mic.limit", kBoth, kControlBar, U::kNone, "话筒音量上限"},
+    {26, "preset.slot", kBoth, kMenu, U::kNone, "当前预设"},
+    {27, "lock", kBoth, kMenu, U::kNone, "锁键"},
+    {30, "mute", kBoth, kControlBar, U::kNone, "静音"},
+    {31, "function.listening-mode", kMovie, kFunctionPage, U::kNone, "聆听模式"},
+    {32, "function.effect-mode", kMovie, kFunctionPage, U::kNone, "效果模式"},
+    {33, "function.speaker-size", kMovie, kFunctionPage, U::kNone, "大小喇叭"},
+    {34, "function.compression", kMovie, kFunctionPage, U::kNone, "动态压缩"},
+    {35, "function.noise-test", kMovie, kFunctionPage, U::kNone, "噪声测试"},
+    {36, "stream-format", kBoth, kControlBar, U::kNone, "码流格式"},
+    {140, "link", kBoth, kMenu, U::kNone, "联调模式"},
+    {152, "effect.echo.delay", kSinging, kEffectPage, U::kMs, "Echo回响延时"},
+    {153, "effect.echo.repeats", kSinging, kEffectPage, U::kNone, "Echo回响次数"},
+    {154, "effect.echo.gain", kSinging, kEffectPage, U::kDb, "Echo回响增益"},
+    {155, "effect.reverb.delay", kSinging, kEffectPage, U::kMs, "Rev混响延时"},
+    {156, "effect.reverb.gain", kSinging, kEffectPage, U::kDb, "Rev混响增益"},
+    {157, "effect.reverb.lowpass", kSinging, kEffectPage, U::kKHz, "Rev混响低通"},
+    {158, "effect.mic-direct.lowpass", kSinging, kEffectPage, U::kKHz, "话筒直达低通"},
+    {159, "effect.mic-direct.highpass", kSinging, kEffectPage, U::kHz, "话筒直达高通"},
+    {160, "effect.mic-effect.lowpass", kSinging, kEffectPage, U::kKHz, "话筒效果低通"},
+    {161, "effect.mic-effect.highpass", kSinging, kEffectPage, U::kHz, "话筒效果高通"},
+    {162, "effect.low.gain", kSinging, kEffectPage, U::kDb, "效果 低音 增益"},
+    {163, "effect.mid.gain", kSinging, kEffectPage, U::kDb, "效果 中音 增益"},
+    {164, "effect.high.gain", kSinging, kEffectPage, U::kDb, "效果 高音 增益"},
+    {165, "effect.noise-gate", kSinging, kEffectPage, U::kNone, "话筒噪声门"},
+    {167, "mic.highpass", kSinging, kMicPage, U::kHz, "话筒输出高通"},
+    {170, "mic.lowpass", kSinging, kMicPage, U::kKHz, "话筒输出低通"},
+    {172, "effect.volume", kBoth, kControlBar, U::kNone, "效果音量"},
+    {173, "effect.limit", kBoth, kControlBar, U::kNone, "效果音量上限"},
+    {176, "mic.phase", kBoth, kMenu, U::kNone, "话筒相位调节"},
 };
 
 constexpr EqChannel kEqChannels[] = {
@@ -110,12 +108,10 @@ constexpr EqChannel kEqChannels[] = {
     {"movie.subwoofer", kMovie, kSubwooferPage, "超重低音", MovieEqGroup(5), kSubwoofer},
 };
 
-// What the band editor and the chart let a peaking band hold.
-constexpr double kBandFrequencyMin = 20;
-constexpr double kBandFrequencyMax = 20000;
-constexpr double kBandGainLimit = 10;
-constexpr double kBandQMin = 0.3;
-constexpr double kBandQMax = 8;
+// The range comes from the parameter directory, the one table of what each control holds.
+ValueRange RangeOrNone(int number, int sub) {
+  return RangeOf(number, sub).value_or(ValueRange{0, 0});
+}
 
 std::string Join(std::string_view a, std::string_view b) {
   std::string s(a);
@@ -131,23 +127,27 @@ void AddEqChannel(std::vector<NamedParameter>& out, const EqChannel& c) {
     const std::string name = Join(c.name, ".band") + std::to_string(band);
     const std::string label = labelHead + " 频段" + std::to_string(band);
     const int sub = band - 1;
+    const ValueRange frequency = RangeOrNone(c.group.frequency, sub);
+    const ValueRange gain = RangeOrNone(c.group.gain, sub);
+    const ValueRange q = RangeOrNone(c.group.q, sub);
     out.push_back({name + ".frequency", c.group.frequency, sub, c.mode, c.page, c.channel, band,
-                   U::kHz, label + " 频率", kBandFrequencyMin, kBandFrequencyMax, 1});
+                   U::kHz, label + " 频率", frequency.minimum, frequency.maximum, 1});
     out.push_back({name + ".gain", c.group.gain, sub, c.mode, c.page, c.channel, band, U::kDb,
-                   label + " 增益", -kBandGainLimit, kBandGainLimit, 0.1});
+                   label + " 增益", gain.minimum, gain.maximum, 0.1});
     out.push_back({name + ".q", c.group.q, sub, c.mode, c.page, c.channel, band, U::kQ,
-                   label + " Q值", kBandQMin, kBandQMax, 0.05});
+                   label + " Q值", q.minimum, q.maximum, 0.05});
   }
   if (c.filterSub < 0) return;  // the microphone's filters are single values of its page
   const int highPass = movie ? num::kMovieHighPass : num::kSingHighPass;
   const int lowPass = movie ? num::kMovieLowPass : num::kSingLowPass;
   // The subwoofer's low-pass is in hertz like its high-pass; the others are in kilohertz.
   const bool subwoofer = c.filterSub == kSubwoofer;
+  const ValueRange high = RangeOrNone(highPass, c.filterSub);
+  const ValueRange low = RangeOrNone(lowPass, c.filterSub);
   out.push_back({Join(c.name, ".highpass"), highPass, c.filterSub, c.mode, c.page, c.channel, 0,
-                 U::kHz, labelHead + " 高通", 20, 200, 1});
+                 U::kHz, labelHead + " 高通", high.minimum, high.maximum, 1});
   out.push_back({Join(c.name, ".lowpass"), lowPass, c.filterSub, c.mode, c.page, c.channel, 0,
-                 subwoofer ? U::kHz : U::kKHz, labelHead + " 低通", subwoofer ? 20.0 : 6.0,
-                 subwoofer ? 200.0 : 20.0, 1});
+                 subwoofer ? U::kHz : U::kKHz, labelHead + " 低通", low.minimum, low.maximum, 1});
 }
 
 struct Table {
@@ -159,8 +159,9 @@ struct Table {
 Table MakeTable() {
   Table t;
   for (const Single& s : kSingles) {
+    const ValueRange range = RangeOrNone(s.number, 0);
     t.rows.push_back({std::string(s.name), s.number, 0, s.mode, s.page, "", 0, s.unit,
-                      std::string(s.label), double(s.minimum), double(s.maximum), 1});
+                      std::string(s.label), range.minimum, range.maximum, 1});
   }
   for (const EqChannel& c : kEqChannels)
     AddEqChannel(t.rows, c);

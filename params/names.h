@@ -30,7 +30,7 @@ struct NamedParameter {
   int band;                  // 1.. for equaliser bands, 0 otherwise
   Unit unit;
   std::string label;  // for messages: "左声道 频段3 增益"
-  double minimum;     // what the program's control accepts
+  double minimum;     // what the program's control accepts: the directory's RangeOf
   double maximum;
   double step;  // values are whole multiples of it
 };

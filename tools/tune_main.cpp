@@ -84,6 +84,14 @@ devlink::FullStateBlock ReadBlock(const std::string& path) {
   devlink::FullStateBlock block{};
   const devlink::TuningFileResult r = devlink::ReadTuningFile(path, block);
   if (!r.Ok()) throw Refusal{FileError(path, r)};
+  if (const auto bad = devlink::FindValueOutOfRange(block.data())) {
+    const NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
+    std::ostringstream value;
+    value << bad->value;
+    throw Refusal{path + ": 文件中的数值超出范围: " +
+                  (p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub)) +
+                  " (" + value.str() + ")"};
+  }
   return block;
 }
 

@@ -114,6 +114,20 @@ TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {
   EXPECT_GT(ticks, 0);
 }
 
+TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {
+  // Connected and settled: the device's own values are shown.
+  ASSERT_TRUE(PumpUntil([this] { return window_->GetParameter(172, 0) == 24.0; }));
+  sim_->StopReading();
+  for (int k = 0; k < 3; ++k)
+    QTest::mouseClick(window_->PageButtons()->MuteButton(k), Qt::LeftButton);
+  // Three seconds without output moving lose the link; the test gives up after four.
+  EXPECT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }, 4s));
+  EXPECT_EQ(window_->StatusText(0),
+            QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
+                           "有3条修改没有送到设备，设备中的数值可能不是最新的"));
+  EXPECT_TRUE(window_->IsWaitingForDevice());
+}
+
 TEST_F(EndToEnd, ComesBackOnlineByItselfWhenTheDeviceReturns) {
   sim_->HangUp();
   ASSERT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }));

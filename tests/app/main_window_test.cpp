@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "controls/eq_chart.h"
 #include "controls/value_edits.h"
 #include "link/command_frames.h"
+#include "link/full_state.h"
 #include "pages/channel_page.h"
 #include "params/names.h"
 #include "params/shared_flags.h"
@@ -404,20 +407,27 @@ TEST_F(MainWindowTest, LostLinkWaitsForTheDeviceUntilTheUserDecides) {
   struct Case {
     const char* name;
     bool stalled;
+    int undelivered;
     QString text;
     unsigned command;  // what the user chooses while the window waits
   } cases[] = {
-      {"hang-up", false, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
+      {"hang-up", false, 0, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
        cmd::kDisconnect},
-      {"stalled output", true, QStringLiteral("设备不再接收数据，正在等待设备重新连接"),
+      {"stalled output", true, 0, QStringLiteral("设备不再接收数据，正在等待设备重新连接"),
        cmd::kDisconnect},
-      {"connect", false, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"), cmd::kConnect},
+      {"stalled output with edits the device never got", true, 3,
+       QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
+                      "有3条修改没有送到设备，设备中的数值可能不是最新的"),
+       cmd::kDisconnect},
+      {"connect", false, 0, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
+       cmd::kConnect},
   };
   for (const Case& c : cases) {
     window_->SetOnlineState(true);
     // From a worker, as the link reports them.
     std::thread worker([&] {
       if (c.stalled) window_->ReportOutputStalled(0);
+      if (c.undelivered > 0) window_->ReportUndelivered(0, c.undelivered);
       window_->ReportLinkLost(0);
     });
     worker.join();
@@ -457,6 +467,29 @@ TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
   std::filesystem::remove(file);
 }
 
+TEST_F(MainWindowTest, LoadRefusesAFileWithAValueOutOfRangeNamingIt) {
+  // What the window saves, it loads again: its own values are all in range.
+  devlink::FullStateBlock block = devlink::BuildFullStateBlock(*window_);
+  EXPECT_FALSE(devlink::FindValueOutOfRange(block.data()).has_value());
+  // A checksum that holds over a value the control cannot show.
+  devlink::WriteBlockField(block.data(), *devlink::FindBlockField(params::num::kMicVolume, 0), 117);
+  devlink::SealFullStateBlock(block.data());
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("veltrano-range-" + std::to_string(getpid()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(block.data()),
+             static_cast<std::streamsize>(block.size()));
+  window_->SetParameter(params::num::kMicVolume, 0, 30);
+  dialogs_.openPath = QString::fromStdString(file.string());
+  Choose(cmd::kLoadFromComputer);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  EXPECT_EQ(dialogs_.asked.last(),
+            QStringLiteral("错误|%1\n文件中的数值超出范围: 话筒音量 (117)").arg(dialogs_.openPath));
+  EXPECT_EQ(window_->GetParameter(params::num::kMicVolume, 0), 30.0);
+  EXPECT_TRUE(online_.Quiet().empty()) << "the refused file was sent";
+  std::filesystem::remove(file);
+}
+
 TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
   // A tick of the poll timer while offline sends nothing.
   window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
@@ -471,6 +504,21 @@ TEST_F(MainWindowTest, PollsEveryHalfSecondOnlyWhileOnline) {
   for (size_t i = 1; i < times.size(); ++i) {
     EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(400));
   }
+}
+
+TEST_F(MainWindowTest, TheStatusTooltipCountsRejectedDeviceFrames) {
+  QLabel* pane0 = window_->findChild<QStatusBar*>()->findChildren<QLabel*>().value(0);
+  ASSERT_NE(pane0, nullptr);
+  window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
+  EXPECT_TRUE(pane0->toolTip().isEmpty());
+  // A listening mode of 200 and a type-1 frame cut short, as the receive worker meets them.
+  for (const Bytes& frame : {Bytes{0x10, 0xF0, 200, 0x00, 0x5A, 0xA5},
+                             Bytes{0x01, 0xFF, 0x11, 0x22, 0x00, 0x5A, 0xA5}}) {
+    online_.Link().DispatchFrame(static_cast<int>(frame.size()), window_.get(), frame.data());
+  }
+  window_->OnMessage(ui::kWmTimer, RingWnd_window::kPollTimer, 0);
+  EXPECT_EQ(pane0->toolTip(), QStringLiteral("已拒收2个损坏的设备数据帧，其中1个数值超出范围"));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
 }
 
 TEST_F(MainWindowTest, AboutBoxHasNoEmptyField) {

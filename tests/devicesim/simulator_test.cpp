@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -298,6 +301,41 @@ TEST_F(SimulatorTest, HangUpLooksLikeAnUnpluggedAdapter) {
     EXPECT_LE(read(client.Fd(), &b, 1), 0) << c.name;
     EXPECT_TRUE(sim.IsHungUp()) << c.name;
     EXPECT_FALSE(fs::exists(fs::symlink_status(sim.PortPath()))) << c.name;
+    sim_.reset();
+  }
+}
+
+TEST_F(SimulatorTest, ADeviceThatStopsReadingTakesNoMoreBytes) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatorOptions&)> change;
+    bool byCall;
+  } cases[] = {
+      {"stop call", {}, true},
+      {"stop timer", [](SimulatorOptions& o) { o.stopReadingAfterMs = 300; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Simulator& sim = StartSimulator(c.change);
+    PortClient client(sim.PortPath());
+    ASSERT_TRUE(client.Write(kHandshake));
+    ASSERT_EQ(client.Read(4), kReply);
+    const auto full = [&] {
+      return write(client.Fd(), kPoll.data(), kPoll.size()) < 0 && errno == EAGAIN;
+    };
+    const auto becomesFull = [&] {
+      const auto end = std::chrono::steady_clock::now() + PortClient::kLiveness;
+      while (!full()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        poll(nullptr, 0, 10);
+      }
+      return true;
+    };
+    if (c.byCall) {
+      sim.StopReading();
+      EXPECT_TRUE(full());
+    }
+    EXPECT_TRUE(becomesFull());
     sim_.reset();
   }
 }

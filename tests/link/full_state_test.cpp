@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -41,9 +43,22 @@ class MapAccess : public ParameterAccess {
   int writes = 0;
 };
 
-// A value on the grid of each encoding, different for every field.
+// A value on the grid of each encoding, different for every field and within its range.
 double GridValue(const BlockField& f) {
   const int k = f.number * 7 + f.sub * 3;
+  if (const std::optional<params::ValueRange> range = params::RangeOf(f.number, f.sub)) {
+    const auto steps = [&](double step) {
+      return static_cast<int>(std::lround((range->maximum - range->minimum) / step)) + 1;
+    };
+    switch (f.encoding) {
+      case Encoding::kGain:
+        return (range->minimum * 10 + k % steps(0.1)) / 10.0;
+      case Encoding::kQ:
+        return params::DecodeQ(static_cast<uint8_t>(k % steps(0.05)));
+      default:
+        return range->minimum + (k * 97) % steps(1);
+    }
+  }
   switch (f.encoding) {
     case Encoding::kU8:
       return k % 256;
@@ -195,6 +210,43 @@ TEST(FullStateBlock, RefusedBlocksChangeNothing) {
   const std::vector<uint8_t> fixed = Modified(kFullStateSize, 100, 0x77, true);
   EXPECT_EQ(CheckFullStateBlock(fixed.data(), fixed.size()), BlockCheck::kValid);
   EXPECT_EQ(CheckFullStateBlock(nullptr, kFullStateSize), BlockCheck::kWrongSize);
+}
+
+TEST(FullStateBlock, AValueOutOfRangeIsRefusedAndNamed) {
+  struct Case {
+    const char* name;
+    int number;
+    int sub;
+    double value;
+  } cases[] = {
+      {"mic volume beside a slider of 0..42", params::num::kMicVolume, 0, 117},
+      {"a band frequency of 65535 Hz", 109, 3, 65535},
+      {"a Q of 13.05", 134, 7, 13.05},
+      {"a subwoofer low-pass in kilohertz", params::num::kSingLowPass, params::kSubwoofer, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapAccess source = FilledAccess();
+    source.values[{c.number, c.sub}] = c.value;
+    const FullStateBlock block = BuildFullStateBlock(source);
+    ASSERT_TRUE(IsValidFullStateBlock(block.data(), block.size()));
+    MapAccess target;
+    std::optional<ValueOutOfRange> refused;
+    EXPECT_EQ(ApplyFullStateBlock(block.data(), block.size(), target, &refused), -1);
+    EXPECT_EQ(target.writes, 0);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->number, c.number);
+    EXPECT_EQ(refused->sub, c.sub);
+    EXPECT_DOUBLE_EQ(refused->value, c.value);
+  }
+  // What no control shows takes anything, as the program itself saves it: a Q of 0 is 12.8.
+  MapAccess source = FilledAccess();
+  source.values[{params::SingEqGroup(6).q, 0}] = 0;
+  source.values[{params::SingEqGroup(8).frequency, 7}] = 0;
+  source.values[{21, 0}] = 255;
+  const FullStateBlock block = BuildFullStateBlock(source);
+  MapAccess target;
+  EXPECT_EQ(ApplyFullStateBlock(block.data(), block.size(), target), 0);
 }
 
 TEST(FullStateBlock, SendRefusedOfflineAndForBadBlocks) {

@@ -1,5 +1,6 @@
 #pragma once
 // What the link reports, recorded for tests: an owner and a trace of the workers.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -75,6 +76,12 @@ class Recorder : public LinkOwner, public Waitable {
     losses_.push_back(Loss::kStalled);
     Changed();
   }
+  void ReportUndelivered(uint64_t, int count) override {
+    std::lock_guard lock(mutex_);
+    losses_.push_back(Loss::kUndelivered);
+    undelivered_.push_back(count);
+    Changed();
+  }
   void ReportPortInUse(uint64_t, int port) override {
     std::lock_guard lock(mutex_);
     portsInUse_.push_back(port);
@@ -82,10 +89,15 @@ class Recorder : public LinkOwner, public Waitable {
   }
 
   // The loss reports in the order they came.
-  enum class Loss { kStalled, kLost };
+  enum class Loss { kStalled, kUndelivered, kLost };
   std::vector<Loss> Losses() {
     std::lock_guard lock(mutex_);
     return losses_;
+  }
+  // The counts of the undelivered reports.
+  std::vector<int> Undelivered() {
+    std::lock_guard lock(mutex_);
+    return undelivered_;
   }
   std::vector<int> PortsInUse() {
     std::lock_guard lock(mutex_);
@@ -115,6 +127,7 @@ class Recorder : public LinkOwner, public Waitable {
     frames_.clear();
     lost_.clear();
     losses_.clear();
+    undelivered_.clear();
     portsInUse_.clear();
   }
 
@@ -123,6 +136,7 @@ class Recorder : public LinkOwner, public Waitable {
   std::vector<Frame> frames_;
   std::vector<uint64_t> lost_;
   std::vector<Loss> losses_;
+  std::vector<int> undelivered_;
   std::vector<int> portsInUse_;
 };
 
@@ -180,6 +194,13 @@ class ChunkTrace : public LinkTrace, public Waitable {
   }
   bool WaitForWritten(size_t bytes) {
     return WaitFor([&] { return written_ >= bytes; });
+  }
+  // Until a write has ended with this result.
+  bool WaitForResult(int result) {
+    return WaitFor([&] {
+      return std::any_of(chunks_.begin(), chunks_.end(),
+                         [&](const Chunk& c) { return c.result == result; });
+    });
   }
   std::vector<Chunk> Chunks() {
     std::lock_guard lock(mutex_);

@@ -42,6 +42,19 @@ class ScriptedPort : public CSerial {
     std::lock_guard lock(mutex_);
     return now_;
   }
+  void Advance(Clock::duration by) {
+    std::lock_guard lock(mutex_);
+    now_ += by;
+  }
+  // What the driver says it still holds of the bytes written (at most all of them).
+  void SetOutputQueue(int bytes) {
+    std::lock_guard lock(mutex_);
+    outputQueue_ = bytes;
+  }
+  int GetOutputQueue() override {
+    std::lock_guard lock(mutex_);
+    return outputQueue_;
+  }
 
   int Probe(std::string_view, int* systemError) override {
     if (systemError != nullptr) *systemError = 0;
@@ -126,6 +139,7 @@ class ScriptedPort : public CSerial {
   bool interrupted_ = false;
   uint32_t mask_ = 0;
   int maskSets_ = 0;
+  int outputQueue_ = 0;
 };
 
 }  // namespace devlink::testing

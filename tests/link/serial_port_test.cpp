@@ -186,7 +186,8 @@ TEST_F(SerialPortTest, WriteThatCannotCompleteTimesOut) {
   EXPECT_EQ(serial_.Write(flood.data(), flood.size(), &written, 1000), kErrorTimeout);
   EXPECT_LT(written, flood.size());
   EXPECT_EQ(serial_.LastError(), kErrorTimeout);
-  pty_.Drain(50);
+  // What the port took is still on its way: a time-out throws nothing away.
+  EXPECT_EQ(pty_.Drain(50), std::vector<uint8_t>(written, 0x55));
   const uint8_t byte = 7;
   EXPECT_EQ(serial_.Write(&byte, 1, &written, 1000), kSuccess);
 }

@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "link/command_frames.h"
@@ -174,6 +177,32 @@ TEST_F(TransmitTest, FullRingRefusesAWholeFrame) {
   EXPECT_EQ(link_.EnqueueBytes(Pattern(6, 9)), 0);
   EXPECT_EQ(link_.EnqueueBytes(Pattern(1, 9)), -1);
   EXPECT_EQ(link_.QueuedBytes().size(), kLinkBufferSize);
+}
+
+TEST_F(TransmitTest, ADeviceThatStopsReadingForAWhileLosesNothing) {
+  StartHeld();
+  // The device's input fills up until the port takes no more; the pty moves bytes on a little
+  // later, so it is topped up until it stays full.
+  ASSERT_EQ(::fcntl(pty_.slave(), F_SETFL, ::fcntl(pty_.slave(), F_GETFL) | O_NONBLOCK), 0);
+  Bytes filler;
+  const Bytes block = Pattern(256, 7);
+  for (int full = 0; full < 5;) {
+    const ssize_t n = ::write(pty_.slave(), block.data(), block.size());
+    if (n > 0) {
+      filler.insert(filler.end(), block.begin(), block.begin() + n);
+      full = 0;
+    } else {
+      ++full;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  const Bytes queued = Pattern(250, 1);
+  ASSERT_EQ(link_.EnqueueBytes(queued), 0);
+  trace_.Release();
+  ASSERT_TRUE(trace_.WaitForResult(kErrorTimeout));
+  // It reads again: everything arrives, in order, the timed-out chunk included.
+  const Bytes expected = Concat({kStart, filler, queued});
+  EXPECT_EQ(pty_.Read(expected.size(), 10000), expected);
 }
 
 TEST_F(TransmitTest, DisconnectCutsAWriteToADeviceThatStoppedTakingBytes) {

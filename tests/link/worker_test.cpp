@@ -18,6 +18,20 @@ using testing::ScriptedPort;
 using Loss = Recorder::Loss;
 using Step = ScriptedPort::WriteStep;
 
+// A link on a scripted port that runs on the port's clock, its receive worker reporting.
+struct ScriptedLink {
+  ScriptedLink() {
+    link.SetTrace(&trace);
+    link.SetClock([this] { return port.Now(); });
+  }
+  bool Open() { return link.OpenLink(1) == 0 && link.StartReceiveWorker(&recorder) == 0; }
+
+  ScriptedPort port;
+  ChunkTrace trace;
+  Recorder recorder;
+  DeviceLink link{port};
+};
+
 class WorkerTest : public ::testing::Test {
  protected:
   WorkerTest() {
@@ -35,42 +49,90 @@ class WorkerTest : public ::testing::Test {
 };
 
 TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
-  // Each time-out moves the port's clock on by the write's 1000 ms.
+  // Each time-out moves the port's clock on by the write's time-out.
   const Step timeout{kErrorTimeout, 0};
   const Step partial{kErrorTimeout, 5};
+  const std::vector<Loss> stalled = {Loss::kStalled, Loss::kUndelivered, Loss::kLost};
   struct Case {
     const char* name;
     std::vector<Step> writes;
     std::vector<Loss> losses;
+    std::vector<int> undelivered;  // the edit queued behind the start frame
   } cases[] = {
-      {"three time-outs in a row", {timeout, timeout, timeout}, {Loss::kStalled, Loss::kLost}},
-      {"two time-outs", {timeout, timeout, {}}, {}},
-      {"a byte taken starts the count again", {timeout, timeout, partial, timeout, timeout}, {}},
-      {"a completed write starts the count again", {timeout, timeout, {}, timeout, timeout}, {}},
-      {"reported once",
-       {timeout, timeout, timeout, timeout, timeout},
-       {Loss::kStalled, Loss::kLost}},
-      {"an I/O error is a plain loss", {{kErrorDeviceGone, 0}}, {Loss::kLost}},
+      {"three time-outs in a row", {timeout, timeout, timeout}, stalled, {1}},
+      {"two time-outs", {timeout, timeout, {}}, {}, {}},
+      {"a byte taken starts the count again",
+       {timeout, timeout, partial, timeout, timeout},
+       {},
+       {}},
+      {"a completed write starts the count again",
+       {timeout, timeout, {}, timeout, timeout},
+       {},
+       {}},
+      {"reported once, and nothing written after",
+       {timeout, timeout, timeout, timeout},
+       stalled,
+       {1}},
+      {"an I/O error is a plain loss",
+       {{kErrorDeviceGone, 0}, {}},
+       {Loss::kUndelivered, Loss::kLost},
+       {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPort port;
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
     port.ScriptWrites(c.writes);
-    ChunkTrace trace;
-    Recorder recorder;
-    DeviceLink link(port);
-    link.SetTrace(&trace);
-    link.SetClock([&port] { return port.Now(); });
-    ASSERT_EQ(link.OpenLink(1), 0);
-    ASSERT_EQ(link.StartReceiveWorker(&recorder), 0);
+    ASSERT_TRUE(scripted.Open());
     // The start frame, then chunks of 100 bytes: one write per scripted step.
     trace.Hold();
     ASSERT_EQ(link.StartTransmitWorker(), 0);
     ASSERT_TRUE(trace.WaitForChunks(1));
     ASSERT_EQ(link.EnqueueBytes(std::vector<uint8_t>((c.writes.size() - 1) * 100, 0x11)), 0);
     trace.Release();
-    ASSERT_TRUE(trace.WaitForChunks(c.writes.size()));
+    if (c.losses.empty()) {
+      ASSERT_TRUE(trace.WaitForChunks(c.writes.size()));
+    } else {
+      ASSERT_TRUE(recorder.WaitFor([&] { return !recorder.lost().empty(); }));
+    }
     // Disconnect joins the workers: nothing can be reported after it.
+    link.Disconnect();
+    EXPECT_EQ(recorder.Losses(), c.losses);
+    EXPECT_EQ(recorder.Undelivered(), c.undelivered);
+    if (!c.losses.empty()) {
+      EXPECT_LE(trace.Chunks().size(), 3u);
+    }
+  }
+}
+
+TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
+  struct Case {
+    const char* name;
+    int queuedAfterWrites;  // what the driver holds once the stall limit has passed
+    std::vector<Loss> losses;
+  } cases[] = {
+      {"nothing leaves the port", 1000, {Loss::kStalled, Loss::kUndelivered, Loss::kLost}},
+      {"the queue drains in time", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
+    port.SetOutputQueue(1000);
+    ASSERT_TRUE(scripted.Open());
+    ASSERT_EQ(link.StartTransmitWorker(), 0);
+    ASSERT_EQ(link.SendValue(0, 5), 0);
+    ASSERT_TRUE(trace.WaitForWritten(2 * kCommandFrameSize));  // every write succeeds
+    port.SetOutputQueue(c.queuedAfterWrites);
+    port.Advance(DeviceLink::kStallLimit);
+    if (c.losses.empty()) {
+      // The next write passes the worker's look at the queue.
+      ASSERT_EQ(link.SendValue(0, 6), 0);
+      ASSERT_TRUE(trace.WaitForWritten(3 * kCommandFrameSize));
+    } else {
+      ASSERT_TRUE(recorder.WaitFor([&] { return !recorder.lost().empty(); }));
+      EXPECT_EQ(recorder.Undelivered(), std::vector<int>{1});
+    }
     link.Disconnect();
     EXPECT_EQ(recorder.Losses(), c.losses);
   }

@@ -1,12 +1,17 @@
 // Invariants over every page table: ownership matches the parameter directory, device values
 // round-trip without a send, and no corner can send a value its parameter cannot hold.
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
+#include "controls/value_edits.h"
 #include "devicesim/device_state.h"
 #include "link/frame_decoder.h"
 #include "params/directory.h"
 #include "params/routing.h"
+#include "shell/control_bar.h"
 #include "shell/page_host.h"
 #include "tests/pages/page_fixture.h"
 #include "tests/support/page_owners.h"
@@ -27,7 +32,7 @@ std::vector<int> ChannelPages() {
 }
 
 // A value the address can hold that no page starts with.
-double ProbeValue(const params::ParamInfo& info) {
+double ProbeValue(const params::ParamInfo& info, int sub) {
   switch (info.encoding) {
     case params::Encoding::kFrequency:
       return 1234;
@@ -35,8 +40,11 @@ double ProbeValue(const params::ParamInfo& info) {
       return -3.5;
     case params::Encoding::kQ:
       return 2.5;
-    default:
-      return info.minimum + 1 < info.maximum ? info.minimum + 1 : info.maximum;
+    default: {
+      const params::ValueRange range =
+          params::RangeOf(info.number, sub).value_or(params::ValueRange{0, 0});
+      return range.minimum + 1 < range.maximum ? range.minimum + 1 : range.maximum;
+    }
   }
 }
 
@@ -69,7 +77,7 @@ TEST(PageTables, EveryAddressIsShownByExactlyTheDirectorysPages) {
       for (int sub = 0; sub < info.subCount; ++sub) {
         const bool owned = PagesShowing(info, sub).count(n) != 0;
         const auto before = Snapshot(h.Device());
-        const double v = ProbeValue(info);
+        const double v = ProbeValue(info, sub);
         h.Device().SetParameter(info.number, sub, v);
         auto after = Snapshot(h.Device());
         if (owned) {
@@ -115,7 +123,7 @@ TEST(PageTables, EveryValueOfAFullReportReachesThePagesTheDirectoryNames) {
   devicesim::DeviceState device;
   for (const params::ParamInfo& info : params::ParameterDirectory()) {
     for (int sub = 0; sub < info.subCount; ++sub)
-      device.SetParameter(info.number, sub, ProbeValue(info) + (sub % 2));
+      device.SetParameter(info.number, sub, ProbeValue(info, sub) + (sub % 2));
   }
   const std::vector<devlink::DecodedFrame> report = FullReport(device);
   ASSERT_EQ(report.size(), 4u) << "frames of types 1 to 4";
@@ -201,6 +209,103 @@ TEST(PageTables, SharedLevelsAndDelaysHaveOneRangeInBothModes) {
       const RingWnd_WndHSlider* slider = h->Page().SliderOf(info.number, 0);
       EXPECT_EQ(slider->GetMin(), info.minimum) << info.number;
       EXPECT_EQ(slider->GetMax(), info.maximum) << info.number;
+    }
+  }
+}
+
+// What a band editor's entries are clamped to, found by typing far beyond both ends.
+struct EditorLimits {
+  params::ValueRange frequency;
+  params::ValueRange gain;
+  params::ValueRange q;
+};
+
+EditorLimits LimitsOf(RingWnd_WndPEQ* editor) {
+  const auto enter = [](QLineEdit* edit, const char* text) {
+    edit->setText(QString::fromLatin1(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  EditorLimits limits{};
+  enter(editor->FrequencyEdit(), "0");
+  limits.frequency.minimum = editor->GetFrequency();
+  enter(editor->FrequencyEdit(), "99999");
+  limits.frequency.maximum = editor->GetFrequency();
+  enter(editor->GainControl()->Edit(), "-99");
+  limits.gain.minimum = editor->GetGain();
+  enter(editor->GainControl()->Edit(), "+99");
+  limits.gain.maximum = editor->GetGain();
+  enter(editor->QControl()->Edit(), "0");
+  limits.q.minimum = editor->GetQ();
+  enter(editor->QControl()->Edit(), "99");
+  limits.q.maximum = editor->GetQ();
+  return limits;
+}
+
+// A value from the device or a file is checked against the directory's range before any
+// control shows it, so the range must be exactly what the control holds: narrower refuses
+// values the user can set, wider lets in values the control cannot show.
+TEST(PageTables, TheDirectoryHoldsTheRangeOfEveryControlThatShowsAValue) {
+  std::map<std::pair<int, int>, params::ValueRange> shown;
+  const auto add = [&](int number, int sub, params::ValueRange range) {
+    const auto [it, added] = shown.emplace(std::pair(number, sub), range);
+    // A level shown in both modes has one range.
+    EXPECT_TRUE(added ||
+                (it->second.minimum == range.minimum && it->second.maximum == range.maximum))
+        << number << "/" << sub;
+  };
+  for (int n : ChannelPages()) {
+    const pages::PageSpec& spec = *pages::SpecOfPage(n);
+    for (const pages::Item& item : spec.items) {
+      if (const auto* slider = std::get_if<pages::Slider>(&item)) {
+        add(slider->param, slider->sub,
+            {static_cast<double>(slider->minimum), static_cast<double>(slider->maximum)});
+      } else if (const auto* selector = std::get_if<pages::Selector>(&item)) {
+        add(selector->param, 0,
+            {static_cast<double>(selector->minimum), static_cast<double>(selector->maximum)});
+      }
+    }
+    PageHarness h(n);
+    const EditorLimits limits = LimitsOf(h.Page().Editor(0, 0));
+    for (const pages::Channel& ch : spec.channels) {
+      for (int k = 0; k < spec.bands; ++k) {
+        if (spec.group == pages::GroupKind::kTone) {
+          add(ch.gainParam + k, 0, limits.gain);
+          continue;
+        }
+        add(ch.freqParam, k, limits.frequency);
+        add(ch.gainParam, k, limits.gain);
+        add(ch.qParam, k, limits.q);
+      }
+    }
+  }
+  testsupport::PacedSink paced;
+  RingWnd_WindCtrl bar(nullptr, paced.pacer);
+  for (int number :
+       {params::num::kMusicVolume, params::num::kMusicLimit, params::num::kMicVolume,
+        params::num::kMicLimit, params::num::kEffectVolume, params::num::kEffectLimit}) {
+    const RingWnd_WndHSlider* slider = bar.Slider(number);
+    add(number, 0, {static_cast<double>(slider->GetMin()), static_cast<double>(slider->GetMax())});
+  }
+  const auto& sources = RingWnd_WindCtrl::kSourceValues;
+  add(params::num::kAudioSource, 0,
+      {static_cast<double>(*std::min_element(sources.begin(), sources.end())),
+       static_cast<double>(*std::max_element(sources.begin(), sources.end()))});
+
+  for (const params::ParamInfo& info : params::ParameterDirectory()) {
+    for (int sub = 0; sub < info.subCount; ++sub) {
+      SCOPED_TRACE(std::to_string(info.number) + "/" + std::to_string(sub));
+      const std::optional<params::ValueRange> range = params::RangeOf(info.number, sub);
+      const auto control = shown.find({info.number, sub});
+      if (control != shown.end()) {
+        ASSERT_TRUE(range.has_value());
+        EXPECT_EQ(range->minimum, control->second.minimum);
+        EXPECT_EQ(range->maximum, control->second.maximum);
+      } else if (!PagesShowing(info, sub).empty() && info.owner != params::Owner::kFunctionPage) {
+        ADD_FAILURE() << "a channel page shows it without a slider, selector or band editor";
+      } else if (info.owner == params::Owner::kNone || info.owner == params::Owner::kSingingPages) {
+        // Unused numbers and the singing groups no page draws take any value.
+        EXPECT_FALSE(range.has_value());
+      }
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "params/shared_flags.h"
 
 namespace params {
@@ -63,6 +65,47 @@ TEST(Directory, Rows) {
   EXPECT_EQ(SingEqGroup(7).frequency, 116);
   EXPECT_EQ(SingEqGroup(7).q, 134);
   EXPECT_EQ(MovieEqGroup(5).gain, 102);
+}
+
+// The ranges of the controls themselves are checked against the pages in the page tests.
+TEST(Directory, RangesWhereAControlShowsTheValueOnly) {
+  struct Case {
+    int number;
+    int sub;
+    double value;
+    bool fits;
+  } cases[] = {
+      {1, 0, 63, true},
+      {1, 0, 64, false},
+      {1, 0, -1, false},
+      {162, 0, -10, true},
+      {162, 0, -11, false},
+      {36, 0, 0, true},
+      {109, 7, 20000, true},
+      {109, 7, 20001, false},
+      {127, 0, 0.3, true},
+      {127, 0, 0.25, false},
+      {137, 4, 20, true},
+      {137, 4, 21, false},
+      {137, 5, 200, true},
+      {139, 5, 19, false},
+      {140, 0, -1, false},
+      {1, 0, std::nan(""), false},
+      // No control: unused numbers and the singing groups 6 and 8 take anything.
+      {21, 0, 255, true},
+      {115, 3, 65535, true},
+      {133, 0, 12.8, true},
+      {126, 7, -12.8, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitsRange(c.number, c.sub, c.value), c.fits)
+        << c.number << "/" << c.sub << " " << c.value;
+  }
+  EXPECT_FALSE(RangeOf(21, 0).has_value());
+  EXPECT_FALSE(RangeOf(1, 1).has_value());
+  EXPECT_FALSE(RangeOf(50, 0).has_value());
+  ASSERT_TRUE(RangeOf(139, 5).has_value());
+  EXPECT_EQ(RangeOf(139, 5)->maximum, 200);
 }
 
 TEST(SharedFlags, SettersKeepLowByteAndModeBit) {

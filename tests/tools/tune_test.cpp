@@ -136,6 +136,11 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
     corrupt[100] = static_cast<char>(corrupt[100] + 1);
   }
   const QString bad = Write(QStringLiteral("bad.dat"), corrupt);
+  // A checksum that holds over a value no control can show.
+  devicesim::DeviceState loud;
+  loud.SetParameter(10, 0, 117);
+  const QString tooLoud = Path(QStringLiteral("too-loud.dat"));
+  ASSERT_TRUE(devlink::WriteTuningFile(tooLoud.toStdString(), loud.Block()).Ok());
   const QString pipe = Path(QStringLiteral("pipe"));
   ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
   const QString big = Write(QStringLiteral("big.txt"), QByteArray(2 << 20, 'x'));
@@ -157,6 +162,12 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
       {"set corrupt file",
        {set, bad, QStringLiteral("music.volume=3"), o, out},
        "不是有效的调音数据文件"},
+      {"set a file holding a value out of range",
+       {set, tooLoud, QStringLiteral("music.volume=3"), o, out},
+       "文件中的数值超出范围: mic.volume (117)"},
+      {"send a file holding a value out of range",
+       {QStringLiteral("send"), tooLoud},
+       "文件中的数值超出范围: mic.volume (117)"},
       {"unknown name",
        {set, factory_, QStringLiteral("left.band3.gain=1"), o, out},
        "未知的参数名: left.band3.gain"},
