@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
   startup::InstallQtTranslations(app);
   ui::InstallFontSubstitutions();
   ui::QtDialogs dialogs;
+  if (options.verbose) {
+    devlink::TheLink().SetRejectLog(
+        [](const std::string& line) { std::cerr << "veltrano: " << line << '\n'; });
+  }
   const int firstPort = options.port.empty() ? 1 : startup::PortNumberOf(options.port, nullptr);
   RingWnd_window window(devlink::TheLink(), dialogs, true, firstPort);
   ShowWithFrameAt(window, QPoint(0, 0));

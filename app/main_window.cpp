@@ -357,8 +357,9 @@ void RingWnd_window::TakeDeviceView() {
 }
 
 void RingWnd_window::DisconnectLink() {
-  // What the window shows now, the device had been sent: offline edits differ from it.
-  if (online_ != 0) TakeDeviceView();
+  // What the window shows now, the device had been sent, unless the link said otherwise:
+  // offline edits differ from it.
+  if (online_ != 0 && !unsentEdits_) TakeDeviceView();
   attempt_ = 0;
   link_.Disconnect();
   // Held reports of an ended connection are the device's no longer; the edits stay unsent.
@@ -381,6 +382,8 @@ void RingWnd_window::OnLinkLost() {
 }
 
 void RingWnd_window::OnUndeliveredEdits(int count) {
+  // As edits made offline: the next connection asks whose values stay.
+  unsentEdits_ = true;
   undeliveredText_ =
       QStringLiteral("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
   ShowStatus(undeliveredText_);

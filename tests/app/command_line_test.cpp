@@ -52,9 +52,11 @@ TEST(CommandLine, HelpVersionPortAndMistakes) {
   EXPECT_FALSE(none.exit);
   EXPECT_TRUE(none.options.port.empty());
 
-  const Parsed port = Parse({"--port", "COM3"});
+  const Parsed port = Parse({"--port", "COM3", "--verbose"});
   EXPECT_FALSE(port.exit);
   EXPECT_EQ(port.options.port, "COM3");
+  EXPECT_TRUE(port.options.verbose);
+  EXPECT_FALSE(none.options.verbose);
 
   for (const std::vector<const char*>& wrong : std::vector<std::vector<const char*>>{
            {"--port", "COM11"}, {"--port", "/no/such/tty"}, {"--port"}, {"--colour"}, {"x"}}) {

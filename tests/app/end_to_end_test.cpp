@@ -126,6 +126,20 @@ TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {
             QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
                            "有3条修改没有送到设备，设备中的数值可能不是最新的"));
   EXPECT_TRUE(window_->IsWaitingForDevice());
+  EXPECT_TRUE(window_->HasUnsentEdits());
+
+  // The device back, without the edits: the window asks whose values stay, and sends its own.
+  sim_.reset();
+  devicesim::SimulatorOptions options;
+  options.portDir = dir_.path();
+  sim_ = std::make_unique<devicesim::Simulator>(options);
+  std::string error;
+  ASSERT_TRUE(sim_->Start(&error)) << error;
+  dialogs_.choice = RingWnd_window::kAnswerSendWindows;
+  ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); }));
+  EXPECT_TRUE(
+      dialogs_.asked[0].startsWith(QStringLiteral("确认|") + RingWnd_window::kUnsentQuestion));
+  EXPECT_TRUE(PumpUntil([this] { return sim_->GetParameter(30, 0) == 0x07; }));
 }
 
 TEST_F(EndToEnd, ComesBackOnlineByItselfWhenTheDeviceReturns) {
