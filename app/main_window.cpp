@@ -2,30 +2,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
-#include <QSettings>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <optional>
 #include <utility>
 
 #include "app/filter_import_command.h"
+#include "app/tuning_file_commands.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
-#include "params/names.h"
 #include "params/routing.h"
 #include "params/shared_flags.h"
 #include "resources/resources.h"
@@ -42,81 +33,26 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Veltrano V1.2");
-// The title once a tuning file is loaded or saved: its name, the modified mark, the program.
-const QString kFileTitle = QStringLiteral("%1[*] - Veltrano 调音软件");
-const QString kTuningFilter = QStringLiteral("调音数据|*.slv;*.dat|所有文件|*.*||");
-const QColor kMenuSelection{128, 128, 255};
-
-// The four phase submenus: bit of the phase byte and the "0度" / "180度" identifiers.
-struct PhaseMenu {
-  const char* title;
-  int bit;
-  unsigned id0;
-  unsigned id180;
-};
-constexpr PhaseMenu kPhaseMenus[] = {
-    {"前置声道话筒", 0, cmd::kFrontPhase0, cmd::kFrontPhase180},
-    {"中置声道话筒", 1, cmd::kCentrePhase0, cmd::kCentrePhase180},
-    {"后环声道话筒", 2, cmd::kRearPhase0, cmd::kRearPhase180},
-    {"侧环声道话筒", 3, cmd::kSidePhase0, cmd::kSidePhase180},
-};
-
-// Positions of the lock items in the "设备" menu.
-constexpr int kLockPosition = 2;
-constexpr int kUnlockPosition = 3;
-
-QString StatusMessage(int port, int status) {
-  switch (status) {
-    case devlink::kStatusTrying:
-      return QStringLiteral("尝试串口%1连接到效果器").arg(port);
-    case devlink::kStatusOpenFailed:
-      return QStringLiteral("打开串口%1失败").arg(port);
-    case devlink::kStatusHandshakeWriteFailed:
-      return QStringLiteral("串口%1发送握手信息失败").arg(port);
-    case devlink::kStatusBadReply:
-      return QStringLiteral("串口%1握手数据不正确").arg(port);
-    default:
-      return {};
-  }
-}
-
 int Truncate(double value) {
   return static_cast<int>(params::TruncateTowardZero(value));
 }
 
-// Undo and redo: the menu item, its keys (the first one shown in the menu) and the action.
-struct HistoryStep {
-  unsigned id;
-  const char* verb;
-  QKeyCombination keys[2];
-  void (RingWnd_window::*action)();
-};
-const HistoryStep kHistorySteps[] = {
-    {cmd::kUndo, "撤销", {Qt::CTRL | Qt::Key_Z, {}}, &RingWnd_window::UndoEdit},
-    {cmd::kRedo,
-     "重做",
-     {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
-     &RingWnd_window::RedoEdit},
-};
-
-// Where the file dialogs opened last, kept in the user's config folder.
-const QString kFolderKey = QStringLiteral("files/folder");
-QSettings Settings() {
-  return QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
-}
-
 }  // namespace
-
-const QString RingWnd_window::kUnsentQuestion = QStringLiteral(
-    "设备中的调音数据与本机的不同: 没有联机时修改的数值还没有发送到设备。\n"
-    "要把本机的调音数据发送到设备，还是使用设备中的调音数据?");
 
 RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan,
                                int firstPort)
     : link_(link),
       scheduler_(this),
       pacer_(link_, scheduler_, devlink::DeviceLink::kMaxHoldMs),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      connection_(*this, firstPort),
+      offlineEdits_(this, dialogs, *this,
+                    {[this](const auto& values, bool refresh) { ApplyReport(values, refresh); },
+                     [this] {
+                       const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
+                       devlink::SendFullStateBlock(link_, block.data(), block.size());
+                     },
+                     [this](const QString& text) { ShowStatus(text); }}) {
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(resources::ImagePath(111)));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -127,8 +63,11 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  BuildMenu();
-  layout->setMenuBar(menu_);
+  menu_ = app::BuildMainMenu(this);
+  layout->setMenuBar(menu_.bar);
+  ShowPresetMark();
+  ShowPhaseMarks();
+  menu_.bar->SetChecked(cmd::kJointTuning, false);
 
   auto* client = new QWidget(this);
   client->setFixedSize(1000, 650);
@@ -151,11 +90,11 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   undo_->setParent(this);
   // Keys of the whole window, working also when there is nothing to undo (the status bar then
   // says so); the "编辑" menu shows them.
-  for (const HistoryStep& step : kHistorySteps) {
+  for (const app::HistoryStep& step : app::kHistorySteps) {
     for (const QKeyCombination& keys : step.keys) {
       if (keys == QKeyCombination()) continue;
-      auto* shortcut = new QShortcut(QKeySequence(keys), this,
-                                     [this, action = step.action] { (this->*action)(); });
+      auto* shortcut =
+          new QShortcut(QKeySequence(keys), this, [this, id = step.id] { OnCommand(id); });
       shortcut->setContext(Qt::ApplicationShortcut);
     }
   }
@@ -176,67 +115,21 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   // The window keeps its size: no resizing, no maximising.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  presetSlot_ = 0;
-  micPhase_ = 0;
-  lockState_ = 0;
-  online_ = 0;
   SetOnlineState(false);
   RestartHistory();
-  TakeDeviceView();
+  offlineEdits_.TakeDeviceView();
   // A save killed in the last run may have left its temporary where the user saves.
-  devlink::RemoveStaleTemporaries(QFile::encodeName(FileFolder()).toStdString());
-  lastPort_ = firstPort;
-  if (startScan) StartScan(firstPort);
+  devlink::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
+  if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
 }
 
 RingWnd_window::~RingWnd_window() {
   history_.SetListener({});
   // No worker may outlive the window it reports to.
-  attempt_ = 0;
   link_.Disconnect();
   // It watches the whole application; the history it feeds goes before the child widgets do.
   delete undo_;
-}
-
-void RingWnd_window::BuildMenu() {
-  menu_ = new ui::MenuBar(this);
-  deviceMenu_ = menu_->AddMenu(QStringLiteral("设备"));
-  menu_->AddItem(deviceMenu_, QStringLiteral("连接"), cmd::kConnect);
-  menu_->AddItem(deviceMenu_, QStringLiteral("断开"), cmd::kDisconnect);
-  menu_->AddItem(deviceMenu_, QStringLiteral("锁键"), cmd::kLock);
-  menu_->AddItem(deviceMenu_, QStringLiteral("开锁"), cmd::kUnlock);
-  menu_->AddItem(deviceMenu_, QStringLiteral("联调模式"), cmd::kJointTuning);
-  menu_->AddItem(deviceMenu_, QStringLiteral("退出"), cmd::kExit);
-
-  QMenu* store = menu_->AddMenu(QStringLiteral("保存与调用"));
-  presetMenu_ = menu_->AddSubmenu(store, QStringLiteral("保存到设备"));
-  for (unsigned n = 0; n < 5; ++n) {
-    menu_->AddItem(presetMenu_, QString::number(n + 1), cmd::kStorePreset1 + n);
-  }
-  menu_->AddItem(store, QStringLiteral("保存到电脑"), cmd::kSaveToComputer);
-  menu_->AddItem(store, QStringLiteral("从电脑调出"), cmd::kLoadFromComputer);
-  menu_->AddItem(store, QStringLiteral("复位"), cmd::kReset);
-  menu_->AddItem(store, QStringLiteral("导入滤波器..."), cmd::kImportFilters);
-
-  editMenu_ = menu_->AddMenu(QStringLiteral("编辑"));
-  for (const HistoryStep& step : kHistorySteps)
-    menu_->AddItem(editMenu_, QString::fromUtf8(step.verb), step.id);
-
-  QMenu* phase = menu_->AddMenu(QStringLiteral("话筒相位调节"));
-  for (int s = 0; s < 4; ++s) {
-    phaseMenus_[s] = menu_->AddSubmenu(phase, QString::fromUtf8(kPhaseMenus[s].title));
-    menu_->AddItem(phaseMenus_[s], QStringLiteral("0度"), kPhaseMenus[s].id0);
-    menu_->AddItem(phaseMenus_[s], QStringLiteral("180度"), kPhaseMenus[s].id180);
-  }
-
-  QMenu* help = menu_->AddMenu(QStringLiteral("帮助"));
-  menu_->AddItem(help, QStringLiteral("关于"), cmd::kAbout);
-
-  menu_->SetColours(QApplication::palette().color(QPalette::Highlight), Qt::white, kMenuSelection);
-  ShowPresetMark();
-  ShowPhaseMarks();
-  menu_->SetChecked(cmd::kJointTuning, false);
 }
 
 // ---- parameter routing ----
@@ -270,7 +163,7 @@ void RingWnd_window::SetParameter(int number, int sub, double value) {
       break;
     case params::Route::kLinkFlag:
       params::SetLinkFlag(Truncate(value));
-      menu_->SetChecked(cmd::kJointTuning, params::GetLinkFlag() != 0);
+      menu_.bar->SetChecked(cmd::kJointTuning, params::GetLinkFlag() != 0);
       host_->ApplyLinkFlag();
       break;
     case params::Route::kMicPhase:
@@ -307,140 +200,60 @@ double RingWnd_window::GetParameter(int number, int sub) {
 }
 
 void RingWnd_window::ShowPresetMark() {
-  menu_->SetRadioMark(presetMenu_, 0, 4, presetSlot_);
+  menu_.bar->SetRadioMark(menu_.presets, 0, 4, presetSlot_);
 }
 
 void RingWnd_window::ShowPhaseMarks() {
   for (int s = 0; s < 4; ++s) {
-    menu_->SetRadioMark(phaseMenus_[s], 0, 1, (micPhase_ >> kPhaseMenus[s].bit) & 1);
+    menu_.bar->SetRadioMark(menu_.phases[s], 0, 1, (micPhase_ >> app::kPhaseMenus[s].bit) & 1);
   }
 }
 
 void RingWnd_window::ApplyLockState() {
-  menu_->SetEnabledAt(deviceMenu_, kLockPosition, lockState_ == 0);
-  menu_->SetEnabledAt(deviceMenu_, kUnlockPosition, lockState_ != 0);
+  menu_.bar->SetEnabledAt(menu_.device, app::kLockPosition, lockState_ == 0);
+  menu_.bar->SetEnabledAt(menu_.device, app::kUnlockPosition, lockState_ != 0);
 }
 
 // ---- connection ----
 
-void RingWnd_window::SetOnlineState(bool online) {
-  menu_->SetEnabled(cmd::kConnect, !online);
-  for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning}) {
-    menu_->SetEnabled(id, online);
-  }
-  if (online) {
-    ApplyLockState();
-    online_ = 1;
-    ShowStatus(QStringLiteral("联机成功"));
-  } else {
-    online_ = 0;
-    ShowStatus(QStringLiteral("没有联机"));
-    // While the device is waited for, "断开" is how the user ends the wait.
-    if (waiting_) menu_->SetEnabled(cmd::kDisconnect, true);
-  }
+uint64_t RingWnd_window::StartScan(int firstPort) {
+  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort) != 0) return 0;
+  return link_.CurrentAttempt();
 }
 
-void RingWnd_window::StartScan(int firstPort) {
-  // A scan that is already running goes on; a second one never runs beside it.
-  if (link_.IsScanning()) return;
-  firstBusyPort_ = 0;
-  if (link_.StartScanWorker(this, firstPort) == 0) attempt_ = link_.CurrentAttempt();
+void RingWnd_window::StartWorkers() {
+  link_.StartReceiveWorker(this);
+  link_.StartTransmitWorker();
 }
 
-void RingWnd_window::TakeDeviceView() {
-  deviceView_.clear();
-  for (const params::ParamInfo& p : params::ParameterDirectory()) {
-    if (!params::IsUserEditable(p)) continue;
-    for (int sub = 0; sub < p.subCount; ++sub)
-      deviceView_[params::AddressKey(p.number, sub)] = GetParameter(p.number, sub);
-  }
-}
-
-void RingWnd_window::DisconnectLink() {
-  // What the window shows now, the device had been sent, unless the link said otherwise:
-  // offline edits differ from it.
-  if (online_ != 0 && !unsentEdits_) TakeDeviceView();
-  attempt_ = 0;
+void RingWnd_window::StopLink() {
   link_.Disconnect();
-  // Held reports of an ended connection are the device's no longer; the edits stay unsent.
-  holding_ = false;
-  held_.clear();
+  offlineEdits_.LinkDown();
 }
 
-void RingWnd_window::OnLinkLost() {
-  const bool stalled = stalled_;
-  stalled_ = false;
-  DisconnectLink();
-  waiting_ = true;
-  SetOnlineState(false);
-  waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
-                         : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
-  if (!undeliveredText_.isEmpty()) waitingText_ += QStringLiteral("；") + undeliveredText_;
-  undeliveredText_.clear();
-  ShowStatus(waitingText_);
-  SetTimer(kRetryTimer, kRetryPeriodMs);
+void RingWnd_window::LinkGoingDown() {
+  // Unless the link said otherwise, the device got everything the window shows.
+  if (!offlineEdits_.HasUnsent()) offlineEdits_.TakeDeviceView();
 }
 
-void RingWnd_window::OnUndeliveredEdits(int count) {
-  // As edits made offline: the next connection asks whose values stay.
-  unsentEdits_ = true;
-  undeliveredText_ =
-      QStringLiteral("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
-  ShowStatus(undeliveredText_);
+void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
+  menu_.bar->SetEnabled(cmd::kConnect, !online);
+  for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning})
+    menu_.bar->SetEnabled(id, online);
+  if (online) ApplyLockState();
+  // While the device is waited for, "断开" is how the user ends the wait.
+  if (canEndWait) menu_.bar->SetEnabled(cmd::kDisconnect, true);
 }
 
-void RingWnd_window::StopWaiting() {
-  if (!waiting_) return;
-  waiting_ = false;
-  KillTimer(kRetryTimer);
-  if (online_ == 0) menu_->SetEnabled(cmd::kDisconnect, false);
+void RingWnd_window::ShowPort(int port) {
+  pane1_->setText(QStringLiteral("通讯端口:COM%1").arg(port));
 }
 
-void RingWnd_window::OnLinkStatus(int port, int status) {
-  switch (status) {
-    case devlink::kStatusTrying:
-    case devlink::kStatusOpenFailed:
-    case devlink::kStatusHandshakeWriteFailed:
-    case devlink::kStatusBadReply: {
-      online_ = 0;
-      QString text = StatusMessage(port, status);
-      if (status == devlink::kStatusOpenFailed && deniedPort_ == port) {
-        text += QStringLiteral(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
-      }
-      if (status == devlink::kStatusOpenFailed && busyPort_ == port) {
-        text += QStringLiteral(" (串口已被其他程序占用)");
-        if (firstBusyPort_ == 0) firstBusyPort_ = port;
-      }
-      deniedPort_ = 0;
-      busyPort_ = 0;
-      // While waiting for the device after a loss, the tries are quiet.
-      ShowStatus(waiting_ ? waitingText_ : text);
-      break;
-    }
-    case devlink::kStatusFound:
-      StopWaiting();
-      lastPort_ = port;
-      link_.StartReceiveWorker(this);
-      link_.StartTransmitWorker();
-      pane1_->setText(QStringLiteral("通讯端口:COM%1").arg(port));
-      SetOnlineState(true);
-      if (unsentEdits_) {
-        holding_ = true;
-        held_.clear();
-        heldRefresh_ = false;
-        holdTicks_ = 0;
-      }
-      break;
-    default:
-      DisconnectLink();
-      SetOnlineState(false);
-      if (waiting_) {
-        ShowStatus(waitingText_);
-      } else if (firstBusyPort_ != 0) {
-        // The lock tells why: say so rather than leave a bare "没有联机".
-        ShowStatus(QStringLiteral("没有联机 (串口%1已被其他程序占用)").arg(firstBusyPort_));
-      }
-      break;
+void RingWnd_window::SetRetrying(bool on) {
+  if (on) {
+    SetTimer(kRetryTimer, app::Connection::kRetryPeriodMs);
+  } else {
+    KillTimer(kRetryTimer);
   }
 }
 
@@ -450,7 +263,7 @@ void RingWnd_window::PostForAttempt(uint64_t attempt, Handler handler) {
   QMetaObject::invokeMethod(
       this,
       [this, attempt, handler = std::move(handler)] {
-        if (attempt == attempt_) handler();
+        if (connection_.IsCurrent(attempt)) handler();
       },
       Qt::QueuedConnection);
 }
@@ -462,11 +275,7 @@ void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
 void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                                  bool refresh) {
   PostForAttempt(attempt, [this, values = std::move(values), refresh] {
-    if (holding_) {
-      HoldReport(values, refresh);
-    } else {
-      ApplyReport(values, refresh);
-    }
+    if (!offlineEdits_.Hold(values, refresh)) ApplyReport(values, refresh);
   });
 }
 
@@ -481,68 +290,28 @@ void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& val
   ScheduleModifiedCheck();
 }
 
-void RingWnd_window::HoldReport(const std::vector<devlink::ParameterValue>& values, bool refresh) {
-  // The device's state ends with the frame that carries the last parameter.
-  const bool last = refresh && std::any_of(values.begin(), values.end(), [](const auto& v) {
-                      return v.number == params::kLastParameter;
-                    });
-  held_.insert(held_.end(), values.begin(), values.end());
-  heldRefresh_ = heldRefresh_ || refresh;
-  if (last && !asking_) SettleHeldReports();
-}
-
-void RingWnd_window::SettleHeldReports() {
-  // A conflict is a value the window changed since the device last had its say, which the
-  // device now holds otherwise.
-  const bool differs = std::any_of(held_.begin(), held_.end(), [this](const auto& v) {
-    if (!params::IsUserEditable(v.number, v.sub)) return false;
-    const double shown = GetParameter(v.number, v.sub);
-    const auto known = deviceView_.find(params::AddressKey(v.number, v.sub));
-    const bool changed = known == deviceView_.end() || std::fabs(known->second - shown) > 1e-6;
-    return changed && std::fabs(shown - v.value) > 1e-6;
-  });
-  int answer = kAnswerUseDevices;
-  if (differs) {
-    asking_ = true;
-    answer = dialogs_.AskChoice(this, QStringLiteral("确认"), kUnsentQuestion,
-                                {QStringLiteral("发送本机的"), QStringLiteral("使用设备的")});
-    asking_ = false;
-    // The link went while the question was open: nothing was decided.
-    if (!holding_ || online_ == 0) return;
-  }
-  holding_ = false;
-  unsentEdits_ = false;
-  const std::vector<devlink::ParameterValue> held = std::move(held_);
-  held_.clear();
-  if (answer == kAnswerSendWindows) {
-    // As a file load does: the whole tuning in one block; the device answers with it.
-    const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
-    devlink::SendFullStateBlock(link_, block.data(), block.size());
-    ShowStatus(QStringLiteral("已把本机的调音数据发送到设备"));
-    return;
-  }
-  ApplyReport(held, heldRefresh_);
-  if (differs) ShowStatus(QStringLiteral("已使用设备中的调音数据"));
-}
-
 void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
-  PostForAttempt(attempt, [this, port] { deniedPort_ = port; });
+  PostForAttempt(attempt, [this, port] { connection_.OnAccessDenied(port); });
 }
 
 void RingWnd_window::ReportPortInUse(uint64_t attempt, int port) {
-  PostForAttempt(attempt, [this, port] { busyPort_ = port; });
+  PostForAttempt(attempt, [this, port] { connection_.OnPortInUse(port); });
 }
 
 void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
-  PostForAttempt(attempt, [this] { stalled_ = true; });
+  PostForAttempt(attempt, [this] { connection_.OnOutputStalled(); });
 }
 
 void RingWnd_window::ReportUndelivered(uint64_t attempt, int count) {
-  PostForAttempt(attempt, [this, count] { OnUndeliveredEdits(count); });
+  PostForAttempt(attempt, [this, count] {
+    // As edits made offline: the next connection asks whose values stay.
+    offlineEdits_.MarkUnsent();
+    connection_.OnUndelivered(count);
+  });
 }
 
 void RingWnd_window::ReportLinkLost(uint64_t attempt) {
-  PostForAttempt(attempt, [this] { OnLinkLost(); });
+  PostForAttempt(attempt, [this] { connection_.OnLinkLost(); });
 }
 
 // ---- messages and commands ----
@@ -550,20 +319,18 @@ void RingWnd_window::ReportLinkLost(uint64_t attempt) {
 intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
   switch (msg) {
     case ui::kWmTimer:
-      if (wParam == kPollTimer && online_ == 1) link_.SendPoll();
+      if (wParam == kPollTimer && IsOnline()) link_.SendPoll();
       if (wParam == kPollTimer && link_.RejectedFrames() != 0) {
         // For the curious only: the window goes on with the device's good frames.
         pane0_->setToolTip(QStringLiteral("已拒收%1个损坏的设备数据帧，其中%2个数值超出范围")
                                .arg(link_.RejectedFrames())
                                .arg(link_.RejectedValues()));
       }
-      // A device that never completes its state is asked about with what it sent.
-      if (wParam == kPollTimer && holding_ && !asking_ && !held_.empty() && ++holdTicks_ >= 4)
-        SettleHeldReports();
-      if (wParam == kRetryTimer && waiting_) StartScan(lastPort_);
+      if (wParam == kPollTimer) offlineEdits_.Tick();
+      if (wParam == kRetryTimer) connection_.RetryTick();
       return 0;
     case ui::kMsgLinkStatus:
-      OnLinkStatus(static_cast<int>(wParam), static_cast<int>(lParam));
+      connection_.OnStatus(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
     case ui::kMsgRefreshCharts:
       host_->RefreshCharts();
@@ -583,14 +350,10 @@ void RingWnd_window::SendValue(int number, double value) {
 void RingWnd_window::OnCommand(unsigned id) {
   switch (id) {
     case cmd::kConnect:
-      // A quiet scan that is running goes on as the user's own.
-      StopWaiting();
-      StartScan();
+      connection_.Connect();
       return;
     case cmd::kDisconnect:
-      StopWaiting();
-      DisconnectLink();
-      SetOnlineState(false);
+      connection_.Disconnect();
       return;
     case cmd::kLock:
     case cmd::kUnlock:
@@ -602,8 +365,7 @@ void RingWnd_window::OnCommand(unsigned id) {
       ToggleJointTuning();
       return;
     case cmd::kExit:
-      StopWaiting();
-      DisconnectLink();
+      connection_.Stop();
       close();
       return;
     case cmd::kSaveToComputer:
@@ -649,24 +411,24 @@ void RingWnd_window::OnCommand(unsigned id) {
 void RingWnd_window::ToggleJointTuning() {
   params::SetLinkFlag(params::GetLinkFlag() == 0 ? 1 : 0);
   SendValue(params::num::kLinkFlag, params::GetLinkFlag());
-  menu_->SetChecked(cmd::kJointTuning, params::GetLinkFlag() != 0);
+  menu_.bar->SetChecked(cmd::kJointTuning, params::GetLinkFlag() != 0);
   host_->ApplyLinkFlag();
 }
 
 void RingWnd_window::StorePreset(int n) {
-  if (menu_->HasRadioMark(cmd::kStorePreset1 + static_cast<unsigned>(n - 1))) return;
+  if (menu_.bar->HasRadioMark(cmd::kStorePreset1 + static_cast<unsigned>(n - 1))) return;
   presetSlot_ = n - 1;
   SendValue(params::num::kStoreToSlot, presetSlot_);
   ShowPresetMark();
-  ShowStatus((online_ != 0 ? QStringLiteral("已保存到设备 预设%1")
-                           : QStringLiteral("没有联机，没有保存到设备 预设%1"))
+  ShowStatus((IsOnline() ? QStringLiteral("已保存到设备 预设%1")
+                         : QStringLiteral("没有联机，没有保存到设备 预设%1"))
                  .arg(n));
 }
 
 void RingWnd_window::SetPhase(unsigned id) {
-  for (const PhaseMenu& m : kPhaseMenus) {
+  for (const app::PhaseMenu& m : app::kPhaseMenus) {
     if (id != m.id0 && id != m.id180) continue;
-    if (menu_->HasRadioMark(id)) return;
+    if (menu_.bar->HasRadioMark(id)) return;
     if (id == m.id180) {
       micPhase_ |= 1 << m.bit;
     } else {
@@ -695,99 +457,23 @@ void RingWnd_window::RestartHistory() {
 }
 
 void RingWnd_window::OnHistoryChanged(bool edited) {
-  UpdateEditMenu();
+  app::ShowHistorySteps(*menu_.bar, history_);
   if (!edited) return;
-  if (online_ == 0) unsentEdits_ = true;
+  if (!IsOnline()) offlineEdits_.MarkUnsent();
   ScheduleModifiedCheck();
-}
-
-void RingWnd_window::UpdateEditMenu() {
-  for (const HistoryStep& step : kHistorySteps) {
-    const params::EditEntry* entry =
-        step.id == cmd::kUndo ? history_.NextUndo() : history_.NextRedo();
-    // The step named as the status bar names it when it is done.
-    QString text = QString::fromUtf8(step.verb);
-    if (entry) text += QStringLiteral(": ") + QString::fromStdString(entry->label);
-    text += QLatin1Char('\t') + QKeySequence(step.keys[0]).toString(QKeySequence::NativeText);
-    menu_->Action(step.id)->setText(text);
-    menu_->SetEnabled(step.id, entry != nullptr);
-  }
 }
 
 void RingWnd_window::closeEvent(QCloseEvent* event) {
   // Closing by the caption box also stops the workers before anything goes away.
-  StopWaiting();
-  attempt_ = 0;
-  link_.Disconnect();
+  connection_.Stop();
   ui::Window::closeEvent(event);
 }
 
 // ---- tuning files ----
 
-namespace {
-
-QString TuningFileError(const devlink::TuningFileResult& result) {
-  QString text;
-  switch (result.status) {
-    case devlink::TuningFileStatus::kOk:
-      break;
-    case devlink::TuningFileStatus::kCannotOpen:
-      text = QStringLiteral("无法打开文件");
-      break;
-    case devlink::TuningFileStatus::kReadError:
-      text = QStringLiteral("读取文件失败");
-      break;
-    case devlink::TuningFileStatus::kNotRegularFile:
-      text = QStringLiteral("不是普通文件，没有调出任何数据");
-      break;
-    case devlink::TuningFileStatus::kWrongSize:
-    case devlink::TuningFileStatus::kBadFormat:
-    case devlink::TuningFileStatus::kBadChecksum:
-      text = QStringLiteral("不是有效的调音数据文件，没有调出任何数据");
-      break;
-    case devlink::TuningFileStatus::kCannotCreate:
-      text = QStringLiteral("无法创建文件");
-      break;
-    case devlink::TuningFileStatus::kWriteError:
-      text = QStringLiteral("写入文件失败，原有文件保持不变");
-      break;
-    case devlink::TuningFileStatus::kNotWritable:
-      text = QStringLiteral("文件不允许写入，原有文件保持不变");
-      break;
-    case devlink::TuningFileStatus::kUnsafeLink:
-      text = QStringLiteral("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
-      break;
-  }
-  if (result.systemError != 0) {
-    text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(result.systemError)));
-  }
-  return text;
-}
-
-QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
-  const params::NamedParameter* named = params::FindParameterName(bad.number, bad.sub);
-  const QString caption =
-      named ? QString::fromStdString(named->label) : QStringLiteral("参数%1").arg(bad.number);
-  return QStringLiteral("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
-}
-
-}  // namespace
-
-QString RingWnd_window::FileFolder() const {
-  const QString folder = Settings().value(kFolderKey).toString();
-  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-  // A folder that is not there would be taken for the name of the file.
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-void RingWnd_window::RememberFolder(const QString& path) {
-  Settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
-}
-
 void RingWnd_window::TakeAsFileState(const QString& path) {
   fileState_ = devlink::BuildFullStateBlock(*this);
-  setWindowTitle(kFileTitle.arg(QFileInfo(path).fileName()));
+  setWindowTitle(app::TitleForFile(path));
   setWindowModified(false);
 }
 
@@ -805,55 +491,21 @@ void RingWnd_window::ScheduleModifiedCheck() {
 }
 
 void RingWnd_window::SaveTuningFile() {
-  QString path = dialogs_.GetSaveFileName(this, {QStringLiteral("保存调音数据文件"), kTuningFilter,
-                                                 FileFolder(), QStringLiteral("slv")});
-  if (path.isEmpty()) return;
-  // A name typed without a suffix gets the one the open dialog looks for.
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".slv");
-  RememberFolder(path);
-  const QString name = QFileInfo(path).fileName();
-  const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
-  const devlink::TuningFileResult result =
-      devlink::WriteTuningFile(std::filesystem::path(QFile::encodeName(path).toStdString()), block);
-  if (!result.Ok()) {
-    ShowStatus(QStringLiteral("没有保存: %1 (%2)").arg(name, TuningFileError(result)));
-    dialogs_.ShowWarning(this, QStringLiteral("错误"),
-                         QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
-    return;
-  }
-  TakeAsFileState(path);
-  ShowStatus(QStringLiteral("已保存到 %1").arg(name));
+  const app::FileOutcome saved = app::SaveTuningFile(this, dialogs_, *this);
+  if (saved.ok) TakeAsFileState(saved.path);
+  if (!saved.status.isEmpty()) ShowStatus(saved.status);
 }
 
 void RingWnd_window::LoadTuningFile() {
-  const QString path = dialogs_.GetOpenFileName(
-      this, {QStringLiteral("打开调音数据文件"), kTuningFilter, FileFolder(), QString()});
-  if (path.isEmpty()) return;
-  RememberFolder(path);
-  const QString name = QFileInfo(path).fileName();
   devlink::FullStateBlock block{};
-  const devlink::TuningFileResult result =
-      devlink::ReadTuningFile(std::filesystem::path(QFile::encodeName(path).toStdString()), block);
-  if (!result.Ok()) {
-    ShowStatus(QStringLiteral("没有调出: %1 (%2)").arg(name, TuningFileError(result)));
-    dialogs_.ShowWarning(this, QStringLiteral("错误"),
-                         QStringLiteral("%1\n%2").arg(path, TuningFileError(result)));
-    return;
+  const app::FileOutcome loaded = app::LoadTuningFile(this, dialogs_, *this, block);
+  if (loaded.ok) {
+    host_->RefreshCharts();
+    RestartHistory();
+    devlink::SendFullStateBlock(link_, block.data(), block.size());
+    // Offline the block goes nowhere: the device is asked about it on the next connection.
+    if (!IsOnline()) offlineEdits_.MarkUnsent();
+    TakeAsFileState(loaded.path);
   }
-  std::optional<devlink::ValueOutOfRange> outOfRange;
-  if (devlink::ApplyFullStateBlock(block.data(), block.size(), *this, &outOfRange) != 0) {
-    if (outOfRange) {
-      ShowStatus(QStringLiteral("没有调出: %1 (%2)").arg(name, OutOfRangeText(*outOfRange)));
-      dialogs_.ShowWarning(this, QStringLiteral("错误"),
-                           QStringLiteral("%1\n%2").arg(path, OutOfRangeText(*outOfRange)));
-    }
-    return;
-  }
-  host_->RefreshCharts();
-  RestartHistory();
-  devlink::SendFullStateBlock(link_, block.data(), block.size());
-  // Offline the block goes nowhere: the device is asked about it on the next connection.
-  if (online_ == 0) unsentEdits_ = true;
-  TakeAsFileState(path);
-  ShowStatus(QStringLiteral("已调出 %1").arg(name));
+  if (!loaded.status.isEmpty()) ShowStatus(loaded.status);
 }

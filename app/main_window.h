@@ -2,9 +2,11 @@
 #include <QLabel>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "app/connection.h"
+#include "app/main_menu.h"
+#include "app/offline_edits.h"
 #include "link/full_state.h"
 #include "link/link_owner.h"
 #include "link/send_pacer.h"
@@ -25,37 +27,12 @@ class Dialogs;
 class MenuBar;
 }  // namespace ui
 
-// Menu command identifiers.
-namespace cmd {
-constexpr unsigned kConnect = 40055;
-constexpr unsigned kDisconnect = 40018;
-constexpr unsigned kLock = 40019;
-constexpr unsigned kUnlock = 40021;
-constexpr unsigned kJointTuning = 40075;
-constexpr unsigned kExit = 40042;
-constexpr unsigned kStorePreset1 = 40023;  // .. 40027 for presets 1..5
-constexpr unsigned kSaveToComputer = 40056;
-constexpr unsigned kLoadFromComputer = 40057;
-constexpr unsigned kReset = 40054;
-constexpr unsigned kImportFilters = 40090;
-constexpr unsigned kFrontPhase0 = 40080;
-constexpr unsigned kFrontPhase180 = 40081;
-constexpr unsigned kCentrePhase0 = 40052;
-constexpr unsigned kCentrePhase180 = 40053;
-constexpr unsigned kRearPhase0 = 40078;
-constexpr unsigned kRearPhase180 = 40079;
-constexpr unsigned kSidePhase0 = 40076;
-constexpr unsigned kSidePhase180 = 40077;
-constexpr unsigned kAbout = 40031;
-constexpr unsigned kUndo = 40091;
-constexpr unsigned kRedo = 40092;
-}  // namespace cmd
-
 // The one main window: menu, control bar, page buttons, pages and status bar. It owns the
-// parameter routing and the connection state, and receives what the link reports.
+// parameter routing, hosts the connection, and receives what the link reports.
 class RingWnd_window : public ui::Window,
                        public devlink::LinkOwner,
-                       public devlink::ParameterAccess {
+                       public devlink::ParameterAccess,
+                       private app::ConnectionHost {
  public:
   // startScan: look for the device at once, as the program does at start, beginning with
   // COMn, n = firstPort.
@@ -66,8 +43,8 @@ class RingWnd_window : public ui::Window,
   // Parameter routing: shows values, never sends.
   void SetParameter(int number, int sub, double value) override;
   double GetParameter(int number, int sub) override;
-  bool IsOnline() const { return online_ != 0; }
-  void SetOnlineState(bool online);
+  bool IsOnline() const { return connection_.IsOnline(); }
+  void SetOnlineState(bool online) { connection_.SetOnlineState(online); }
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 
@@ -88,16 +65,11 @@ class RingWnd_window : public ui::Window,
   void RedoEdit();
   const params::EditHistory& History() const { return history_; }
   // Values were changed that the device has not received: edits made while offline.
-  bool HasUnsentEdits() const { return unsentEdits_; }
+  bool HasUnsentEdits() const { return offlineEdits_.HasUnsent(); }
   // The tuning differs from the file last loaded or saved (the title's mark).
   bool IsTuningModified() const { return isWindowModified(); }
 
-  // The question when the device's state arrives on a connection after offline edits.
-  static const QString kUnsentQuestion;
-  static constexpr int kAnswerSendWindows = 0;
-  static constexpr int kAnswerUseDevices = 1;
-
-  ui::MenuBar* Menu() const { return menu_; }
+  ui::MenuBar* Menu() const { return menu_.bar; }
   RingWnd_WndTabs* PageHost() const { return host_; }
   RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
@@ -109,50 +81,42 @@ class RingWnd_window : public ui::Window,
 
   static constexpr int kPollTimer = 1;
   static constexpr int kPollPeriodMs = 500;
-  // After a lost link the device is looked for again this often, until it answers or the
-  // user connects or disconnects.
+  // After a lost link the device is looked for again, until it answers or the user connects
+  // or disconnects.
   static constexpr int kRetryTimer = 2;
-  static constexpr int kRetryPeriodMs = 2000;
-  bool IsWaitingForDevice() const { return waiting_; }
+  bool IsWaitingForDevice() const { return connection_.IsWaiting(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The connection's needs.
+  uint64_t StartScan(int firstPort) override;
+  void StartWorkers() override;
+  void StopLink() override;
+  void ShowOnline(bool online, bool canEndWait) override;
+  void ShowStatus(const QString& text) override { pane0_->setText(text); }
+  void ShowPort(int port) override;
+  void SetRetrying(bool on) override;
+  void LinkGoingDown() override;
+  void LinkUp() override { offlineEdits_.LinkUp(); }
+
   // Runs handler on the UI thread if the attempt is still the current one then.
   template <typename Handler>
   void PostForAttempt(uint64_t attempt, Handler handler);
-  void BuildMenu();
   void OnCommand(unsigned id);
-  void OnLinkStatus(int port, int status);
-  void StartScan(int firstPort = 1);
-  void DisconnectLink();
-  void OnLinkLost();
-  // The device never got count edits of the connection that is ending.
-  void OnUndeliveredEdits(int count);
-  void StopWaiting();
   void ToggleJointTuning();
   void StorePreset(int n);
   void SetPhase(unsigned id);
   void ApplyLockState();
   void ShowPresetMark();
   void ShowPhaseMarks();
-  void ShowStatus(const QString& text) { pane0_->setText(text); }
-  void UpdateEditMenu();
   void OnHistoryChanged(bool edited);
-  // Applies one device report as it came.
+  // Shows one device report as it came.
   void ApplyReport(const std::vector<devlink::ParameterValue>& values, bool refresh);
-  // A device report on a connection that has edits the device never got: held until the
-  // device's whole state is in, then the user says whose values stay.
-  void HoldReport(const std::vector<devlink::ParameterValue>& values, bool refresh);
-  void SettleHeldReports();
   // The file named in the title and the state it holds; the mark follows the difference.
   void TakeAsFileState(const QString& path);
   void ScheduleModifiedCheck();
-  void TakeDeviceView();
-  // The folder the file dialogs open in, kept across runs.
-  QString FileFolder() const;
-  void RememberFolder(const QString& path);
   void SendValue(int number, double value);
   // The device changed under the edits: they can no longer be undone.
   void RestartHistory();
@@ -163,11 +127,10 @@ class RingWnd_window : public ui::Window,
   devlink::SendPacer pacer_;
   ui::Dialogs& dialogs_;
   params::EditHistory history_;
+  app::Connection connection_;
+  app::OfflineEdits offlineEdits_;
   EditUndo* undo_ = nullptr;
-  ui::MenuBar* menu_ = nullptr;
-  QMenu* deviceMenu_ = nullptr;
-  QMenu* presetMenu_ = nullptr;
-  QMenu* phaseMenus_[4] = {};
+  app::MainMenu menu_;
   RingWnd_WndTabs* host_ = nullptr;
   RingWnd_WindCtrl* controlBar_ = nullptr;
   RingWnd_WindTabBtn* tabButtons_ = nullptr;
@@ -177,38 +140,7 @@ class RingWnd_window : public ui::Window,
   int presetSlot_ = 0;
   int lockState_ = 0;
   int micPhase_ = 0;
-  int online_ = 0;
-  // The connection attempt whose reports are current; 0 when none is.
-  uint64_t attempt_ = 0;
-  // Port whose open was refused for lack of permission, until its status arrives.
-  int deniedPort_ = 0;
-  // Port that another program holds, until its status arrives; and the first one of the
-  // current scan, for the text at its end.
-  int busyPort_ = 0;
-  int firstBusyPort_ = 0;
-  // The device stopped taking data, until the loss that follows.
-  bool stalled_ = false;
-  // The link was lost and the device is being looked for again, quietly.
-  bool waiting_ = false;
-  QString waitingText_;
-  // What the device missed, until the loss that follows shows it with the waiting text.
-  QString undeliveredText_;
-  int lastPort_ = 1;
-
-  QMenu* editMenu_ = nullptr;
-  // Edits the device did not get; asked about when it is connected again.
-  bool unsentEdits_ = false;
-  // Reports held while the device's state is compared with the window's, and poll ticks
-  // since the first of them (a device that never completes its state is asked about anyway).
-  bool holding_ = false;
-  bool asking_ = false;
-  std::vector<devlink::ParameterValue> held_;
-  bool heldRefresh_ = false;
-  int holdTicks_ = 0;
   // The state last loaded or saved, when there is one.
   std::optional<devlink::FullStateBlock> fileState_;
   bool modifiedCheckPending_ = false;
-  // The values the device had last, as the window showed them when it went offline (or at
-  // start): what offline edits are measured against.
-  std::unordered_map<int, double> deviceView_;
 };

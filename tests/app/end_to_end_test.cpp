@@ -135,10 +135,9 @@ TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {
   sim_ = std::make_unique<devicesim::Simulator>(options);
   std::string error;
   ASSERT_TRUE(sim_->Start(&error)) << error;
-  dialogs_.choice = RingWnd_window::kAnswerSendWindows;
+  dialogs_.choice = app::OfflineEdits::kAnswerSendWindows;
   ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); }));
-  EXPECT_TRUE(
-      dialogs_.asked[0].startsWith(QStringLiteral("确认|") + RingWnd_window::kUnsentQuestion));
+  EXPECT_TRUE(dialogs_.asked[0].startsWith(QStringLiteral("确认|") + app::OfflineEdits::kQuestion));
   EXPECT_TRUE(PumpUntil([this] { return sim_->GetParameter(30, 0) == 0x07; }));
 }
 
@@ -183,8 +182,8 @@ TEST_F(EndToEnd, OfflineEditsAreAskedAboutWhenTheDeviceIsBack) {
     const char* name;
     int answer;
   } const cases[] = {
-      {"发送本机的", RingWnd_window::kAnswerSendWindows},
-      {"使用设备的", RingWnd_window::kAnswerUseDevices},
+      {"发送本机的", app::OfflineEdits::kAnswerSendWindows},
+      {"使用设备的", app::OfflineEdits::kAnswerUseDevices},
   };
   auto windowMutes = [this] { return window_->PageButtons()->GetMuteBits(); };
   for (const Case& c : cases) {
@@ -193,12 +192,13 @@ TEST_F(EndToEnd, OfflineEditsAreAskedAboutWhenTheDeviceIsBack) {
     dialogs_.choice = c.answer;
     QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
     ASSERT_TRUE(window_->HasUnsentEdits()) << c.name;
-    const double wanted =
-        c.answer == RingWnd_window::kAnswerSendWindows ? windowMutes() : sim_->GetParameter(30, 0);
+    const double wanted = c.answer == app::OfflineEdits::kAnswerSendWindows
+                              ? windowMutes()
+                              : sim_->GetParameter(30, 0);
     ASSERT_NE(windowMutes(), sim_->GetParameter(30, 0)) << c.name;
     Choose(cmd::kConnect);
     ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); })) << c.name;
-    EXPECT_EQ(dialogs_.asked[0], QStringLiteral("确认|") + RingWnd_window::kUnsentQuestion +
+    EXPECT_EQ(dialogs_.asked[0], QStringLiteral("确认|") + app::OfflineEdits::kQuestion +
                                      QStringLiteral("|发送本机的/使用设备的"));
     ASSERT_TRUE(PumpUntil([&] {
       return sim_->GetParameter(30, 0) == wanted && windowMutes() == wanted;

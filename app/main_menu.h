@@ -1,0 +1,86 @@
+#pragma once
+// The main window's menu bar: its items by command identifier, the phase submenus' table, and
+// the undo and redo items that name their step.
+#include <QKeyCombination>
+
+class QMenu;
+namespace params {
+class EditHistory;
+}
+namespace ui {
+class MenuBar;
+class Window;
+}  // namespace ui
+
+// Menu command identifiers.
+namespace cmd {
+constexpr unsigned kConnect = 40055;
+constexpr unsigned kDisconnect = 40018;
+constexpr unsigned kLock = 40019;
+constexpr unsigned kUnlock = 40021;
+constexpr unsigned kJointTuning = 40075;
+constexpr unsigned kExit = 40042;
+constexpr unsigned kStorePreset1 = 40023;  // .. 40027 for presets 1..5
+constexpr unsigned kSaveToComputer = 40056;
+constexpr unsigned kLoadFromComputer = 40057;
+constexpr unsigned kReset = 40054;
+constexpr unsigned kImportFilters = 40090;
+constexpr unsigned kFrontPhase0 = 40080;
+constexpr unsigned kFrontPhase180 = 40081;
+constexpr unsigned kCentrePhase0 = 40052;
+constexpr unsigned kCentrePhase180 = 40053;
+constexpr unsigned kRearPhase0 = 40078;
+constexpr unsigned kRearPhase180 = 40079;
+constexpr unsigned kSidePhase0 = 40076;
+constexpr unsigned kSidePhase180 = 40077;
+constexpr unsigned kAbout = 40031;
+constexpr unsigned kUndo = 40091;
+constexpr unsigned kRedo = 40092;
+}  // namespace cmd
+
+namespace app {
+
+// The four phase submenus: bit of the phase byte and the "0度" / "180度" identifiers.
+struct PhaseMenu {
+  const char* title;
+  int bit;
+  unsigned id0;
+  unsigned id180;
+};
+inline constexpr PhaseMenu kPhaseMenus[] = {
+    {"前置声道话筒", 0, cmd::kFrontPhase0, cmd::kFrontPhase180},
+    {"中置声道话筒", 1, cmd::kCentrePhase0, cmd::kCentrePhase180},
+    {"后环声道话筒", 2, cmd::kRearPhase0, cmd::kRearPhase180},
+    {"侧环声道话筒", 3, cmd::kSidePhase0, cmd::kSidePhase180},
+};
+
+// Undo and redo: the menu item and its keys, the first of them shown in the menu.
+struct HistoryStep {
+  unsigned id;
+  const char* verb;
+  QKeyCombination keys[2];
+};
+inline constexpr HistoryStep kHistorySteps[] = {
+    {cmd::kUndo, "撤销", {Qt::CTRL | Qt::Key_Z, {}}},
+    {cmd::kRedo, "重做", {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}},
+};
+
+// Positions of the lock items in the "设备" menu.
+constexpr int kLockPosition = 2;
+constexpr int kUnlockPosition = 3;
+
+struct MainMenu {
+  ui::MenuBar* bar = nullptr;
+  QMenu* device = nullptr;
+  QMenu* presets = nullptr;
+  QMenu* phases[4] = {};
+};
+
+// Every menu and item in the order of the menu resource, "编辑" after "保存与调用"; choosing
+// an item sends kWmCommand to owner. No marks are set yet.
+MainMenu BuildMainMenu(ui::Window* owner);
+
+// The undo and redo items name the step they would take, and are greyed out without one.
+void ShowHistorySteps(ui::MenuBar& bar, const params::EditHistory& history);
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// The connection's state machine on its own: the link's reports in, the host's actions out.
+#include "app/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/link_owner.h"
+
+namespace {
+
+class RecordingHost : public app::ConnectionHost {
+ public:
+  std::vector<std::string> calls;
+  QString status;
+  uint64_t nextAttempt = 1;
+  bool scanning = false;
+
+  uint64_t StartScan(int firstPort) override {
+    calls.push_back("scan " + std::to_string(firstPort));
+    if (scanning) return 0;
+    scanning = true;
+    return nextAttempt++;
+  }
+  void StartWorkers() override {
+    scanning = false;
+    calls.push_back("workers");
+  }
+  void StopLink() override {
+    scanning = false;
+    calls.push_back("stop");
+  }
+  void ShowOnline(bool online, bool canEndWait) override {
+    calls.push_back(std::string(online ? "online" : "offline") + (canEndWait ? " waiting" : ""));
+  }
+  void ShowStatus(const QString& text) override { status = text; }
+  void ShowPort(int port) override { calls.push_back("port " + std::to_string(port)); }
+  void SetRetrying(bool on) override { calls.push_back(on ? "retry on" : "retry off"); }
+  void LinkGoingDown() override { calls.push_back("going down"); }
+  void LinkUp() override { calls.push_back("up"); }
+  std::vector<std::string> Take() { return std::exchange(calls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(Connection, FindsTheDeviceLosesItWaitsAndEndsTheWaitOnTheUsersWord) {
+  RecordingHost host;
+  app::Connection c(host, 3);
+  c.Start();
+  EXPECT_EQ(host.Take(), Calls({"scan 3"}));
+  EXPECT_TRUE(c.IsCurrent(1));
+  c.OnStatus(3, devlink::kStatusTrying);
+  EXPECT_EQ(host.status, QStringLiteral("尝试串口3连接到效果器"));
+  c.OnStatus(3, devlink::kStatusFound);
+  EXPECT_EQ(host.Take(), Calls({"workers", "port 3", "online", "up"}));
+  EXPECT_EQ(host.status, QStringLiteral("联机成功"));
+  EXPECT_TRUE(c.IsOnline());
+
+  // A full device: what it missed, then the loss; the device is looked for again quietly.
+  c.OnOutputStalled();
+  c.OnUndelivered(2);
+  c.OnLinkLost();
+  EXPECT_EQ(host.Take(), Calls({"going down", "stop", "offline waiting", "retry on"}));
+  EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
+                                        "有2条修改没有送到设备，设备中的数值可能不是最新的"));
+  EXPECT_FALSE(c.IsCurrent(1)) << "a late report of the lost connection must be dropped";
+  EXPECT_TRUE(c.IsWaiting());
+  c.RetryTick();
+  EXPECT_EQ(host.Take(), Calls({"scan 3"}));
+  c.OnStatus(1, devlink::kStatusOpenFailed);
+  EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
+                                        "有2条修改没有送到设备，设备中的数值可能不是最新的"));
+
+  c.Disconnect();
+  EXPECT_EQ(host.Take(), Calls({"retry off", "offline", "stop", "offline"}));
+  EXPECT_EQ(host.status, QStringLiteral("没有联机"));
+  EXPECT_FALSE(c.IsWaiting());
+  EXPECT_FALSE(c.IsCurrent(2));
+}
+
+TEST(Connection, ASecondConnectWhileScanningKeepsTheScanAndItsAttempt) {
+  RecordingHost host;
+  app::Connection c(host, 1);
+  c.Connect();
+  c.Connect();
+  EXPECT_EQ(host.Take(), Calls({"scan 1", "scan 1"}));
+  EXPECT_TRUE(c.IsCurrent(1));
+  // The scan's end names a port another program holds, and a port the user may not open.
+  c.OnAccessDenied(2);
+  c.OnStatus(2, devlink::kStatusOpenFailed);
+  EXPECT_EQ(host.status,
+            QStringLiteral("打开串口2失败 (没有访问权限: 请把当前用户加入 dialout 组后重新登录)"));
+  c.OnPortInUse(4);
+  c.OnStatus(4, devlink::kStatusOpenFailed);
+  c.OnStatus(10, devlink::kStatusScanOver);
+  EXPECT_EQ(host.status, QStringLiteral("没有联机 (串口4已被其他程序占用)"));
+  EXPECT_EQ(host.Take(), Calls({"stop", "offline"}));
+}
+
+}  // namespace
