@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# check_install.sh install|package BUILD_DIR VERSION WITH_TUNE WITH_MAN
+# check_install.sh install|package BUILD_DIR VERSION
 #   install: installs the build under a scratch DESTDIR and checks what lands there.
 #   package: builds the Debian package from the build and checks its files and control data.
 set -euo pipefail
-mode=$1 build=$2 version=$3 withTune=$4 withMan=$5
+mode=$1 build=$2 version=$3
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -17,13 +17,13 @@ fail() {
 expected=(
   usr/bin/veltrano
   usr/bin/veltrano-devicesim
+  usr/bin/veltrano-tune
   usr/share/applications/veltrano.desktop
+  usr/share/man/man1/veltrano-tune.1
 )
 for size in 32 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/veltrano.png")
 done
-[ "$withTune" = 1 ] && expected+=(usr/bin/veltrano-tune)
-[ "$withMan" = 1 ] && expected+=(usr/share/man/man1/veltrano-tune.1)
 
 check_files() {
   local actual=$1
