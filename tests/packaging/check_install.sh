@@ -19,17 +19,31 @@ expected=(
   usr/bin/veltrano-devicesim
   usr/bin/veltrano-tune
   usr/share/applications/veltrano.desktop
-  usr/share/man/man1/veltrano-tune.1
+  usr/share/doc/veltrano/changelog.gz
+  usr/share/doc/veltrano/copyright
+  usr/share/man/man1/veltrano.1.gz
+  usr/share/man/man1/veltrano-devicesim.1.gz
+  usr/share/man/man1/veltrano-tune.1.gz
 )
 for size in 32 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/veltrano.png")
 done
 
+# The file list, then what the files hold, in an install tree rooted at $1.
 check_files() {
-  local actual=$1
-  if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(sort "$actual"); then
+  local root=$1
+  (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||') >"$scratch/files"
+  if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(sort "$scratch/files"); then
     fail "installed files differ from the expected list (- expected, + installed)"
   fi
+  local f
+  for f in "$root"/usr/share/man/man1/*.gz "$root/usr/share/doc/veltrano/changelog.gz"; do
+    gzip -t "$f" || fail "$f is no gzip file"
+  done
+  # The changelog's newest entry must be this version's.
+  local logged
+  logged=$(gzip -dc "$root/usr/share/doc/veltrano/changelog.gz" | sed -n '1s/^veltrano (\([^)]*\)).*/\1/p')
+  [ "$logged" = "$version" ] || fail "the changelog's newest entry is ${logged:-missing}, not $version"
 }
 
 # Width and height from a PNG's header.
@@ -41,8 +55,7 @@ check_install() {
   local root="$scratch/root"
   DESTDIR="$root" cmake --install "$build" --prefix /usr >"$scratch/install.log" ||
     { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
-  (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||') >"$scratch/files"
-  check_files "$scratch/files"
+  check_files "$root"
 
   for p in veltrano veltrano-devicesim; do
     [ -x "$root/usr/bin/$p" ] || fail "usr/bin/$p is not executable"
@@ -73,8 +86,8 @@ check_package() {
   arch=$(dpkg --print-architecture)
   [ "$(basename "$deb")" = "veltrano_${version}_${arch}.deb" ] || fail "package file $(basename "$deb")"
 
-  dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' >"$scratch/files"
-  check_files "$scratch/files"
+  dpkg-deb --extract "$deb" "$scratch/root"
+  check_files "$scratch/root"
 
   field() { dpkg-deb --field "$deb" "$1"; }
   [ "$(field Package)" = veltrano ] || fail "Package: $(field Package)"
