@@ -4,6 +4,7 @@
 #   package: builds the Debian package from the build and checks its files and control data.
 set -euo pipefail
 mode=$1 build=$2 version=$3
+here=$(dirname "$(readlink -f "$0")")
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -18,6 +19,7 @@ expected=(
   usr/bin/veltrano
   usr/bin/veltrano-devicesim
   usr/bin/veltrano-tune
+  usr/lib/udev/rules.d/70-veltrano.rules
   usr/share/applications/veltrano.desktop
   usr/share/doc/veltrano/changelog.gz
   usr/share/doc/veltrano/copyright
@@ -36,6 +38,7 @@ check_files() {
   if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(sort "$scratch/files"); then
     fail "installed files differ from the expected list (- expected, + installed)"
   fi
+  "$here/check_udev_rule.sh" "$root/usr/lib/udev/rules.d/70-veltrano.rules"
   local f
   for f in "$root"/usr/share/man/man1/*.gz "$root/usr/share/doc/veltrano/changelog.gz"; do
     gzip -t "$f" || fail "$f is no gzip file"
