@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# check_install.sh install|package BUILD_DIR VERSION
+# check_install.sh install|package BUILD_DIR VERSION fortified|unfortified
 #   install: installs the build under a scratch DESTDIR and checks what lands there.
-#   package: builds the Debian package from the build and checks its files and control data.
+#   package: builds the Debian package from the build and checks its files and control data,
+#            and that lintian finds nothing in it (but unfortified programs, when the build is
+#            one without FORTIFY).
 set -euo pipefail
-mode=$1 build=$2 version=$3
+mode=$1 build=$2 version=$3 fortify=$4
 here=$(dirname "$(readlink -f "$0")")
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-install.XXXXXX")
@@ -104,6 +106,9 @@ check_package() {
   for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
     grep -Fxq "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
   done
+  local lintian=("$here/../../packaging/check_lintian.sh" "$deb")
+  [ "$fortify" = fortified ] || lintian+=(--unfortified)
+  "${lintian[@]}" || fail "lintian rejects the package"
 }
 
 case "$mode" in
