@@ -7,7 +7,7 @@ namespace pages {
 namespace {
 
 using K = controls::EqBandKind;
-using namespace label_mode;
+using enum controls::LabelMode;
 
 // ---- front left/right (page 7) ----
 

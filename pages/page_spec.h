@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "controls/eq_math.h"
+#include "controls/slider.h"
 
 namespace pages {
 
@@ -41,7 +42,7 @@ struct Slider {
   QRect rect;
   int param;
   int sub;
-  int labelMode;
+  controls::LabelMode labelMode;
   int maximum;
   int minimum;
   int value;
@@ -98,16 +99,6 @@ struct PageSpec {
 // Band gains step on the device's 0.1 dB; the tone bands in whole decibels.
 constexpr double kBandGainStep = controls::kDefaultGainStep;
 constexpr double kToneGainStep = 1.0;
-
-// Label modes of the sliders.
-namespace label_mode {
-constexpr int kHz = 0;
-constexpr int kKHz = 3;
-constexpr int kKHzPass16 = 4;
-constexpr int kDb = 6;
-constexpr int kMs = 7;
-constexpr int kPlain = 8;
-}  // namespace label_mode
 
 // Pages 0..5 and pages 7..10, in page order.
 std::span<const PageSpec> SingingPageSpecs();

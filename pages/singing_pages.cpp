@@ -6,7 +6,7 @@ namespace pages {
 namespace {
 
 using K = controls::EqBandKind;
-using namespace label_mode;
+using enum controls::LabelMode;
 
 // ---- microphone (page 0) ----
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kPlainNumberMode = 8;
-
 struct PairLayout {
   int level;
   int limit;
@@ -68,9 +66,9 @@ RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
     MakeLabel(this, QString::fromUtf8(layout.caption), layout.labelX, 10);
     MakeLabel(this, QStringLiteral("最大限制"), layout.labelX, 30);
     auto* level = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 5, 170, 20));
-    level->Setup(layout.level, 0, kPlainNumberMode, layout.maximum, 0, 0);
+    level->Setup(layout.level, 0, controls::LabelMode::kPlain, layout.maximum, 0, 0);
     auto* limit = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 25, 170, 20));
-    limit->Setup(layout.limit, 0, kPlainNumberMode, layout.maximum, 0, layout.maximum);
+    limit->Setup(layout.limit, 0, controls::LabelMode::kPlain, layout.maximum, 0, layout.maximum);
     pairs_[i] = Pair{layout.level, layout.limit, level, limit};
   }
 }

@@ -974,7 +974,8 @@ TEST(PageLayout, SubwooferChartHasItsOwnAxis) {
   EXPECT_EQ(axis.labels[0], 0);
   EXPECT_EQ(axis.labels[10], 220);
   EXPECT_EQ(h.Page().LowPass(0)->GetValue(), 200);
-  EXPECT_EQ(controls::SliderLabelText(0, h.Page().LowPass(0)->GetValue()), QStringLiteral("200Hz"));
+  EXPECT_EQ(controls::SliderLabelText(controls::LabelMode::kHz, h.Page().LowPass(0)->GetValue()),
+            QStringLiteral("200Hz"));
 }
 
 TEST(PageLayout, CaptionsStandWhereThePageListsThem) {
