@@ -11,6 +11,7 @@
 #include "link/send_pacer.h"
 #include "pages/edit_labels.h"
 #include "params/directory.h"
+#include "params/page_registry.h"
 #include "params/shared_flags.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
@@ -27,17 +28,7 @@ constexpr int kEditorWidth = 45;
 
 // The levels and delays that a singing and a movie page both show.
 bool ShownInBothModes(int number) {
-  const params::ParamInfo* info = params::FindParameter(number);
-  if (!info || info->send != params::SendKind::kValue) return false;
-  switch (info->owner) {
-    case params::Owner::kFrontPages:
-    case params::Owner::kCentrePages:
-    case params::Owner::kSurroundPages:
-    case params::Owner::kSubwooferPages:
-      return true;
-    default:
-      return false;
-  }
+  return params::PagesShowing(number, 0).size() > 1;
 }
 
 void SetBandTriple(RingWnd_WndEQChart* chart, int band, const BandTriple& t) {
@@ -96,7 +87,6 @@ const BandField& ChannelPage::FieldOf(Target target) {
 
 ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContext& context)
     : DevicePage(parent), spec_(spec), context_(context) {
-  setObjectName(QString::fromLatin1(spec.className));
   ui::SetFaceColour(this, ui::kFaceColour);
   for (const Item& item : spec_.items)
     Build(item);

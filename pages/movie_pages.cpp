@@ -117,21 +117,36 @@ constexpr Item kSubwooferItems[] = {
     Charts{},
 };
 
-constexpr PageSpec kMoviePages[] = {
-    {"RingWnd_WndFlmLftRght", GroupKind::kParametric, 6, CornerForm::kBand, 1000, kFrontChannels,
-     kFrontBands, false, kBandGainStep, kFrontItems, 1},
-    {"RingWnd_WndFlmMid", GroupKind::kParametric, 6, CornerForm::kBand, 1000, kCentreChannels,
-     kCentreBands, false, kBandGainStep, kCentreItems, 1},
-    {"RingWnd_WndFlmSurround", GroupKind::kParametric, 6, CornerForm::kBand, 1000,
-     kSurroundChannels, kSurroundBands, false, kBandGainStep, kSurroundItems, 1},
-    {"RingWnd_WndFlmSubwoof", GroupKind::kParametric, 6, CornerForm::kBand, 1, kSubwooferChannels,
-     kSubwooferBands, true, kBandGainStep, kSubwooferItems, 1},
-};
-
 }  // namespace
 
-std::span<const PageSpec> MoviePageSpecs() {
-  return kMoviePages;
-}
+extern const PageSpec kMovieFrontPage = {
+    .bands = 6,
+    .channels = kFrontChannels,
+    .chartBands = kFrontBands,
+    .items = kFrontItems,
+};
+
+extern const PageSpec kMovieCentrePage = {
+    .bands = 6,
+    .channels = kCentreChannels,
+    .chartBands = kCentreBands,
+    .items = kCentreItems,
+};
+
+extern const PageSpec kMovieSurroundPage = {
+    .bands = 6,
+    .channels = kSurroundChannels,
+    .chartBands = kSurroundBands,
+    .items = kSurroundItems,
+};
+
+extern const PageSpec kMovieSubwooferPage = {
+    .bands = 6,
+    .lpUnit = 1,
+    .channels = kSubwooferChannels,
+    .chartBands = kSubwooferBands,
+    .subwooferAxis = true,
+    .items = kSubwooferItems,
+};
 
 }  // namespace pages

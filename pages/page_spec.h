@@ -82,27 +82,34 @@ struct Channel {
   QRect chart;
 };
 
-struct PageSpec {
-  const char* className;
-  GroupKind group;
-  int bands;  // editors per channel; also the stride of the editors' band numbers
-  CornerForm corners;
-  int lpUnit;  // chart hertz per low-pass slider unit: 1000 (kHz slider) or 1
-  std::span<const Channel> channels;
-  std::span<const ChartBand> chartBands;  // high-pass, the bands, low-pass
-  bool subwooferAxis;
-  double gainStep;              // of the charts, the editors and their faders
-  std::span<const Item> items;  // in creation order
-  int plainSubs;                // sub-indices 0 .. plainSubs-1 a single value answers to
-};
-
 // Band gains step on the device's 0.1 dB; the tone bands in whole decibels.
 constexpr double kBandGainStep = controls::kDefaultGainStep;
 constexpr double kToneGainStep = 1.0;
 
-// Pages 0..5 and pages 7..10, in page order.
-std::span<const PageSpec> SingingPageSpecs();
-std::span<const PageSpec> MoviePageSpecs();
+struct PageSpec {
+  GroupKind group = GroupKind::kParametric;
+  int bands;  // editors per channel; also the stride of the editors' band numbers
+  CornerForm corners = CornerForm::kBand;
+  int lpUnit = 1000;  // chart hertz per low-pass slider unit: 1000 (kHz slider) or 1
+  std::span<const Channel> channels;
+  std::span<const ChartBand> chartBands;  // high-pass, the bands, low-pass
+  bool subwooferAxis = false;
+  double gainStep = kBandGainStep;  // of the charts, the editors and their faders
+  std::span<const Item> items;      // in creation order
+  int plainSubs = 1;                // sub-indices 0 .. plainSubs-1 a single value answers to
+};
+
+// The channel pages of both modes.
+extern const PageSpec kMicrophonePage;
+extern const PageSpec kEffectPage;
+extern const PageSpec kFrontPage;
+extern const PageSpec kCentrePage;
+extern const PageSpec kSurroundPage;
+extern const PageSpec kSubwooferPage;
+extern const PageSpec kMovieFrontPage;
+extern const PageSpec kMovieCentrePage;
+extern const PageSpec kMovieSurroundPage;
+extern const PageSpec kMovieSubwooferPage;
 
 // The description of a channel page; nullptr for the function page and numbers out of range.
 const PageSpec* SpecOfPage(int page);

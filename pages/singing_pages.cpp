@@ -184,25 +184,55 @@ constexpr Item kSubwooferItems[] = {
     Charts{},
 };
 
-constexpr PageSpec kSingingPages[] = {
-    {"RingWnd_WndMicphone", GroupKind::kParametric, 8, CornerForm::kValue, 1000, kMicChannels,
-     kMicBands, false, kBandGainStep, kMicItems, 1},
-    {"RingWnd_WndEffect", GroupKind::kTone, 3, CornerForm::kValue, 1000, kEffectChannels,
-     kEffectBands, false, kToneGainStep, kEffectItems, 3},
-    {"RingWnd_WndLeftRiht", GroupKind::kParametric, 8, CornerForm::kBand, 1000, kFrontChannels,
-     kMusicBands, false, kBandGainStep, kFrontItems, 1},
-    {"RingWnd_WndMid", GroupKind::kParametric, 8, CornerForm::kBand, 1000, kCentreChannels,
-     kMusicBands, false, kBandGainStep, kCentreItems, 1},
-    {"RingWnd_WndSurround", GroupKind::kParametric, 8, CornerForm::kBand, 1000, kSurroundChannels,
-     kMusicBands, false, kBandGainStep, kSurroundItems, 1},
-    {"RingWnd_WndSubwoof", GroupKind::kParametric, 8, CornerForm::kBand, 1, kSubwooferChannels,
-     kSubwooferBands, true, kBandGainStep, kSubwooferItems, 1},
-};
-
 }  // namespace
 
-std::span<const PageSpec> SingingPageSpecs() {
-  return kSingingPages;
-}
+extern const PageSpec kMicrophonePage = {
+    .bands = 8,
+    .corners = CornerForm::kValue,
+    .channels = kMicChannels,
+    .chartBands = kMicBands,
+    .items = kMicItems,
+};
+
+extern const PageSpec kEffectPage = {
+    .group = GroupKind::kTone,
+    .bands = 3,
+    .corners = CornerForm::kValue,
+    .channels = kEffectChannels,
+    .chartBands = kEffectBands,
+    .gainStep = kToneGainStep,
+    .items = kEffectItems,
+    .plainSubs = 3,
+};
+
+extern const PageSpec kFrontPage = {
+    .bands = 8,
+    .channels = kFrontChannels,
+    .chartBands = kMusicBands,
+    .items = kFrontItems,
+};
+
+extern const PageSpec kCentrePage = {
+    .bands = 8,
+    .channels = kCentreChannels,
+    .chartBands = kMusicBands,
+    .items = kCentreItems,
+};
+
+extern const PageSpec kSurroundPage = {
+    .bands = 8,
+    .channels = kSurroundChannels,
+    .chartBands = kMusicBands,
+    .items = kSurroundItems,
+};
+
+extern const PageSpec kSubwooferPage = {
+    .bands = 8,
+    .lpUnit = 1,
+    .channels = kSubwooferChannels,
+    .chartBands = kSubwooferBands,
+    .subwooferAxis = true,
+    .items = kSubwooferItems,
+};
 
 }  // namespace pages

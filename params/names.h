@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "params/directory.h"
+#include "params/page_registry.h"
 
 namespace params {
 
@@ -41,20 +42,5 @@ std::span<const NamedParameter> ParameterNames();
 const NamedParameter* FindParameterName(std::string_view name);
 // nullptr for an address the program does not show.
 const NamedParameter* FindParameterName(int number, int sub);
-
-// One equaliser channel of the pages: its name prefix and where its bands live.
-struct EqChannel {
-  std::string_view name;  // "front-left", "mic", "movie.centre", ...
-  std::string_view mode;
-  std::string_view page;
-  std::string_view channel;
-  EqGroup group;
-  int filterSub;  // sub-index of the channel's high- and low-pass, -1 for the microphone
-};
-
-// Every equaliser channel of both modes: singing front left/right, centre, surround left/right,
-// subwoofer, microphone; movie front left/right, centre, surround left/right, subwoofer.
-std::span<const EqChannel> EqChannels();
-const EqChannel* FindEqChannel(std::string_view name);
 
 }  // namespace params

@@ -32,7 +32,7 @@ TEST(FactoryState, EveryValueFitsTheControlThatShowsIt) {
   const DeviceState device;
   for (int n = 0; n < kSingingPages; ++n) {
     const pages::PageSpec& spec = *pages::SpecOfPage(n);
-    SCOPED_TRACE(spec.className);
+    SCOPED_TRACE(params::FindPage(n)->window);
     for (const pages::Item& item : spec.items) {
       if (const auto* s = std::get_if<pages::Slider>(&item)) {
         const double v = device.Value(s->param, s->sub);
@@ -80,7 +80,7 @@ TEST(FactoryState, EverySingingPageShowsATuning) {
     ASSERT_NE(before, nullptr) << n;
     ASSERT_NE(after, nullptr) << n;
     const pages::PageSpec& spec = after->Spec();
-    SCOPED_TRACE(spec.className);
+    SCOPED_TRACE(params::FindPage(n)->window);
     const int last = after->LastBand();
     for (int c = 0; c < after->ChannelCount(); ++c) {
       SCOPED_TRACE(c);

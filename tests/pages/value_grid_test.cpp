@@ -146,7 +146,7 @@ bool ChannelsEqual(DevicePage& page, const pages::PageSpec& spec) {
 }
 
 TEST(JointTuning, BothChannelsHoldTheSameBytes) {
-  for (int n : {kPageFrontLeftRight, kPageSurround, kPageMovieFrontLeftRight, kPageMovieSurround}) {
+  for (int n : testsupport::JointPages()) {
     SCOPED_TRACE(n);
     PageHarness h(n);
     pages::ChannelPage& page = h.Page();
