@@ -16,11 +16,6 @@
 
 namespace params {
 
-enum class Unit { kNone, kHz, kKHz, kDb, kMs, kQ };
-
-// "Hz", "kHz", "dB", "ms", "Q" or "".
-std::string_view UnitText(Unit unit);
-
 struct NamedParameter {
   std::string name;  // e.g. "movie.front-left.band2.gain"
   int number;
