@@ -31,6 +31,31 @@ bool ShownInBothModes(int number) {
   return params::PagesShowing(number, 0).size() > 1;
 }
 
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The label of a slider shows its parameter's unit.
+controls::LabelMode LabelModeOf(params::Unit unit) {
+  switch (unit) {
+    case params::Unit::kHz:
+      return controls::LabelMode::kHz;
+    case params::Unit::kKHz:
+      return controls::LabelMode::kKHz;
+    case params::Unit::kDb:
+      return controls::LabelMode::kDb;
+    case params::Unit::kMs:
+      return controls::LabelMode::kMs;
+    default:
+      return controls::LabelMode::kPlain;
+  }
+}
+
+// What the directory says a page control of (number, sub) holds.
+params::ValueRange ControlRange(int number, int sub) {
+  return params::RangeOf(number, sub).value_or(params::ValueRange{0, 0});
+}
+
 void SetBandTriple(RingWnd_WndEQChart* chart, int band, const BandTriple& t) {
   chart->SetBandFrequency(band, t.frequency);
   chart->SetBandGain(band, t.gain);
@@ -98,11 +123,14 @@ ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContex
 
 void ChannelPage::Build(const Item& item) {
   if (const auto* label = std::get_if<Label>(&item)) {
-    AddLabel(label->rect, label->text);
+    const params::ParamInfo* info = params::FindParameter(label->captionOf);
+    AddLabel(label->rect, label->text ? QString::fromUtf8(label->text)
+                          : info      ? ToQString(info->caption)
+                                      : QString());
   } else if (const auto* captions = std::get_if<EditorLabels>(&item)) {
-    AddLabel({captions->x, captions->gainY, 35, 20}, "增益:");
-    AddLabel({captions->x, captions->frequencyY, 35, 20}, "频率:");
-    AddLabel({captions->x, captions->qY, 35, 20}, "Q值:");
+    AddLabel({captions->x, captions->gainY, 35, 20}, QStringLiteral("增益:"));
+    AddLabel({captions->x, captions->frequencyY, 35, 20}, QStringLiteral("频率:"));
+    AddLabel({captions->x, captions->qY, 35, 20}, QStringLiteral("Q值:"));
   } else if (const auto* stacked = std::get_if<Stacked>(&item)) {
     const QString text = QString::fromUtf8(stacked->text);
     for (int i = 0; i < text.size(); ++i) {
@@ -111,7 +139,9 @@ void ChannelPage::Build(const Item& item) {
     }
   } else if (const auto* s = std::get_if<Slider>(&item)) {
     auto* slider = new RingWnd_WndHSlider(this, s->rect);
-    slider->Setup(s->param, s->sub, s->labelMode, s->maximum, s->minimum, s->value);
+    const params::ValueRange range = ControlRange(s->param, s->sub);
+    slider->Setup(s->param, s->sub, s->mode.value_or(LabelModeOf(params::UnitOf(s->param, s->sub))),
+                  range.maximum, range.minimum, s->value);
     sliders_.emplace_back(slider, s);
     Target target = Target::kSlider;
     int channel = 0;
@@ -136,13 +166,16 @@ void ChannelPage::Build(const Item& item) {
       Bind(s->param, s->sub + sub, target, slider, channel, band);
   } else if (const auto* sel = std::get_if<Selector>(&item)) {
     controls::StepSelector* selector = nullptr;
+    const params::ValueRange range = ControlRange(sel->param, 0);
+    const int minimum = static_cast<int>(range.minimum);
+    const int maximum = static_cast<int>(range.maximum);
     if (sel->kind == SelectorKind::kChannelPair) {
       auto* pair = new RingWnd_WndChSel(this, sel->rect);
-      pair->Setup(sel->param, 0, sel->minimum, sel->maximum, sel->off);
+      pair->Setup(sel->param, 0, minimum, maximum, sel->off);
       selector = pair;
     } else {
       auto* number = new RingWnd_WndEditSel(this, sel->rect);
-      number->Setup(sel->param, 0, sel->minimum, sel->maximum, sel->off);
+      number->Setup(sel->param, 0, minimum, maximum, sel->off);
       selector = number;
     }
     selectors_.emplace_back(selector, sel);
@@ -155,8 +188,8 @@ void ChannelPage::Build(const Item& item) {
   }
 }
 
-void ChannelPage::AddLabel(const QRect& rect, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), this);
+void ChannelPage::AddLabel(const QRect& rect, const QString& text) {
+  auto* label = new QLabel(text, this);
   label->setGeometry(rect);
 }
 

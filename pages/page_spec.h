@@ -2,6 +2,7 @@
 // Descriptions of the channel pages: everything that differs between them is a row here, and
 // one engine (ChannelPage) builds and runs every page from its description.
 #include <QRect>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -18,10 +19,12 @@ enum class CornerForm { kBand, kValue };
 enum class GroupKind { kParametric, kTone };
 enum class SelectorKind { kNumber, kChannelPair };
 
-// A static text, created where it stands in the item list.
+// A static text, created where it stands in the item list: its own text, or the caption the
+// parameter directory gives captionOf.
 struct Label {
   QRect rect;
-  const char* text;  // UTF-8
+  const char* text = nullptr;  // UTF-8
+  int captionOf = 0;
 };
 // The captions of a channel's editor column: gain, frequency and Q, 35 x 20 each at x.
 struct EditorLabels {
@@ -37,23 +40,20 @@ struct Stacked {
   int pitch;
   const char* text;  // UTF-8
 };
-// A slider set up with Setup(param, sub, labelMode, maximum, minimum, value).
+// A slider of (param, sub) over the range the parameter directory gives it; its label shows
+// the parameter's unit unless mode says otherwise.
 struct Slider {
   QRect rect;
   int param;
-  int sub;
-  controls::LabelMode labelMode;
-  int maximum;
-  int minimum;
-  int value;
+  int sub = 0;
+  int value;  // at creation
+  std::optional<controls::LabelMode> mode = std::nullopt;
 };
-// A step selector set up with Setup(param, 0, minimum, maximum, off).
+// A step selector of param over the directory's range, reading "OFF" at off.
 struct Selector {
-  SelectorKind kind;
+  SelectorKind kind = SelectorKind::kNumber;
   QRect rect;
   int param;
-  int minimum;
-  int maximum;
   int off;
 };
 // The band editors of every channel, channel 0 first, at (editorX + 50 k, top, 45, height).
@@ -72,12 +72,12 @@ struct ChartBand {
 };
 
 struct Channel {
-  int freqParam;  // F(c), band k as sub-index; 0 for a tone group
-  int gainParam;  // G(c); a tone group's first gain number
-  int qParam;     // Q(c); 0 for a tone group
-  int hpParam;    // high-pass corner, chart band 0
-  int lpParam;    // low-pass corner, the last chart band
-  int filterSub;  // sub-index of both corners
+  int freqParam = 0;  // F(c), band k as sub-index; none for a tone group
+  int gainParam;      // G(c); a tone group's first gain number
+  int qParam = 0;     // Q(c); none for a tone group
+  int hpParam;        // high-pass corner, chart band 0
+  int lpParam;        // low-pass corner, the last chart band
+  int filterSub = 0;  // sub-index of both corners
   int editorX;
   QRect chart;
 };
