@@ -1,5 +1,3 @@
-#include <iterator>
-
 #include "pages/channel_page.h"
 #include "pages/device_page.h"
 #include "pages/function_page.h"
@@ -30,14 +28,7 @@ constexpr PageMaker kMakers[] = {
     {.number = kPageMovieSubwoofer, .spec = &kMovieSubwooferPage},
 };
 
-constexpr bool MakersInOrder() {
-  if (std::size(kMakers) != kPageCount) return false;
-  for (size_t i = 0; i < std::size(kMakers); ++i) {
-    if (kMakers[i].number != static_cast<int>(i)) return false;
-  }
-  return true;
-}
-static_assert(MakersInOrder(), "one maker per page of the registry, in order");
+static_assert(params::OneRowPerPage(kMakers), "one maker per page of the registry");
 
 }  // namespace
 

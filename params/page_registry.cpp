@@ -142,14 +142,7 @@ constexpr EqChannel kEqChannels[] = {
      .filterSub = kSubwoofer},
 };
 
-constexpr bool PagesInOrder() {
-  if (std::size(kPages) != kPageCount) return false;
-  for (size_t i = 0; i < std::size(kPages); ++i) {
-    if (kPages[i].number != static_cast<int>(i)) return false;
-  }
-  return true;
-}
-static_assert(PagesInOrder(), "one row per page number, in order");
+static_assert(OneRowPerPage(kPages));
 
 // A page's equaliser channels are its charts, channel 0 first.
 constexpr bool ChannelsMatchCharts() {

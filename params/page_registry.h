@@ -2,6 +2,7 @@
 // The device pages, one row each: what the page buttons, the names, the filter import, the undo
 // history and the tests know of a page. The widgets of each page are made in
 // pages/page_factory.cpp, one row per page in the same order.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -31,6 +32,17 @@ enum PageNumber : int {
   kPageMovieSubwoofer,
   kPageCount,
 };
+
+// True when rows has one row per page, in page-number order: for the tables that follow the
+// registry.
+template <typename Row, size_t N>
+constexpr bool OneRowPerPage(const Row (&rows)[N]) {
+  if (N != kPageCount) return false;
+  for (size_t i = 0; i < N; ++i) {
+    if (rows[i].number != static_cast<int>(i)) return false;
+  }
+  return true;
+}
 
 struct PageInfo {
   int number;
