@@ -12,12 +12,10 @@ namespace {
 
 QString ChannelTitle(const params::EqChannel& c) {
   const params::PageInfo& p = params::PageOf(c);
-  QString page = QString::fromUtf8(p.button.data(), static_cast<qsizetype>(p.button.size()));
+  QString page = QString::fromUtf8(p.button);
   page.remove(QLatin1Char(' '));
-  const QString channel =
-      QString::fromUtf8(c.channel.data(), static_cast<qsizetype>(c.channel.size()));
-  const std::string_view modeText = params::ModeText(p.mode);
-  const QString mode = QString::fromUtf8(modeText.data(), static_cast<qsizetype>(modeText.size()));
+  const QString channel = QString::fromUtf8(c.channel);
+  const QString mode = QString::fromUtf8(params::ModeText(p.mode));
   return channel == page ? QStringLiteral("%1 %2").arg(mode, page)
                          : QStringLiteral("%1 %2 %3").arg(mode, page, channel);
 }

@@ -31,10 +31,6 @@ bool ShownInBothModes(int number) {
   return params::PagesShowing(number, 0).size() > 1;
 }
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The label of a slider shows its parameter's unit.
 controls::LabelMode LabelModeOf(params::Unit unit) {
   switch (unit) {
@@ -125,7 +121,7 @@ void ChannelPage::Build(const Item& item) {
   if (const auto* label = std::get_if<Label>(&item)) {
     const params::ParamInfo* info = params::FindParameter(label->captionOf);
     AddLabel(label->rect, label->text ? QString::fromUtf8(label->text)
-                          : info      ? ToQString(info->caption)
+                          : info      ? QString::fromUtf8(info->caption)
                                       : QString());
   } else if (const auto* captions = std::get_if<EditorLabels>(&item)) {
     AddLabel({captions->x, captions->gainY, 35, 20}, QStringLiteral("增益:"));

@@ -47,7 +47,6 @@ DevicePage* CreatePage(int number, QWidget* parent, const PageContext& context) 
   } else {
     page = new RingWnd_WndFunctn(parent, context);
   }
-  page->setObjectName(
-      QString::fromLatin1(info->window.data(), static_cast<qsizetype>(info->window.size())));
+  page->setObjectName(QString::fromUtf8(info->window));
   return page;
 }

@@ -44,8 +44,7 @@ constexpr PairLayout kPairs[] = {
 constexpr const char* kSourceNames[] = {"K歌1", "K歌2", "电影1", "电影2", "电视1", "电视2", "游戏"};
 
 QString CaptionOf(int number) {
-  const std::string_view caption = params::FindParameter(number)->caption;
-  return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+  return QString::fromUtf8(params::FindParameter(number)->caption);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {

@@ -21,10 +21,6 @@ int ButtonX(const params::PageInfo& page) {
   return kModeButtonX[mode] + kButtonPitch * (page.number - params::FirstPageOf(page.mode) + 1);
 }
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 constexpr const char* kMuteCaptions[] = {"前左静音", "前右静音", "前中静音", "重低静音",
                                          "后左静音", "后右静音", "侧左静音", "侧右静音"};
 
@@ -48,12 +44,13 @@ RingWnd_WindTabBtn::RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host,
   };
   for (const params::PageInfo& page : params::Pages()) {
     const int p = page.number;
-    pageButtons_[p] = make(ToQString(page.button), ButtonX(page), 2, 60);
+    pageButtons_[p] = make(QString::fromUtf8(page.button), ButtonX(page), 2, 60);
     connect(pageButtons_[p], &QPushButton::clicked, this, [this, p] { SelectPage(p); });
   }
   modeButtons_[0] =
-      make(ToQString(params::ModeText(params::Mode::kSinging)), kModeButtonX[0], 2, 60);
-  modeButtons_[1] = make(ToQString(params::ModeText(params::Mode::kMovie)), kModeButtonX[1], 2, 60);
+      make(QString::fromUtf8(params::ModeText(params::Mode::kSinging)), kModeButtonX[0], 2, 60);
+  modeButtons_[1] =
+      make(QString::fromUtf8(params::ModeText(params::Mode::kMovie)), kModeButtonX[1], 2, 60);
   connect(modeButtons_[0], &QPushButton::clicked, this, [this] { OnModeClicked(true); });
   connect(modeButtons_[1], &QPushButton::clicked, this, [this] { OnModeClicked(false); });
   for (int k = 0; k < 8; ++k) {
