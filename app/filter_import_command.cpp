@@ -2,8 +2,6 @@
 
 #include <QFile>
 
-#include "pages/device_page.h"
-#include "pages/page_spec.h"
 #include "params/edit_history.h"
 #include "params/filter_import.h"
 #include "params/names.h"
@@ -13,25 +11,13 @@
 namespace {
 
 QString ChannelTitle(const params::EqChannel& c) {
-  QString page = QString::fromUtf8(c.page.data(), static_cast<qsizetype>(c.page.size()));
+  const params::PageInfo& p = params::PageOf(c);
+  QString page = QString::fromUtf8(p.button);
   page.remove(QLatin1Char(' '));
-  const QString channel =
-      QString::fromUtf8(c.channel.data(), static_cast<qsizetype>(c.channel.size()));
-  const QString mode = QString::fromUtf8(c.mode.data(), static_cast<qsizetype>(c.mode.size()));
+  const QString channel = QString::fromUtf8(c.channel);
+  const QString mode = QString::fromUtf8(params::ModeText(p.mode));
   return channel == page ? QStringLiteral("%1 %2").arg(mode, page)
                          : QStringLiteral("%1 %2 %3").arg(mode, page, channel);
-}
-
-// The page that shows a channel's bands.
-int PageOf(const params::EqChannel& c) {
-  for (int n = 0; n < kPageCount; ++n) {
-    const pages::PageSpec* spec = pages::SpecOfPage(n);
-    if (!spec) continue;
-    for (const pages::Channel& ch : spec->channels) {
-      if (ch.freqParam == c.group.frequency) return n;
-    }
-  }
-  return -1;
 }
 
 QString ValueText(const params::NamedParameter& p, double value) {
@@ -95,7 +81,7 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     return {};
   }
   const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
-  DevicePage* page = host.Page(PageOf(channel));
+  DevicePage* page = host.Page(channel.page);
   if (!page) return {};
   // Every value goes as its band editor sends it, in the plan's order; together one step.
   history.NewGesture();

@@ -91,4 +91,20 @@ std::vector<params::BandSetting> BandSettings(const params::EqChannel& channel,
   return settings;
 }
 
+ChannelFit FitChannel(const params::EqChannel& channel, const Curve& measurement,
+                      const Curve& target, FitSettings settings,
+                      const params::ValueReader& current) {
+  const ChannelBands bands = BandsOfChannel(channel, current);
+  settings.ranges = RangesOfChannel(channel);
+  const FitProblem problem(measurement, target, bands.corners, settings);
+  ChannelFit out;
+  out.error = problem.Error();
+  if (!out.error.empty()) return out;
+  out.fit = FitBands(problem, channel.group.bands);
+  out.rmsCurrent = problem.Rms(bands.peaking);
+  out.levelOffset = problem.LevelOffset();
+  out.settings = BandSettings(channel, out.fit.bands, current);
+  return out;
+}
+
 }  // namespace eqfit

@@ -2,6 +2,7 @@
 // An equaliser channel of the parameter directory as the fitter sees it: its peaking bands, its
 // corners (high- and low-pass, which the fit leaves alone) and what its bands accept.
 #include <span>
+#include <string>
 #include <vector>
 
 #include "eqfit/fitter.h"
@@ -26,5 +27,18 @@ BandRanges RangesOfChannel(const params::EqChannel& channel);
 std::vector<params::BandSetting> BandSettings(const params::EqChannel& channel,
                                               std::span<const EqBand> bands,
                                               const params::ValueReader& current);
+
+// A channel's peaking bands fitted to a measurement, as the tool and the window do it: the
+// channel's corners and ranges from its current values, the fit, and what to set.
+struct ChannelFit {
+  std::string error;                          // set: nothing could be fitted (simplified Chinese)
+  std::vector<params::BandSetting> settings;  // band 1 first: frequency, gain, Q of each
+  FitResult fit;
+  double rmsCurrent = 0;   // dB, with the bands as they are now
+  double levelOffset = 0;  // dB added to the measurement to align it with the target
+};
+ChannelFit FitChannel(const params::EqChannel& channel, const Curve& measurement,
+                      const Curve& target, FitSettings settings,
+                      const params::ValueReader& current);
 
 }  // namespace eqfit

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   window.show();
 
   for (int page = 0; page < kPageCount; ++page) {
-    const bool singing = page < kPageFunction;
+    const bool singing = params::FindPage(page)->mode == params::Mode::kSinging;
     window.PageButtons()->SetMode(singing ? 1 : 0);
     window.PageButtons()->SelectPage(page);
     QApplication::processEvents();

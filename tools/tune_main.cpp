@@ -408,18 +408,15 @@ int AutoEq(const AutoEqOptions& o) {
     const NamedParameter* p = params::FindParameterName(number, sub);
     return p ? Value(block, *p) : 0.0;
   };
-  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(*channel, current);
   eqfit::FitSettings settings;
   settings.from = o.from;
   settings.to = o.to;
   settings.maxBoost = o.maxBoost;
-  settings.ranges = eqfit::RangesOfChannel(*channel);
-  const eqfit::FitProblem problem(measurement, target, bands.corners, settings);
-  if (!problem.Error().empty()) throw Refusal{o.measurement + ": " + problem.Error()};
-  const eqfit::FitResult fit = eqfit::FitBands(problem, channel->group.bands);
-  const double rmsCurrent = problem.Rms(bands.peaking);
-
-  const std::vector<params::BandSetting> plan = eqfit::BandSettings(*channel, fit.bands, current);
+  const eqfit::ChannelFit fitted =
+      eqfit::FitChannel(*channel, measurement, target, settings, current);
+  if (!fitted.error.empty()) throw Refusal{o.measurement + ": " + fitted.error};
+  const eqfit::FitResult& fit = fitted.fit;
+  const std::vector<params::BandSetting>& plan = fitted.settings;
   for (const params::BandSetting& s : plan)
     SetValue(block, *s.parameter, s.newValue);
   WriteBlock(o.output, block);
@@ -439,9 +436,9 @@ int AutoEq(const AutoEqOptions& o) {
                                 {"label", std::string(channel->channel)},
                                 {"bands", list},
                                 {"rms_before", RoundedDb(fit.rmsBefore)},
-                                {"rms_current", RoundedDb(rmsCurrent)},
+                                {"rms_current", RoundedDb(fitted.rmsCurrent)},
                                 {"rms_after", RoundedDb(fit.rmsAfter)},
-                                {"level_offset", RoundedDb(problem.LevelOffset())}};
+                                {"level_offset", RoundedDb(fitted.levelOffset)}};
     std::cout << out.dump(2) << '\n';
     return 0;
   }

@@ -129,12 +129,7 @@ TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {
   EXPECT_TRUE(window_->HasUnsentEdits());
 
   // The device back, without the edits: the window asks whose values stay, and sends its own.
-  sim_.reset();
-  devicesim::SimulatorOptions options;
-  options.portDir = dir_.path();
-  sim_ = std::make_unique<devicesim::Simulator>(options);
-  std::string error;
-  ASSERT_TRUE(sim_->Start(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(StartDevice());
   dialogs_.choice = app::OfflineEdits::kAnswerSendWindows;
   ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); }));
   EXPECT_TRUE(dialogs_.asked[0].startsWith(QStringLiteral("确认|") + app::OfflineEdits::kQuestion));
@@ -144,12 +139,7 @@ TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {
 TEST_F(EndToEnd, ComesBackOnlineByItselfWhenTheDeviceReturns) {
   sim_->HangUp();
   ASSERT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }));
-  sim_.reset();
-  devicesim::SimulatorOptions options;
-  options.portDir = dir_.path();
-  sim_ = std::make_unique<devicesim::Simulator>(options);
-  std::string error;
-  ASSERT_TRUE(sim_->Start(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(StartDevice());
   const auto back = std::chrono::steady_clock::now();
   ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }))
       << window_->StatusText(0).toStdString();

@@ -35,12 +35,7 @@ class SimulatedDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     params::ResetSharedFlags();
-    devicesim::SimulatorOptions options;
-    options.portDir = dir_.path();
-    options.com = 1;
-    sim_ = std::make_unique<devicesim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(&error)) << error;
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     PrepareDevice(*sim_);
     window_ = std::make_unique<RingWnd_window>(link_, dialogs_);
     window_->show();
@@ -53,6 +48,16 @@ class SimulatedDeviceTest : public ::testing::Test {
     params::ResetSharedFlags();
   }
   void Choose(unsigned id) { window_->Menu()->Action(id)->trigger(); }
+  // A simulated device in its factory state on COM1, in place of the one there was.
+  void StartDevice() {
+    sim_.reset();
+    devicesim::SimulatorOptions options;
+    options.portDir = dir_.path();
+    options.com = 1;
+    sim_ = std::make_unique<devicesim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(sim_->Start(&error)) << error;
+  }
   // What the device holds before the window connects to it.
   virtual void PrepareDevice(devicesim::Simulator&) {}
 
