@@ -90,10 +90,7 @@ void DeviceLink::ReportLinkLostOnce(bool stalled) {
 
 void DeviceLink::ClearTransmitRing() {
   std::lock_guard lock(linkMutex_);
-  ring_.fill(0);
-  writeIndex_ = 0;
-  readIndex_ = 0;
-  count_ = 0;
+  ring_.Clear();
   queuedTotal_ = 0;
   editEnds_.clear();
   refusedEdits_ = 0;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/byte_ring.h"
 #include "link/command_sink.h"
 #include "link/frame_decoder.h"
 #include "link/link_owner.h"
@@ -153,8 +154,6 @@ class DeviceLink : public CommandSink {
   // -1 when the wait was interrupted.
   int AwaitHandshakeReply();
   void TransmitWorker();
-  // Moves the next chunk of the ring into staging; under the link lock.
-  size_t TakeChunk(std::span<uint8_t> staging);
   // The edits whose last byte is among the first `delivered` bytes queued have arrived; under
   // the link lock.
   void MarkDelivered(uint64_t delivered);
@@ -178,10 +177,7 @@ class DeviceLink : public CommandSink {
   // stop) and each worker's own stop signal go with it.
   mutable std::mutex linkMutex_;
   std::condition_variable wake_;
-  std::array<uint8_t, kLinkBufferSize> ring_{};
-  size_t writeIndex_ = 0;
-  size_t readIndex_ = 0;
-  size_t count_ = 0;
+  ByteRing ring_{kLinkBufferSize};
   // Since the port was opened: bytes queued, where each queued edit ends among them, and
   // edits refused for lack of room.
   uint64_t queuedTotal_ = 0;

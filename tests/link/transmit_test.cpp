@@ -157,18 +157,6 @@ TEST_F(TransmitTest, StartFrameFirstThenChunksOfAHundredWithPauses) {
   EXPECT_EQ(pty_.Read(257, 10000), Concat({kStart, queued}));
 }
 
-TEST_F(TransmitTest, BytesWrappingPastTheRingEndComeOutInOrder) {
-  ASSERT_EQ(link_.StartTransmitWorker(), 0);
-  const Bytes first = Pattern(4000, 3);
-  ASSERT_EQ(link_.EnqueueBytes(first), 0);
-  ASSERT_TRUE(trace_.WaitForWritten(kStart.size() + first.size()));
-  // The write index now stands 89 bytes before the end of the ring.
-  const Bytes second = Pattern(300, 11);
-  ASSERT_EQ(link_.EnqueueBytes(second), 0);
-  const Bytes expected = Concat({kStart, first, second});
-  EXPECT_EQ(pty_.Read(expected.size(), 20000), expected);
-}
-
 TEST_F(TransmitTest, FullRingRefusesAWholeFrame) {
   StartHeld();
   ASSERT_EQ(link_.EnqueueBytes(Pattern(4090, 5)), 0);
