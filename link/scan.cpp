@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "link/device_link.h"
-#include "link/port_number.h"
+#include "link/port_names.h"
 
 namespace devlink {
 

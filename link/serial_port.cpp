@@ -3,15 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
+
+#include "link/port_names.h"
 
 namespace devlink {
 
@@ -19,7 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
 // Time left of an operation's time-out, in the form poll() takes.
@@ -78,70 +77,7 @@ int BaudFor(speed_t speed) {
   return -1;
 }
 
-bool ParseComNumber(std::string_view name, int& number) {
-  if (name.size() < 4 || name.substr(0, 3) != "COM") return false;
-  int value = 0;
-  for (char c : name.substr(3)) {
-    if (c < '0' || c > '9' || value > 100000) return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1) return false;
-  number = value;
-  return true;
-}
-
-int ClassifyOpenError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
-      return 1;
-    case EWOULDBLOCK:
-    case EBUSY:
-    case EACCES:
-    case EPERM:
-      return 2;
-    default:
-      return -1;
-  }
-}
-
 }  // namespace
-
-std::string ResolvePortName(std::string_view name) {
-  int number = 0;
-  if (!ParseComNumber(name, number)) return std::string(name);
-  const char* dir = std::getenv("VELTRANO_PORT_DIR");
-  if (dir != nullptr && *dir != '\0') return std::string(dir) + "/COM" + std::to_string(number);
-  // USB adapters first: they are what a device is normally plugged into.
-  int seen = 0;
-  for (const char* family : {"/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyS"}) {
-    for (int i = 0; i < 10; ++i) {
-      std::string path = family + std::to_string(i);
-      if (::access(path.c_str(), F_OK) == 0 && ++seen == number) return path;
-    }
-  }
-  return {};
-}
-
-int ProbePort(std::string_view name, int* systemError) {
-  const std::string path = ResolvePortName(name);
-  int error = 0;
-  if (path.empty()) {
-    error = ENOENT;
-  } else {
-    const int fd = ::open(path.c_str(), kOpenFlags);
-    if (fd < 0) {
-      error = errno;
-    } else {
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno;
-      ::close(fd);
-    }
-  }
-  if (systemError != nullptr) *systemError = error;
-  return error == 0 ? 0 : ClassifyOpenError(error);
-}
 
 CSerial::CSerial() : interruptFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -203,8 +139,8 @@ int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
   if (IsOpen()) return Result(kErrorAlreadyOpen);
   const std::string path = ResolvePortName(name);
   if (path.empty()) return Result(ENOENT);
-  const int fd = ::open(path.c_str(), kOpenFlags);
-  if (fd < 0) return Result(errno);
+  const int fd = OpenPortFile(path);
+  if (fd < 0) return Result(-fd);
   int wake = -1;
   bool exclusive = false;
   auto fail = [&](int error) {
@@ -214,8 +150,6 @@ int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
     ::close(fd);
     return Result(error);
   };
-  // The lock comes first, so a port that another program holds is never reconfigured.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno);
   if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
   exclusive = true;
   if (overlapped) {

@@ -39,15 +39,6 @@ enum StopBits : int { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
 enum FlowControl : int { kFlowNone = 0, kFlowHardware = 1, kFlowSoftware = 2 };
 enum ReadMode : int { kReadNonBlocking = 0, kReadBlocking = 1 };
 
-// COMn (n >= 1) names the file $VELTRANO_PORT_DIR/COMn, or else the n-th existing node of
-// /dev/ttyUSB0..9, /dev/ttyACM0..9, /dev/ttyS0..9; empty when there is none. Other names are
-// device paths and are returned unchanged.
-std::string ResolvePortName(std::string_view name);
-
-// 0 when the port can be opened exclusively, 1 when it does not exist, 2 when it is in use or
-// access is denied, -1 otherwise. systemError receives the errno of a failure (0 on success).
-int ProbePort(std::string_view name, int* systemError = nullptr);
-
 // The port is opened non-blocking and every operation polls on its own, so a wait or read on
 // one thread and a write on another can be pending at once. Break and line errors are not
 // reported: the tty layer does not deliver them as events.
@@ -94,7 +85,7 @@ class CSerial {
   virtual bool IsOpen() const { return fd_.load() >= 0; }
   int LastError() const { return lastError_.load(); }
 
-  // ProbePort for this kind of port.
+  // ProbePort (port_names.h) for this kind of port.
   virtual int Probe(std::string_view name, int* systemError);
 
   // From any thread: every wait, read and write, pending or started later, returns

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/device_link.h"
+#include "link/port_names.h"
 #include "tests/support/pty_port.h"
 
 namespace devlink {
