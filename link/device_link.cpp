@@ -110,7 +110,7 @@ int DeviceLink::OpenLink(int port) {
     lastOpenError_ = error;
     return -1;
   }
-  if (serial_.Open(name, 0, 0, true) != kSuccess) {
+  if (serial_.Open(name) != kSuccess) {
     lastOpenError_ = serial_.LastError();
     return -1;
   }

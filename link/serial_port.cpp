@@ -123,7 +123,7 @@ int CSerial::Result(int code) {
 
 int CSerial::CheckOperation(uint32_t timeoutMs) const {
   if (!IsOpen()) return kErrorNotOpen;
-  if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return kErrorNeedsOverlapped;
+  if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return kErrorNeedsTimedOpen;
   if (interrupted_.load()) return kErrorCancelled;
   return kSuccess;
 }
@@ -134,7 +134,7 @@ int CSerial::GetAttributes(::termios& attributes) {
   return kSuccess;
 }
 
-int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
+int CSerial::Open(std::string_view name, OpenMode mode) {
   lastError_ = 0;
   if (IsOpen()) return Result(kErrorAlreadyOpen);
   const std::string path = ResolvePortName(name);
@@ -152,7 +152,7 @@ int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
   };
   if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
   exclusive = true;
-  if (overlapped) {
+  if (mode == OpenMode::kTimed) {
     wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) return fail(errno);
   }

@@ -12,7 +12,7 @@ namespace devlink {
 
 // Result codes of the class itself; failed system calls return their errno.
 constexpr int kSuccess = 0;
-constexpr int kErrorNeedsOverlapped = 1;  // finite time-out on a port opened without it
+constexpr int kErrorNeedsTimedOpen = 1;  // a finite time-out on a port opened untimed
 constexpr int kErrorNotOpen = 6;
 constexpr int kErrorCancelled = 995;    // Interrupt cut the operation short
 constexpr int kErrorDeviceGone = 1167;  // hang-up or I/O error: the adapter or device went away
@@ -39,6 +39,10 @@ enum StopBits : int { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
 enum FlowControl : int { kFlowNone = 0, kFlowHardware = 1, kFlowSoftware = 2 };
 enum ReadMode : int { kReadNonBlocking = 0, kReadBlocking = 1 };
 
+// kTimed: operations take finite time-outs, and a new event mask wakes a pending wait. kUntimed:
+// every wait, read and write waits as long as it takes.
+enum class OpenMode { kTimed, kUntimed };
+
 // The port is opened non-blocking and every operation polls on its own, so a wait or read on
 // one thread and a write on another can be pending at once. Break and line errors are not
 // reported: the tty layer does not deliver them as events.
@@ -50,9 +54,8 @@ class CSerial {
   virtual ~CSerial();
 
   // Exclusive open (flock and TIOCEXCL), raw 8N1 without flow control, event mask 0xC1,
-  // non-blocking reads. The queue sizes have no equivalent here and are ignored.
-  virtual int Open(std::string_view name, uint32_t inQueue = 0, uint32_t outQueue = 0,
-                   bool overlapped = true);
+  // non-blocking reads.
+  virtual int Open(std::string_view name, OpenMode mode = OpenMode::kTimed);
   virtual int Close();
   virtual int ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopBits stopBits);
   virtual int SetEventChar(uint8_t character, bool adjustMask = true);
@@ -104,7 +107,7 @@ class CSerial {
   int PollWithInterrupt(int fd, short events, short* revents, int timeoutMs) const;
 
   std::atomic<int> fd_{-1};
-  std::atomic<int> wakeFd_{-1};  // eventfd of an overlapped open
+  std::atomic<int> wakeFd_{-1};  // eventfd of a timed open
   int interruptFd_ = -1;         // eventfd, readable while interrupted; lives with the object
   std::atomic<bool> interrupted_{false};
   std::atomic<int> lastError_{0};

@@ -60,7 +60,7 @@ class ScriptedPort : public CSerial {
     if (systemError != nullptr) *systemError = 0;
     return 0;
   }
-  int Open(std::string_view, uint32_t, uint32_t, bool) override {
+  int Open(std::string_view, OpenMode) override {
     std::lock_guard lock(mutex_);
     open_ = true;
     return kSuccess;

@@ -266,12 +266,12 @@ TEST_F(SerialPortTest, HangUpIsReportedByEveryOperation) {
   EXPECT_FALSE(serial_.IsOpen());
 }
 
-TEST_F(SerialPortTest, PortOpenedWithoutOverlapAllowsOnlyInfiniteWaits) {
-  ASSERT_EQ(serial_.Open("COM1", 0, 0, false), kSuccess);
+TEST_F(SerialPortTest, PortOpenedUntimedAllowsOnlyInfiniteWaits) {
+  ASSERT_EQ(serial_.Open("COM1", OpenMode::kUntimed), kSuccess);
   uint8_t byte = 0;
   size_t got = 0;
-  EXPECT_EQ(serial_.WaitForEvent(1000), kErrorNeedsOverlapped);
-  EXPECT_EQ(serial_.Read(&byte, 1, &got, 1000), kErrorNeedsOverlapped);
+  EXPECT_EQ(serial_.WaitForEvent(1000), kErrorNeedsTimedOpen);
+  EXPECT_EQ(serial_.Read(&byte, 1, &got, 1000), kErrorNeedsTimedOpen);
   EXPECT_EQ(serial_.Read(&byte, 1, &got, kInfinite), kSuccess);
   EXPECT_EQ(got, 0u);
 }
