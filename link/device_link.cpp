@@ -105,18 +105,18 @@ void DeviceLink::ClearAssembly() {
 int DeviceLink::OpenLink(int port) {
   if (port < kFirstPort || port > kLastPort) return -1;
   const std::string name = "COM" + std::to_string(port);
-  int error = 0;
-  if (serial_.Probe(name, &error) != 0) {
-    lastOpenError_ = error;
+  if (const ProbeResult probe = serial_.Probe(name);
+      probe.availability != PortAvailability::kAvailable) {
+    lastOpenError_ = probe.systemError;
     return -1;
   }
-  if (serial_.Open(name) != kSuccess) {
-    lastOpenError_ = serial_.LastError();
+  if (const PortResult opened = serial_.Open(name); !opened.Ok()) {
+    lastOpenError_ = opened.SystemError();
     return -1;
   }
   lastOpenError_ = 0;
-  if (serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne) != kSuccess ||
-      serial_.SetEventMask(kEventRxChar) != kSuccess) {
+  if (!serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne).Ok() ||
+      !serial_.SetEventMask(kEventRxChar).Ok()) {
     serial_.Close();
     return -1;
   }
@@ -127,7 +127,7 @@ int DeviceLink::OpenLink(int port) {
 
 int DeviceLink::SetNonBlockingReads(int flag) {
   if (!IsPortOpen()) return -1;
-  return serial_.SetReadMode(flag != 0 ? kReadNonBlocking : kReadBlocking) == kSuccess ? 0 : -1;
+  return serial_.SetReadMode(flag != 0 ? kReadNonBlocking : kReadBlocking).Ok() ? 0 : -1;
 }
 
 int DeviceLink::CloseLink() {

@@ -34,7 +34,7 @@ class LinkTrace {
   // Just before each write of the transmit worker, with the chunk.
   virtual void OnChunkStarting(std::span<const uint8_t>) {}
   // After each write of the transmit worker, with the chunk and the write's result.
-  virtual void OnChunkWritten(std::span<const uint8_t>, int) {}
+  virtual void OnChunkWritten(std::span<const uint8_t>, PortResult) {}
   // Each time the transmit worker's pause after a write is cut short.
   virtual void OnPauseWoken() {}
   // As a worker's thread is about to end.

@@ -26,20 +26,22 @@ std::optional<int> ComNumber(std::string_view name, bool lowerCaseToo) {
   return n;
 }
 
-int ClassifyOpenError(int error) {
+PortAvailability AvailabilityAfter(int error) {
   switch (error) {
+    case 0:
+      return PortAvailability::kAvailable;
     case ENOENT:
     case ENXIO:
     case ENODEV:
     case ENOTDIR:
-      return 1;
+      return PortAvailability::kMissing;
     case EWOULDBLOCK:
     case EBUSY:
     case EACCES:
     case EPERM:
-      return 2;
+      return PortAvailability::kInUse;
     default:
-      return -1;
+      return PortAvailability::kFailed;
   }
 }
 
@@ -76,26 +78,26 @@ int ComNumberOf(std::string_view name) {
 
 int OpenPortFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -errno;
+  if (fd < 0) return -1;
   // The lock comes first, so a port that another program holds is never reconfigured.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return -error;
+    errno = error;
+    return -1;
   }
   return fd;
 }
 
-int ProbePort(std::string_view name, int* systemError) {
+ProbeResult ProbePort(std::string_view name) {
   const std::string path = ResolvePortName(name);
   int error = ENOENT;
   if (!path.empty()) {
     const int fd = OpenPortFile(path);
-    error = fd < 0 ? -fd : 0;
+    error = fd < 0 ? errno : 0;
     if (fd >= 0) ::close(fd);
   }
-  if (systemError != nullptr) *systemError = error;
-  return error == 0 ? 0 : ClassifyOpenError(error);
+  return {AvailabilityAfter(error), error};
 }
 
 }  // namespace devlink

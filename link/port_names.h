@@ -18,11 +18,23 @@ std::string ResolvePortName(std::string_view name);
 int ComNumberOf(std::string_view name);
 
 // Opens a port's device file as the port is used: read-write, no controlling terminal,
-// non-blocking, and locked with flock against every other opener. The descriptor, or -errno.
+// non-blocking, and locked with flock against every other opener. The descriptor, or -1 with
+// errno set, as open() does.
 int OpenPortFile(const std::string& path);
 
-// 0 when the port can be opened exclusively, 1 when it does not exist, 2 when it is in use or
-// access is denied, -1 otherwise. systemError receives the errno of a failure (0 on success).
-int ProbePort(std::string_view name, int* systemError = nullptr);
+enum class PortAvailability {
+  kAvailable,  // it can be opened exclusively
+  kMissing,    // it does not exist
+  kInUse,      // another opener holds it, or access is denied
+  kFailed,     // anything else
+};
+
+struct ProbeResult {
+  PortAvailability availability;
+  int systemError;  // errno of the failure, 0 when available
+};
+
+// Whether the port can be opened exclusively: it is opened and closed again at once.
+ProbeResult ProbePort(std::string_view name);
 
 }  // namespace devlink

@@ -106,9 +106,9 @@ int DeviceLink::SendHandshake() {
   if (!IsPortOpen()) return -1;
   std::lock_guard lock(linkMutex_);
   size_t written = 0;
-  const int rc =
+  const PortResult rc =
       serial_.Write(kHandshakeFrame.data(), kHandshakeFrame.size(), &written, kWriteTimeoutMs);
-  return rc == kSuccess ? 0 : -1;
+  return rc.Ok() ? 0 : -1;
 }
 
 int DeviceLink::StartTransmitWorker() {
@@ -145,8 +145,7 @@ void DeviceLink::TransmitWorker() {
   // Takes in what has left the port since the last look; false once bytes have waited for the
   // stall limit without any of them moving.
   const auto look = [&](bool bytesWait) {
-    const int queued = serial_.GetOutputQueue();
-    const uint64_t inQueue = queued > 0 ? std::min<uint64_t>(accepted, queued) : 0;
+    const uint64_t inQueue = std::min<uint64_t>(accepted, serial_.GetOutputQueue().value_or(0));
     const Clock::time_point now = now_();
     if (accepted - inQueue > sent || (!bytesWait && inQueue == 0)) movedAt = now;
     sent = std::max(sent, accepted - inQueue);
@@ -185,16 +184,16 @@ void DeviceLink::TransmitWorker() {
     const uint32_t timeout =
         static_cast<uint32_t>(std::clamp<int64_t>(left.count(), 1, kWriteTimeoutMs));
     size_t written = 0;
-    const int rc = serial_.Write(chunk.data(), chunk.size(), &written, timeout);
+    const PortResult rc = serial_.Write(chunk.data(), chunk.size(), &written, timeout);
     if (trace != nullptr) trace->OnChunkWritten(chunk, rc);
     accepted += written;
     stagedFrom += std::min(written, chunk.size());
     const bool moving = look(true);
 
     lock.lock();
-    if (rc == kErrorDeviceGone || !moving) {
+    if (rc == PortError::kDeviceGone || !moving) {
       lost = true;
-      stalled = rc != kErrorDeviceGone;
+      stalled = rc != PortError::kDeviceGone;
       break;
     }
     // Only this worker's stop cuts the pause short: queued frames and the other workers' stops

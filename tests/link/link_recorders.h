@@ -145,7 +145,7 @@ class ChunkTrace : public LinkTrace, public Waitable {
   struct Chunk {
     Clock::time_point at;
     std::vector<uint8_t> bytes;
-    int result;
+    PortResult result;
   };
 
   // While holding, the transmit worker stays in the hook after each write until Release.
@@ -159,7 +159,7 @@ class ChunkTrace : public LinkTrace, public Waitable {
     Changed();
   }
 
-  void OnChunkWritten(std::span<const uint8_t> chunk, int result) override {
+  void OnChunkWritten(std::span<const uint8_t> chunk, PortResult result) override {
     std::unique_lock lock(mutex_);
     chunks_.push_back({Clock::now(), {chunk.begin(), chunk.end()}, result});
     written_ += chunk.size();
@@ -196,7 +196,7 @@ class ChunkTrace : public LinkTrace, public Waitable {
     return WaitFor([&] { return written_ >= bytes; });
   }
   // Until a write has ended with this result.
-  bool WaitForResult(int result) {
+  bool WaitForResult(PortResult result) {
     return WaitFor([&] {
       return std::any_of(chunks_.begin(), chunks_.end(),
                          [&](const Chunk& c) { return c.result == result; });
