@@ -18,7 +18,7 @@ DeviceLink& TheLink() {
 
 DeviceLink::DeviceLink() : ownPort_(std::make_unique<CSerial>()), serial_(*ownPort_) {}
 
-DeviceLink::DeviceLink(CSerial& port) : serial_(port) {}
+DeviceLink::DeviceLink(SerialPort& port) : serial_(port) {}
 
 DeviceLink::~DeviceLink() {
   Disconnect();

@@ -54,7 +54,7 @@ class DeviceLink : public CommandSink {
 
   DeviceLink();
   // Works on port, which must outlive the link (tests pass a scripted one).
-  explicit DeviceLink(CSerial& port);
+  explicit DeviceLink(SerialPort& port);
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
   // Stops every worker and closes the port.
@@ -69,7 +69,6 @@ class DeviceLink : public CommandSink {
   bool IsPortOpen() const { return serial_.IsOpen(); }
   // errno of the last OpenLink that failed to open its port (0 when it opened).
   int LastOpenError() const { return lastOpenError_; }
-  CSerial& Serial() { return serial_; }
 
   // Transmit half. Every operation returns 0, or -1 when nothing was queued: no open port,
   // no transmit worker (also once it has lost the device), or the bytes do not fit into the
@@ -169,8 +168,8 @@ class DeviceLink : public CommandSink {
   void FinishWorker(WorkerState& worker, Worker kind);
   void ReportLinkLostOnce(bool stalled = false);
 
-  std::unique_ptr<CSerial> ownPort_;
-  CSerial& serial_;
+  std::unique_ptr<SerialPort> ownPort_;
+  SerialPort& serial_;
   std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
 
   // The link lock: guards the transmit ring and the handshake write; wake_ (queued bytes or a

@@ -15,7 +15,7 @@
 
 namespace devlink::testing {
 
-class ScriptedPort : public CSerial {
+class ScriptedPort : public SerialPort {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -57,7 +57,7 @@ class ScriptedPort : public CSerial {
   }
 
   ProbeResult Probe(std::string_view) override { return {PortAvailability::kAvailable, 0}; }
-  PortResult Open(std::string_view, OpenMode) override {
+  PortResult Open(std::string_view) override {
     std::lock_guard lock(mutex_);
     open_ = true;
     return {};
@@ -97,7 +97,6 @@ class ScriptedPort : public CSerial {
     if (got != nullptr) *got = 0;
     return {};
   }
-  using CSerial::Write;
   PortResult Write(const void*, size_t length, size_t* written, uint32_t timeoutMs) override {
     std::unique_lock lock(mutex_);
     WriteStep step;
