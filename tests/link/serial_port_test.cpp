@@ -152,7 +152,7 @@ TEST_F(SerialPortTest, NonBlockingReadWithNothingThereReturnsAtOnce) {
   EXPECT_EQ(got, 0u);
   const uint8_t sent[] = {1, 2, 3};
   pty_.Write(sent);
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(pty_.AwaitInput(sizeof sent, 5000));
   EXPECT_EQ(serial_.Read(buffer, sizeof buffer, &got, 1000), PortError::kNone);
   EXPECT_EQ(got, 3u);
 }
