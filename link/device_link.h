@@ -37,6 +37,8 @@ class LinkTrace {
   virtual void OnChunkWritten(std::span<const uint8_t>, PortResult) {}
   // Each time the transmit worker's pause after a write is cut short.
   virtual void OnPauseWoken() {}
+  // After each read of the receive worker that brought bytes, once they are assembled.
+  virtual void OnBytesReceived(std::span<const uint8_t>) {}
   // As a worker's thread is about to end.
   virtual void OnWorkerStopped(Worker) {}
 };

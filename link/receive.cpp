@@ -59,6 +59,9 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
       const PortResult readRc = serial_.Read(bytes, sizeof bytes, &got, kReadTimeoutMs);
       for (size_t i = 0; i < got; ++i)
         ReceiveByte(bytes[i], owner);
+      if (LinkTrace* trace = trace_; trace != nullptr && got > 0) {
+        trace->OnBytesReceived({bytes, got});
+      }
       if (!readRc.Ok() && readRc != PortError::kTimeout && readRc != PortError::kCancelled) {
         lost = true;
       }

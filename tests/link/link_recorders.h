@@ -175,6 +175,12 @@ class ChunkTrace : public LinkTrace, public Waitable {
     std::lock_guard lock(mutex_);
     ++pauseWakes_;
   }
+  void OnBytesReceived(std::span<const uint8_t> bytes) override {
+    std::lock_guard lock(mutex_);
+    reads_.emplace_back(bytes.begin(), bytes.end());
+    received_ += bytes.size();
+    Changed();
+  }
   void OnWorkerStopped(Worker worker) override {
     std::lock_guard lock(mutex_);
     stopped_.push_back(worker);
@@ -206,6 +212,15 @@ class ChunkTrace : public LinkTrace, public Waitable {
     std::lock_guard lock(mutex_);
     return chunks_;
   }
+  // Until the receive worker has read and assembled this many bytes.
+  bool WaitForReceived(size_t bytes) {
+    return WaitFor([&] { return received_ >= bytes; });
+  }
+  // The receive worker's reads, each with its bytes.
+  std::vector<std::vector<uint8_t>> Reads() {
+    std::lock_guard lock(mutex_);
+    return reads_;
+  }
   std::vector<Worker> Stopped() {
     std::lock_guard lock(mutex_);
     return stopped_;
@@ -217,6 +232,8 @@ class ChunkTrace : public LinkTrace, public Waitable {
   int pauseWakes_ = 0;
   std::vector<Chunk> chunks_;
   size_t written_ = 0;
+  std::vector<std::vector<uint8_t>> reads_;
+  size_t received_ = 0;
   std::vector<Worker> stopped_;
 };
 
