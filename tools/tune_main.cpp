@@ -266,9 +266,9 @@ int Import(const std::string& filters, const std::string& channelName, const std
 // Counts the bytes the transmit worker has put on the line.
 class WriteCounter : public devlink::LinkTrace {
  public:
-  void OnChunkWritten(std::span<const uint8_t> chunk, int result) override {
+  void OnChunkWritten(std::span<const uint8_t> chunk, devlink::PortResult result) override {
     std::lock_guard lock(mutex_);
-    if (result == 0) {
+    if (result.Ok()) {
       written_ += chunk.size();
     } else {
       failed_ = true;
