@@ -182,6 +182,8 @@ PortResult CSerial::Open(std::string_view name, OpenMode mode) {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) return fail(errno);
+  // What came in before the open answers someone else: a pty keeps a closed port's input.
+  if (::tcflush(fd, TCIFLUSH) != 0) return fail(errno);
   occurredEvents_ = 0;
   eventMask_ = kEventRxChar | kEventBreak | kEventError;
   readMode_ = kReadNonBlocking;

@@ -123,7 +123,7 @@ class CSerial final : public SerialPort {
 
   ProbeResult Probe(std::string_view name) override;
   // Exclusive open (flock and TIOCEXCL), raw 8N1 without flow control, event mask 0xC1,
-  // non-blocking reads.
+  // non-blocking reads. Input that arrived before the open is dropped.
   PortResult Open(std::string_view name) override { return Open(name, OpenMode::kTimed); }
   PortResult Open(std::string_view name, OpenMode mode);
   PortResult Close() override;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -12,8 +13,10 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "devicesim/device_state.h"
 #include "devicesim/simulator.h"
 #include "link/device_link.h"
+#include "link/tuning_file.h"
 #include "params/shared_flags.h"
 #include "shell/control_bar.h"
 #include "shell/page_host.h"
@@ -97,6 +100,30 @@ TEST_F(EndToEnd, DisconnectGoesOffline) {
   // Connecting again finds the device again.
   Choose(cmd::kConnect);
   ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }));
+}
+
+// veltrano-tune closes the port with the device's answers to its block unread; the window's
+// next connect must not take them for the handshake reply.
+TEST_F(EndToEnd, FirstConnectAfterTheToolSentAFileGoesOnline) {
+  Choose(cmd::kDisconnect);
+  const std::string file = dir_.path() + "/factory.slv";
+  ASSERT_TRUE(devlink::WriteTuningFile(file, devicesim::DeviceState::FactoryBlock()).Ok());
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELTRANO_PORT_DIR"), QString::fromStdString(dir_.path()));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(VELTRANO_TUNE_PROGRAM),
+             {QStringLiteral("send"), QString::fromStdString(file)});
+  ASSERT_TRUE(tool.waitForFinished(-1));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+  QStringList shown;
+  Choose(cmd::kConnect);
+  ASSERT_TRUE(PumpUntil([&] {
+    if (shown.isEmpty() || shown.last() != window_->StatusText(0)) shown << window_->StatusText(0);
+    return window_->IsOnline();
+  })) << shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("串口1握手数据不正确")));
 }
 
 TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {
