@@ -1,5 +1,8 @@
 #include "app/connection.h"
 
+#include <algorithm>
+#include <string>
+
 #include "link/link_owner.h"
 
 namespace app {
@@ -30,7 +33,8 @@ void Connection::SetOnlineState(bool online) {
 }
 
 void Connection::StartScan(int firstPort) {
-  firstBusyPort_ = 0;
+  scanFaults_.clear();
+  scanFaultTexts_.clear();
   // A scan that is already running goes on; a second one never runs beside it.
   if (const uint64_t attempt = host_.StartScan(firstPort); attempt != 0) attempt_ = attempt;
 }
@@ -90,6 +94,17 @@ void Connection::OnUndelivered(int count) {
   host_.ShowStatus(undeliveredText_);
 }
 
+void Connection::NoteOpenFailure(int port, QString& text) {
+  const devlink::PortFault fault = devlink::PortFaultOf(openError_);
+  // Ports that do not exist are the scan's daily bread.
+  if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) return;
+  text = QString::fromStdString(devlink::DescribeOpenFailure(
+      "COM" + std::to_string(port), openError_, devlink::UdevRuleInstalled()));
+  if (std::find(scanFaults_.begin(), scanFaults_.end(), fault) != scanFaults_.end()) return;
+  scanFaults_.push_back(fault);
+  scanFaultTexts_ << text;
+}
+
 void Connection::OnStatus(int port, int status) {
   switch (status) {
     case devlink::kStatusTrying:
@@ -98,15 +113,8 @@ void Connection::OnStatus(int port, int status) {
     case devlink::kStatusBadReply: {
       online_ = false;
       QString text = StatusMessage(port, status);
-      if (status == devlink::kStatusOpenFailed && deniedPort_ == port) {
-        text += QStringLiteral(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
-      }
-      if (status == devlink::kStatusOpenFailed && busyPort_ == port) {
-        text += QStringLiteral(" (串口已被其他程序占用)");
-        if (firstBusyPort_ == 0) firstBusyPort_ = port;
-      }
-      deniedPort_ = 0;
-      busyPort_ = 0;
+      if (status == devlink::kStatusOpenFailed && failedPort_ == port) NoteOpenFailure(port, text);
+      failedPort_ = 0;
       // While waiting for the device after a loss, the tries are quiet.
       host_.ShowStatus(waiting_ ? waitingText_ : text);
       break;
@@ -124,9 +132,11 @@ void Connection::OnStatus(int port, int status) {
       SetOnlineState(false);
       if (waiting_) {
         host_.ShowStatus(waitingText_);
-      } else if (firstBusyPort_ != 0) {
-        // The lock tells why: say so rather than leave a bare "没有联机".
-        host_.ShowStatus(QStringLiteral("没有联机 (串口%1已被其他程序占用)").arg(firstBusyPort_));
+      } else if (!scanFaultTexts_.isEmpty()) {
+        // Ports that are there but could not be had tell why: say so rather than leave a bare
+        // "没有联机".
+        host_.ShowStatus(
+            QStringLiteral("没有联机 (%1)").arg(scanFaultTexts_.join(QStringLiteral("; "))));
       }
       break;
   }

@@ -2,7 +2,11 @@
 // The connection's state: the link's reports and the user's commands go in, the status texts
 // and what the link and the window must do come out. No window, no timer: the host does both.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <vector>
+
+#include "link/port_faults.h"
 
 namespace app {
 
@@ -46,8 +50,10 @@ class Connection {
 
   // What the link reported, for the attempt that is current.
   void OnStatus(int port, int status);
-  void OnAccessDenied(int port) { deniedPort_ = port; }
-  void OnPortInUse(int port) { busyPort_ = port; }
+  void OnOpenError(int port, int error) {
+    failedPort_ = port;
+    openError_ = error;
+  }
   void OnOutputStalled() { stalled_ = true; }
   void OnUndelivered(int count);
   void OnLinkLost();
@@ -60,6 +66,9 @@ class Connection {
  private:
   void StartScan(int firstPort);
   void StopWaiting();
+  // A failed open that is worth telling replaces the status text with why, and is kept for
+  // the scan's end.
+  void NoteOpenFailure(int port, QString& text);
   // The one way down: the attempt ends, the workers stop, the port closes.
   void EndAttempt();
 
@@ -67,11 +76,12 @@ class Connection {
   bool online_ = false;
   // The connection attempt whose reports are current; 0 when none is.
   uint64_t attempt_ = 0;
-  // Port whose open was refused for lack of permission, or that another program holds,
-  // until its status arrives; and the first held one of the current scan, for its end.
-  int deniedPort_ = 0;
-  int busyPort_ = 0;
-  int firstBusyPort_ = 0;
+  // The port whose open failed and its errno, until its status arrives; and for the scan's
+  // end, why ports could not be opened (the first port of each fault that is worth telling).
+  int failedPort_ = 0;
+  int openError_ = 0;
+  std::vector<devlink::PortFault> scanFaults_;
+  QStringList scanFaultTexts_;
   // The device stopped taking data, until the loss that follows.
   bool stalled_ = false;
   // The link was lost and the device is looked for again, quietly.

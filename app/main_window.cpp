@@ -290,12 +290,8 @@ void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& val
   ScheduleModifiedCheck();
 }
 
-void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
-  PostForAttempt(attempt, [this, port] { connection_.OnAccessDenied(port); });
-}
-
-void RingWnd_window::ReportPortInUse(uint64_t attempt, int port) {
-  PostForAttempt(attempt, [this, port] { connection_.OnPortInUse(port); });
+void RingWnd_window::ReportOpenError(uint64_t attempt, int port, int error) {
+  PostForAttempt(attempt, [this, port, error] { connection_.OnOpenError(port, error); });
 }
 
 void RingWnd_window::ReportOutputStalled(uint64_t attempt) {

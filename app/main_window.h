@@ -53,8 +53,7 @@ class RingWnd_window : public ui::Window,
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                    bool refresh) override;
   void ReportLinkLost(uint64_t attempt) override;
-  void ReportAccessDenied(uint64_t attempt, int port) override;
-  void ReportPortInUse(uint64_t attempt, int port) override;
+  void ReportOpenError(uint64_t attempt, int port, int error) override;
   void ReportOutputStalled(uint64_t attempt) override;
   void ReportUndelivered(uint64_t attempt, int count) override;
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "link/port_faults.h"
+
 namespace devlink {
 
 namespace {
@@ -27,18 +29,13 @@ std::optional<int> ComNumber(std::string_view name, bool lowerCaseToo) {
 }
 
 PortAvailability AvailabilityAfter(int error) {
-  switch (error) {
-    case 0:
+  switch (PortFaultOf(error)) {
+    case PortFault::kNone:
       return PortAvailability::kAvailable;
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
+    case PortFault::kMissing:
       return PortAvailability::kMissing;
-    case EWOULDBLOCK:
-    case EBUSY:
-    case EACCES:
-    case EPERM:
+    case PortFault::kNoAccess:
+    case PortFault::kInUse:
       return PortAvailability::kInUse;
     default:
       return PortAvailability::kFailed;

@@ -1,5 +1,4 @@
 // Port scan: COM1..COM9 in turn, each opened and asked for the device's handshake reply.
-#include <cerrno>
 #include <system_error>
 
 #include "link/device_link.h"
@@ -61,11 +60,8 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
     report(port, kStatusTrying);
     int status = kStatusOpenFailed;
     if (OpenLink(port) != 0) {
-      const int error = lastOpenError_;
-      if (owner != nullptr && (error == EACCES || error == EPERM)) {
-        owner->ReportAccessDenied(attempt, port);
-      } else if (owner != nullptr && (error == EWOULDBLOCK || error == EBUSY)) {
-        owner->ReportPortInUse(attempt, port);
+      if (const int error = lastOpenError_; owner != nullptr && error != 0) {
+        owner->ReportOpenError(attempt, port, error);
       }
     } else if (SetNonBlockingReads(1) != 0 || SendHandshake() != 0) {
       CloseLink();

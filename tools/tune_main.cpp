@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "eqfit/response_file.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
+#include "link/port_faults.h"
 #include "link/tuning_file.h"
 #include "params/filter_import.h"
 #include "params/names.h"
@@ -295,18 +297,26 @@ std::chrono::milliseconds LineTime(size_t bytes) {
   return std::chrono::milliseconds(100 + bytes * 1000 / kBytesPerSecond);
 }
 
-// Opens the port and asks for the handshake reply, as the program's scan does.
-bool FindDevice(devlink::DeviceLink& link, int port) {
-  if (link.OpenLink(port) != 0) return false;
-  if (link.SetNonBlockingReads(1) != 0 || link.SendHandshake() != 0) {
-    link.CloseLink();
-    return false;
+// Opens the port and asks for the handshake reply, as the program's scan does. Empty when the
+// device answered, else why not.
+std::string FindDevice(devlink::DeviceLink& link, int port) {
+  const std::string name = "COM" + std::to_string(port);
+  if (link.OpenLink(port) != 0) {
+    return devlink::DescribeOpenFailure(name, link.LastOpenError(), devlink::UdevRuleInstalled());
   }
-  // The device answers well within the scan's pause.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  if (link.ReadHandshakeReply() == 0) return true;
+  if (link.SetNonBlockingReads(1) == 0 && link.SendHandshake() == 0) {
+    // The device answers well within the scan's pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (link.ReadHandshakeReply() == 0) return {};
+  }
   link.CloseLink();
-  return false;
+  return name + " 上没有找到设备";
+}
+
+// Opening failures other than a missing port say more than "no device".
+bool WorthTelling(int error) {
+  const devlink::PortFault fault = devlink::PortFaultOf(error);
+  return fault != devlink::PortFault::kNone && fault != devlink::PortFault::kMissing;
 }
 
 int Send(const std::string& file, int port) {
@@ -315,12 +325,27 @@ int Send(const std::string& file, int port) {
   WriteCounter counter;
   link.SetTrace(&counter);
   int found = 0;
-  for (int p = port > 0 ? port : 1; p <= (port > 0 ? port : 9) && found == 0; ++p) {
-    if (FindDevice(link, p)) found = p;
-  }
-  if (found == 0) {
-    throw Refusal{port > 0 ? "COM" + std::to_string(port) + " 上没有找到设备"
-                           : "COM1～COM9 上都没有找到设备"};
+  if (port > 0) {
+    if (const std::string why = FindDevice(link, port); !why.empty()) throw Refusal{why};
+    found = port;
+  } else {
+    // The first port of each kind of failure that is worth telling, in the scan's order.
+    std::vector<devlink::PortFault> faults;
+    std::string told;
+    for (int p = 1; p <= 9 && found == 0; ++p) {
+      const std::string why = FindDevice(link, p);
+      if (why.empty()) {
+        found = p;
+        continue;
+      }
+      const int error = link.LastOpenError();
+      const devlink::PortFault fault = devlink::PortFaultOf(error);
+      if (!WorthTelling(error) || std::find(faults.begin(), faults.end(), fault) != faults.end())
+        continue;
+      faults.push_back(fault);
+      told += (told.empty() ? "" : "; ") + why;
+    }
+    if (found == 0) throw Refusal{told.empty() ? "COM1～COM9 上都没有找到设备" : told};
   }
   // The worker sends the start frame first, as on every connection.
   if (link.StartTransmitWorker() != 0 ||

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -87,14 +88,22 @@ TEST(Connection, ASecondConnectWhileScanningKeepsTheScanAndItsAttempt) {
   EXPECT_EQ(host.Take(), Calls({"scan 1", "scan 1"}));
   EXPECT_TRUE(c.IsCurrent(1));
   // The scan's end names a port another program holds, and a port the user may not open.
-  c.OnAccessDenied(2);
+  c.OnOpenError(2, EACCES);
   c.OnStatus(2, devlink::kStatusOpenFailed);
-  EXPECT_EQ(host.status,
-            QStringLiteral("打开串口2失败 (没有访问权限: 请把当前用户加入 dialout 组后重新登录)"));
-  c.OnPortInUse(4);
+  const QString denied = host.status;
+  EXPECT_TRUE(denied.startsWith(QStringLiteral("串口2没有访问权限: 请"))) << denied.toStdString();
+  EXPECT_TRUE(denied.contains(QStringLiteral("dialout"))) << denied.toStdString();
+  c.OnOpenError(3, ENOENT);
+  c.OnStatus(3, devlink::kStatusOpenFailed);
+  EXPECT_EQ(host.status, QStringLiteral("打开串口3失败"));
+  c.OnOpenError(4, EBUSY);
   c.OnStatus(4, devlink::kStatusOpenFailed);
+  EXPECT_EQ(host.status, QStringLiteral("串口4已被其他程序占用"));
+  // Only the first port of each fault is named.
+  c.OnOpenError(5, EWOULDBLOCK);
+  c.OnStatus(5, devlink::kStatusOpenFailed);
   c.OnStatus(10, devlink::kStatusScanOver);
-  EXPECT_EQ(host.status, QStringLiteral("没有联机 (串口4已被其他程序占用)"));
+  EXPECT_EQ(host.status, QStringLiteral("没有联机 (%1; 串口4已被其他程序占用)").arg(denied));
   EXPECT_EQ(host.Take(), Calls({"stop", "offline"}));
 }
 

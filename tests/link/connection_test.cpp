@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -147,7 +148,9 @@ TEST_F(ConnectionTest, PortHeldByAnotherProgramIsReportedAsInUse) {
   const auto steps = Steps(recorder_.Statuses());
   ASSERT_GE(steps.size(), 4u);
   EXPECT_EQ(steps[3], (Step{2, kStatusOpenFailed}));
-  EXPECT_EQ(recorder_.PortsInUse(), std::vector<int>{2});
+  // Every other port is missing.
+  for (const Recorder::OpenError& e : recorder_.OpenErrors())
+    EXPECT_EQ(e.error, e.port == 2 ? EWOULDBLOCK : ENOENT) << e.port;
   ::close(other);
 }
 

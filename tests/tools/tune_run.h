@@ -3,6 +3,8 @@
 // a tuning file to run it on.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,8 +24,16 @@ struct ToolRun {
   QString err;
 };
 
-inline ToolRun RunTune(const QStringList& args, const QString& portDir = {}) {
+// asUser: as root, the tool runs as nobody, so that file modes hold for it as for a user.
+inline ToolRun RunTune(const QStringList& args, const QString& portDir = {}, bool asUser = false) {
   QProcess p;
+  if (asUser && ::geteuid() == 0) {
+    p.setChildProcessModifier([] {
+      constexpr uid_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
+    });
+  }
   if (!portDir.isEmpty()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);

@@ -21,6 +21,8 @@
 #include "devicesim/simulator.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
+#include "tests/support/port_faults.h"
+#include "tests/support/pty_port.h"
 #include "tests/tools/tune_run.h"
 
 namespace {
@@ -210,6 +212,49 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
         << c.name << ": " << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << c.name;
     EXPECT_FALSE(QFile::exists(out)) << c.name;
+  }
+}
+
+// A port that is there but cannot be had is named with the reason, whether it was chosen or
+// found by the scan; the scan then says so instead of "no device".
+TEST_F(TuneTool, SendSaysWhyThePortCouldNotBeHad) {
+  using testsupport::PortFaultCase;
+  // Root runs the tool as another user to be refused: it must reach the file and the folder.
+  ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+  ASSERT_EQ(::chmod(factory_.toLocal8Bit().constData(), 0644), 0);
+  struct Case {
+    const char* name;
+    PortFaultCase fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no permission", PortFaultCase::kNoPermission, "串口1没有访问权限: 请"},
+      {"held by another program", PortFaultCase::kHeldByAnother, "串口1已被其他程序占用"},
+      {"missing", PortFaultCase::kMissing, "串口1不存在"},
+      {"a folder", PortFaultCase::kFolder, "串口1不是串口设备"},
+  };
+  for (const Case& c : cases) {
+    devlink::testing::PortDir ports;
+    ASSERT_EQ(::chmod(ports.path().c_str(), 0755), 0);
+    testsupport::FaultyPort port(ports.path(), c.fault);
+    const QString dir = QString::fromStdString(ports.path());
+    const bool asUser = c.fault == PortFaultCase::kNoPermission;
+    const ToolRun chosen = RunTune(
+        {QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("COM1")}, dir,
+        asUser);
+    EXPECT_EQ(chosen.exitCode, 1) << c.name;
+    EXPECT_TRUE(chosen.err.contains(QString::fromUtf8(c.message)))
+        << c.name << ": " << chosen.err.toStdString();
+    const ToolRun scanned = RunTune({QStringLiteral("send"), factory_}, dir, asUser);
+    EXPECT_EQ(scanned.exitCode, 1) << c.name;
+    if (c.fault == PortFaultCase::kMissing) {
+      EXPECT_TRUE(scanned.err.contains(QStringLiteral("COM1～COM9 上都没有找到设备")))
+          << scanned.err.toStdString();
+    } else {
+      EXPECT_TRUE(scanned.err.contains(QString::fromUtf8(c.message)))
+          << c.name << ": " << scanned.err.toStdString();
+      EXPECT_FALSE(scanned.err.contains(QStringLiteral("没有找到设备"))) << c.name;
+    }
   }
 }
 
