@@ -21,6 +21,10 @@ enum LinkStatus : int {
   kStatusScanOver = 7,
 };
 
+// The port number of reports about a network port the scan was given: the owner knows its
+// address. COMn is reported as n.
+constexpr int kNetworkPort = 0;
+
 // What the link reports to the main window. Called on worker threads; an implementation must
 // hand the report over without waiting for the UI thread. Every report carries the connection
 // attempt it belongs to, so that a late report of an attempt that has ended can be dropped.

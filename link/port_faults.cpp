@@ -31,6 +31,31 @@ PortFault PortFaultOf(int error) {
   }
 }
 
+PortFault PortFaultOf(std::string_view name, int error) {
+  if (!IsNetworkPortName(name)) return PortFaultOf(error);
+  switch (error) {
+    case 0:
+      return PortFault::kNone;
+    case ENOENT:
+      return PortFault::kUnknownHost;
+    case ECONNREFUSED:
+      return PortFault::kRefused;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+    case EADDRNOTAVAIL:
+      return PortFault::kUnreachable;
+    case ETIMEDOUT:
+      return PortFault::kTimedOut;
+    case EPROTO:
+      return PortFault::kNotRfc2217;
+    case ECONNRESET:
+      return PortFault::kClosedByServer;
+    default:
+      return PortFault::kOther;
+  }
+}
+
 bool UdevRuleInstalled() {
   std::error_code ignored;
   for (const char* path :
@@ -47,7 +72,7 @@ std::string PortLabel(std::string_view name) {
 
 std::string DescribeOpenFailure(std::string_view name, int error, bool udevRule) {
   const std::string port = PortLabel(name);
-  switch (PortFaultOf(error)) {
+  switch (PortFaultOf(name, error)) {
     case PortFault::kNone:
       return "打开" + port + "失败";
     case PortFault::kMissing:
@@ -60,6 +85,18 @@ std::string DescribeOpenFailure(std::string_view name, int error, bool udevRule)
       return port + "已被其他程序占用";
     case PortFault::kNotASerialPort:
       return port + "不是串口设备";
+    case PortFault::kUnknownHost:
+      return "无法解析 " + port + " 中的主机名: 请检查地址";
+    case PortFault::kRefused:
+      return port + " 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行";
+    case PortFault::kUnreachable:
+      return "无法到达 " + port + ": 请检查网络连接";
+    case PortFault::kTimedOut:
+      return "连接 " + port + " 超时: 请检查地址和网络连接";
+    case PortFault::kNotRfc2217:
+      return port + " 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 socket://";
+    case PortFault::kClosedByServer:
+      return port + " 断开了连接: 串口服务器上的串口可能正被其他程序使用";
     case PortFault::kOther:
       break;
   }

@@ -35,5 +35,29 @@ TEST(PortFaults, EachFailedOpenIsToldWithThePortAndWhatToDo) {
   }
 }
 
+TEST(PortFaults, ANetworkPortIsNamedByItsAddress) {
+  struct Case {
+    int error;
+    PortFault fault;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOENT, PortFault::kUnknownHost, "无法解析 rfc2217://rack:4001 中的主机名: 请检查地址"},
+      {ECONNREFUSED, PortFault::kRefused,
+       "rfc2217://rack:4001 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行"},
+      {EHOSTUNREACH, PortFault::kUnreachable, "无法到达 rfc2217://rack:4001: 请检查网络连接"},
+      {ETIMEDOUT, PortFault::kTimedOut, "连接 rfc2217://rack:4001 超时: 请检查地址和网络连接"},
+      {EPROTO, PortFault::kNotRfc2217,
+       "rfc2217://rack:4001 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 "
+       "socket://"},
+      {ECONNRESET, PortFault::kClosedByServer,
+       "rfc2217://rack:4001 断开了连接: 串口服务器上的串口可能正被其他程序使用"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PortFaultOf("rfc2217://rack:4001", c.error), c.fault) << c.error;
+    EXPECT_EQ(DescribeOpenFailure("rfc2217://rack:4001", c.error, false), c.text) << c.error;
+  }
+}
+
 }  // namespace
 }  // namespace devlink
