@@ -9,19 +9,27 @@ namespace app {
 
 namespace {
 
-QString StatusMessage(int port, int status) {
-  switch (status) {
-    case devlink::kStatusTrying:
-      return QStringLiteral("尝试串口%1连接到效果器").arg(port);
-    case devlink::kStatusOpenFailed:
-      return QStringLiteral("打开串口%1失败").arg(port);
-    case devlink::kStatusHandshakeWriteFailed:
-      return QStringLiteral("串口%1发送握手信息失败").arg(port);
-    case devlink::kStatusBadReply:
-      return QStringLiteral("串口%1握手数据不正确").arg(port);
-    default:
-      return {};
+// The scan's texts for a serial port (with its number) and for a network port (its address).
+struct StatusText {
+  int status;
+  const char* serial;
+  const char* network;
+};
+constexpr StatusText kStatusTexts[] = {
+    {devlink::kStatusTrying, "尝试串口%1连接到效果器", "尝试通过 %1 连接到效果器"},
+    {devlink::kStatusOpenFailed, "打开串口%1失败", "连接 %1 失败"},
+    {devlink::kStatusHandshakeWriteFailed, "串口%1发送握手信息失败", "向 %1 发送握手信息失败"},
+    {devlink::kStatusBadReply, "串口%1握手数据不正确",
+     "%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1)"},
+};
+
+QString StatusMessage(int port, const QString& name, int status) {
+  for (const StatusText& t : kStatusTexts) {
+    if (t.status != status) continue;
+    return port == devlink::kNetworkPort ? QString::fromUtf8(t.network).arg(name)
+                                         : QString::fromUtf8(t.serial).arg(port);
   }
+  return {};
 }
 
 }  // namespace
@@ -32,11 +40,18 @@ void Connection::SetOnlineState(bool online) {
   host_.ShowStatus(online ? QStringLiteral("联机成功") : QStringLiteral("没有联机"));
 }
 
-void Connection::StartScan(int firstPort) {
+void Connection::StartScan(const QString& firstPort) {
+  // A scan that is already running goes on; a second one never runs beside it.
+  const uint64_t attempt = host_.StartScan(firstPort);
+  if (attempt == 0) return;
+  attempt_ = attempt;
+  scanPort_ = firstPort;
   scanFaults_.clear();
   scanFaultTexts_.clear();
-  // A scan that is already running goes on; a second one never runs beside it.
-  if (const uint64_t attempt = host_.StartScan(firstPort); attempt != 0) attempt_ = attempt;
+}
+
+QString Connection::PortName(int port) const {
+  return port == devlink::kNetworkPort ? scanPort_ : QStringLiteral("COM%1").arg(port);
 }
 
 void Connection::EndAttempt() {
@@ -55,7 +70,19 @@ void Connection::StopWaiting() {
 void Connection::Connect() {
   // A quiet scan that is running goes on as the user's own.
   StopWaiting();
-  StartScan(1);
+  StartScan(chosenPort_);
+}
+
+void Connection::ConnectTo(const QString& port) {
+  chosenPort_ = lastPort_ = port;
+  StopWaiting();
+  // Whatever runs was looking elsewhere.
+  if (attempt_ != 0) {
+    const bool wasOnline = online_;
+    EndAttempt();
+    if (wasOnline) SetOnlineState(false);
+  }
+  StartScan(port);
 }
 
 void Connection::Disconnect() {
@@ -95,12 +122,23 @@ void Connection::OnUndelivered(int count) {
 }
 
 void Connection::NoteOpenFailure(int port, QString& text) {
-  const devlink::PortFault fault = devlink::PortFaultOf(openError_);
-  // Ports that do not exist are the scan's daily bread.
-  if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) return;
-  text = QString::fromStdString(devlink::DescribeOpenFailure(
-      "COM" + std::to_string(port), openError_, devlink::UdevRuleInstalled()));
-  if (std::find(scanFaults_.begin(), scanFaults_.end(), fault) != scanFaults_.end()) return;
+  const std::string name = PortName(port).toStdString();
+  const devlink::PortFault fault = devlink::PortFaultOf(name, openError_);
+  // Serial ports that do not exist are the scan's daily bread.
+  if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) {
+    if (port == devlink::kNetworkPort) NoteForScanEnd(devlink::PortFault::kNone, text);
+    return;
+  }
+  text = QString::fromStdString(
+      devlink::DescribeOpenFailure(name, openError_, devlink::UdevRuleInstalled()));
+  NoteForScanEnd(fault, text);
+}
+
+void Connection::NoteForScanEnd(devlink::PortFault fault, const QString& text) {
+  if (fault != devlink::PortFault::kNone &&
+      std::find(scanFaults_.begin(), scanFaults_.end(), fault) != scanFaults_.end()) {
+    return;
+  }
   scanFaults_.push_back(fault);
   scanFaultTexts_ << text;
 }
@@ -112,18 +150,23 @@ void Connection::OnStatus(int port, int status) {
     case devlink::kStatusHandshakeWriteFailed:
     case devlink::kStatusBadReply: {
       online_ = false;
-      QString text = StatusMessage(port, status);
-      if (status == devlink::kStatusOpenFailed && failedPort_ == port) NoteOpenFailure(port, text);
-      failedPort_ = 0;
+      QString text = StatusMessage(port, PortName(port), status);
+      if (status == devlink::kStatusOpenFailed && failedPort_ == port) {
+        NoteOpenFailure(port, text);
+      } else if (port == devlink::kNetworkPort && status != devlink::kStatusTrying) {
+        // The one port of a network scan: its end keeps why the device did not answer.
+        NoteForScanEnd(devlink::PortFault::kNone, text);
+      }
+      failedPort_ = kNoPort;
       // While waiting for the device after a loss, the tries are quiet.
       host_.ShowStatus(waiting_ ? waitingText_ : text);
       break;
     }
     case devlink::kStatusFound:
       StopWaiting();
-      lastPort_ = port;
+      lastPort_ = PortName(port);
       host_.StartWorkers();
-      host_.ShowPort(port);
+      host_.ShowPort(lastPort_);
       SetOnlineState(true);
       host_.LinkUp();
       break;

@@ -27,7 +27,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   CLI::App app{"Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器", "veltrano"};
   app.set_version_flag("--version", "veltrano " VELTRANO_VERSION);
   app.add_option("--port", options.port,
-                 "先尝试这个串口: COMn (n = 1..10) 或设备文件, 例如 /dev/ttyUSB0");
+                 "先尝试这个串口: COMn (n = 1..10) 或设备文件, 例如 /dev/ttyUSB0; "
+                 "或网络上的串口: socket://主机:端口, rfc2217://主机:端口");
   app.add_flag("--verbose", options.verbose, "在标准错误输出上记录被拒收的设备数据");
   try {
     app.parse(argc, argv);
@@ -36,8 +37,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     return status == 0 ? 0 : kExitMisuse;
   }
   if (!options.port.empty()) {
-    std::string why;
-    if (PortNumberOf(options.port, &why) == 0) {
+    if (const std::string why = PortProblem(options.port); !why.empty()) {
       err << "veltrano: --port " << options.port << ": " << why << '\n';
       return kExitMisuse;
     }
@@ -45,11 +45,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   return std::nullopt;
 }
 
-int PortNumberOf(const std::string& port, std::string* error) {
-  const int n = devlink::ComNumberOf(port);
-  if (n > 0) return n;
-  if (error) *error = "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件)";
-  return 0;
+std::string PortProblem(const std::string& port) {
+  if (devlink::IsUsablePortName(port)) return {};
+  if (devlink::IsNetworkPortName(port)) {
+    return "不是有效的网络地址 (socket://主机:端口 或 rfc2217://主机:端口, 端口为 1～65535, "
+           "IPv6 地址放在方括号中)";
+  }
+  return "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), "
+         "也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)";
 }
 
 std::string MissingDisplay() {

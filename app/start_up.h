@@ -10,7 +10,8 @@ class QCoreApplication;
 namespace startup {
 
 struct Options {
-  // The port to try first: COMn or a device path; empty for the usual order.
+  // The port to try first: COMn, a device path or a network address; empty for the usual
+  // order (or the port chosen last time).
   std::string port;
   bool verbose = false;
 };
@@ -20,9 +21,9 @@ struct Options {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err);
 
-// The COMn (1..10) that --port names, itself or as the device file it resolves to; 0 and the
-// reason in error when it names none of them.
-int PortNumberOf(const std::string& port, std::string* error);
+// Why port cannot be connected to: it is neither one of COM1..COM10 (itself or as the device
+// file it resolves to) nor a network address. Empty when it can.
+std::string PortProblem(const std::string& port);
 
 // Why the window cannot be shown on this machine (no display to talk to); empty when it can.
 std::string MissingDisplay();

@@ -51,6 +51,11 @@ class Dialogs {
       const FilterImportPreview& /*preview*/) {
     return std::nullopt;
   }
+  // A line of text, with "确定" and "取消": the text, or none when the user cancelled.
+  virtual std::optional<QString> AskText(QWidget* /*parent*/, const QString& /*title*/,
+                                         const QString& /*label*/, const QString& /*text*/) {
+    return std::nullopt;
+  }
 };
 
 // The real dialogs (QMessageBox, QFileDialog) with Chinese buttons.
@@ -65,6 +70,8 @@ class QtDialogs : public Dialogs {
   QString GetSaveFileName(QWidget* parent, const FileRequest& request) override;
   std::optional<FilterImportChoice> AskFilterImport(QWidget* parent, const QStringList& channels,
                                                     const FilterImportPreview& preview) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 };
 
 // For programs that run without a person: every question is answered no (or with its first

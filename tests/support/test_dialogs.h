@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "ui/dialogs.h"
 
@@ -24,6 +25,9 @@ class TestDialogs : public ui::Dialogs {
   QStringList importChannels;
   QStringList importShown;
   QString importRefusal;
+  // The text line: what the user types (none: cancelled), and what it was shown with.
+  std::optional<QString> textAnswer;
+  QString textShown;
 
   bool AskYesNo(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;
@@ -57,6 +61,12 @@ class TestDialogs : public ui::Dialogs {
     importShown = preview(importChoice.path, importChoice.channel, &importRefusal);
     if (!importConfirmed || !importRefusal.isEmpty()) return std::nullopt;
     return importChoice;
+  }
+  std::optional<QString> AskText(QWidget*, const QString& title, const QString& label,
+                                 const QString& text) override {
+    asked << title + QLatin1Char('|') + label;
+    textShown = text;
+    return textAnswer;
   }
 };
 
