@@ -299,10 +299,9 @@ std::chrono::milliseconds LineTime(size_t bytes) {
 
 // Opens the port and asks for the handshake reply, as the program's scan does. Empty when the
 // device answered, else why not.
-std::string FindDevice(devlink::DeviceLink& link, int port) {
-  const std::string name = "COM" + std::to_string(port);
+std::string FindDevice(devlink::DeviceLink& link, const std::string& port) {
   if (link.OpenLink(port) != 0) {
-    return devlink::DescribeOpenFailure(name, link.LastOpenError(), devlink::UdevRuleInstalled());
+    return devlink::DescribeOpenFailure(port, link.LastOpenError(), devlink::UdevRuleInstalled());
   }
   if (link.SetNonBlockingReads(1) == 0 && link.SendHandshake() == 0) {
     // The device answers well within the scan's pause.
@@ -310,48 +309,30 @@ std::string FindDevice(devlink::DeviceLink& link, int port) {
     if (link.ReadHandshakeReply() == 0) return {};
   }
   link.CloseLink();
-  return name + " 上没有找到设备";
+  return port + " 上没有找到设备";
 }
 
-// Opening failures other than a missing port say more than "no device".
-bool WorthTelling(int error) {
-  const devlink::PortFault fault = devlink::PortFaultOf(error);
+// Opening failures other than a missing serial port say more than "no device".
+bool WorthTelling(const std::string& port, int error) {
+  const devlink::PortFault fault = devlink::PortFaultOf(port, error);
   return fault != devlink::PortFault::kNone && fault != devlink::PortFault::kMissing;
 }
 
-int Send(const std::string& file, int port) {
-  const devlink::FullStateBlock block = ReadBlock(file);
-  devlink::DeviceLink link;
-  WriteCounter counter;
-  link.SetTrace(&counter);
-  int found = 0;
-  if (port > 0) {
-    if (const std::string why = FindDevice(link, port); !why.empty()) throw Refusal{why};
-    found = port;
-  } else {
-    // The first port of each kind of failure that is worth telling, in the scan's order.
-    std::vector<devlink::PortFault> faults;
-    std::string told;
-    for (int p = 1; p <= 9 && found == 0; ++p) {
-      const std::string why = FindDevice(link, p);
-      if (why.empty()) {
-        found = p;
-        continue;
-      }
-      const int error = link.LastOpenError();
-      const devlink::PortFault fault = devlink::PortFaultOf(error);
-      if (!WorthTelling(error) || std::find(faults.begin(), faults.end(), fault) != faults.end())
-        continue;
-      faults.push_back(fault);
-      told += (told.empty() ? "" : "; ") + why;
-    }
-    if (found == 0) throw Refusal{told.empty() ? "COM1～COM9 上都没有找到设备" : told};
-  }
+// What became of the block for one port: sent, or why not in one line that names the port.
+struct SendResult {
+  std::string port;
+  bool sent = false;
+  std::string message;
+};
+
+// The block to the device found on link's open port.
+SendResult Deliver(devlink::DeviceLink& link, WriteCounter& counter,
+                   const devlink::FullStateBlock& block, const std::string& port) {
   // The worker sends the start frame first, as on every connection.
   if (link.StartTransmitWorker() != 0 ||
       devlink::SendFullStateBlock(link, block.data(), block.size()) != 0) {
     link.Disconnect();
-    throw Refusal{"COM" + std::to_string(found) + ": 无法发送调音数据"};
+    return {port, false, port + ": 无法发送调音数据"};
   }
   const bool ok =
       counter.WaitFor(devlink::kStartFrame.size() + block.size(), std::chrono::milliseconds(10000));
@@ -359,20 +340,83 @@ int Send(const std::string& file, int port) {
   // what is there; the line time of the whole block is far more than the last chunk needs.
   if (ok) std::this_thread::sleep_for(LineTime(devlink::kStartFrame.size() + block.size()));
   link.Disconnect();
-  link.SetTrace(nullptr);
-  if (!ok) throw Refusal{"COM" + std::to_string(found) + ": 调音数据没有完整发送到设备"};
-  std::cout << "COM" << found << ": 已发送 " << block.size() << " 字节\n";
-  return 0;
+  if (!ok) return {port, false, port + ": 调音数据没有完整发送到设备"};
+  return {port, true, port + ": 已发送 " + std::to_string(block.size()) + " 字节"};
 }
 
-int PortNumber(const std::string& text) {
-  std::string digits = text;
-  if (digits.size() > 3 && (digits.compare(0, 3, "COM") == 0 || digits.compare(0, 3, "com") == 0))
-    digits = digits.substr(3);
-  int n = 0;
-  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc{} || ptr != digits.data() + digits.size() || n < 1 || n > 10) return -1;
-  return n;
+// To the device on the port named: COMn, a device file or a network address.
+SendResult SendTo(const devlink::FullStateBlock& block, const std::string& port) {
+  devlink::DeviceLink link;
+  WriteCounter counter;
+  link.SetTrace(&counter);
+  if (std::string why = FindDevice(link, port); !why.empty()) return {port, false, why};
+  SendResult result = Deliver(link, counter, block, port);
+  link.SetTrace(nullptr);
+  return result;
+}
+
+// To the device the scan finds on COM1..COM9. A scan that finds none names the ports that are
+// there but could not be had, the first of each kind of failure, instead of "no device".
+SendResult SendToScanned(const devlink::FullStateBlock& block) {
+  devlink::DeviceLink link;
+  WriteCounter counter;
+  link.SetTrace(&counter);
+  std::vector<devlink::PortFault> faults;
+  std::string told;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string port = "COM" + std::to_string(n);
+    const std::string why = FindDevice(link, port);
+    if (why.empty()) {
+      SendResult result = Deliver(link, counter, block, port);
+      link.SetTrace(nullptr);
+      return result;
+    }
+    const int error = link.LastOpenError();
+    const devlink::PortFault fault = devlink::PortFaultOf(port, error);
+    if (!WorthTelling(port, error) ||
+        std::find(faults.begin(), faults.end(), fault) != faults.end())
+      continue;
+    faults.push_back(fault);
+    told += (told.empty() ? "" : "; ") + why;
+  }
+  link.SetTrace(nullptr);
+  return {"COM1～COM9", false, told.empty() ? "COM1～COM9 上都没有找到设备" : told};
+}
+
+// Every port at once, each on a link of its own; the results in the order the ports were given.
+// Exit status 1 when any of them failed.
+int Send(const std::string& file, const std::vector<std::string>& ports, bool json) {
+  const devlink::FullStateBlock block = ReadBlock(file);
+  std::vector<SendResult> results(std::max<size_t>(ports.size(), 1));
+  if (ports.empty()) {
+    results[0] = SendToScanned(block);
+  } else {
+    std::vector<std::thread> sends;
+    for (size_t i = 0; i < ports.size(); ++i)
+      sends.emplace_back([&, i] { results[i] = SendTo(block, ports[i]); });
+    for (std::thread& t : sends)
+      t.join();
+  }
+  bool allSent = true;
+  nlohmann::json out = nlohmann::json::array();
+  for (const SendResult& r : results) {
+    allSent = allSent && r.sent;
+    if (json) {
+      nlohmann::json row = {{"port", r.port}, {"sent", r.sent}};
+      if (r.sent) {
+        row["bytes"] = block.size();
+      } else {
+        row["error"] = r.message;
+      }
+      out.push_back(std::move(row));
+    } else if (r.sent) {
+      std::cout << r.message << '\n';
+    } else {
+      std::cerr << "veltrano-tune: " << r.message << '\n';
+    }
+  }
+  if (json) std::cout << out.dump(2) << '\n';
+  return allSent ? 0 : kExitRefused;
 }
 
 // ---- autoeq: a channel's peaking bands fitted to a room measurement ----
@@ -490,7 +534,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "veltrano-tune 1.2");
 
   bool json = false;
-  std::string file, second, output, filters, channel, port;
+  std::string file, second, output, filters, channel;
+  std::vector<std::string> ports;
   std::vector<std::string> assignments;
 
   CLI::App* show = app.add_subcommand("show", "List every parameter with its value");
@@ -525,7 +570,19 @@ int main(int argc, char** argv) {
 
   CLI::App* send = app.add_subcommand("send", "Find the device and send it a tuning file");
   send->add_option("FILE", file, "Tuning file")->required();
-  send->add_option("--port", port, "COMn (1..10); without it COM1..COM9 are tried");
+  send->add_option("--port", ports,
+                   "COMn (1..10), a device file of one, socket://HOST:PORT or "
+                   "rfc2217://HOST:PORT; once per device, each gets the file; without it "
+                   "COM1..COM9 are tried")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return devlink::IsUsablePortName(s)
+                       ? std::string()
+                       : "expected COMn (n = 1..10), a device file of one, socket://HOST:PORT "
+                         "or rfc2217://HOST:PORT";
+          },
+          "PORT"));
+  send->add_flag("--json", json, "Write the result for each port as JSON");
 
   AutoEqOptions autoeqOptions;
   CLI::App* autoeq = AddAutoEqCommand(app, autoeqOptions);
@@ -542,17 +599,7 @@ int main(int argc, char** argv) {
     if (*diff) return Diff(file, second, json);
     if (*set) return Set(file, assignments, output);
     if (*import) return Import(filters, channel, file, output);
-    if (*send) {
-      int n = 0;
-      if (!port.empty()) {
-        n = PortNumber(port);
-        if (n < 0) {
-          std::cerr << "--port: expected COMn with n = 1..10\n" << send->help();
-          return kExitMisuse;
-        }
-      }
-      return Send(file, n);
-    }
+    if (*send) return Send(file, ports, json);
     if (*autoeq) return AutoEq(autoeqOptions);
   } catch (const Refusal& r) {
     std::cerr << "veltrano-tune: " << r.message << '\n';

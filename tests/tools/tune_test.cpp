@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "devicesim/device_state.h"
@@ -23,6 +24,7 @@
 #include "params/names.h"
 #include "tests/support/port_faults.h"
 #include "tests/support/pty_port.h"
+#include "tests/support/tcp_server.h"
 #include "tests/tools/tune_run.h"
 
 namespace {
@@ -258,6 +260,30 @@ TEST_F(TuneTool, SendSaysWhyThePortCouldNotBeHad) {
   }
 }
 
+// Across the network: a server that refuses, and one that takes the connection and says
+// nothing, in both kinds of address.
+TEST_F(TuneTool, SendSaysWhyANetworkPortDidNotAnswer) {
+  testsupport::TcpListener silent;
+  const std::string refusing = "127.0.0.1:" + std::to_string(testsupport::RefusingPort());
+  struct Case {
+    std::string port;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"socket://" + refusing, "socket://" + refusing + " 拒绝连接: 请检查地址和端口"},
+      {"rfc2217://" + refusing, "rfc2217://" + refusing + " 拒绝连接"},
+      {silent.Address("socket"), silent.Address("socket") + " 上没有找到设备"},
+      {silent.Address("rfc2217"), silent.Address("rfc2217") + " 没有按 RFC 2217 应答"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = RunTune({QStringLiteral("send"), factory_, QStringLiteral("--port"),
+                               QString::fromStdString(c.port)});
+    EXPECT_EQ(r.exitCode, 1) << c.port;
+    EXPECT_TRUE(r.err.contains(QString::fromStdString(c.message)))
+        << c.port << ": " << r.err.toStdString();
+  }
+}
+
 // -o follows a link only where the kernel would: not another user's in a sticky folder.
 TEST_F(TuneTool, OutputThroughALinkPlantedInASharedFolderIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
@@ -364,5 +390,60 @@ TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Bool(),
                          [](const auto& row) { return row.param ? "Given" : "Scanned"; });
+
+// Several devices at once: each port's result in a line (and in JSON), status 1 when any failed.
+TEST_F(TuneTool, SendGoesToEveryPortGivenAndReportsEach) {
+  const QString ports = Path(QStringLiteral("ports"));
+  std::filesystem::create_directories(ports.toStdString());
+  std::vector<std::unique_ptr<devicesim::Simulator>> devices;
+  for (int com : {1, 3}) {
+    devicesim::SimulatorOptions options;
+    options.portDir = ports.toStdString();
+    options.com = com;
+    devices.push_back(std::make_unique<devicesim::Simulator>(options));
+    ASSERT_TRUE(devices.back()->Start());
+  }
+  const auto got = [](const devicesim::Simulator& sim) {
+    return sim
+        .WaitForFrame(
+            [](const devicesim::ReceivedFrame& f) {
+              return f.kind == devicesim::FrameKind::kFullState;
+            },
+            std::chrono::seconds(10))
+        .has_value();
+  };
+  const QString port = QStringLiteral("--port");
+  const ToolRun both = RunTune({QStringLiteral("send"), factory_, port, QStringLiteral("COM3"),
+                                port, QStringLiteral("COM1")},
+                               ports);
+  EXPECT_EQ(both.exitCode, 0) << both.err.toStdString();
+  EXPECT_EQ(both.out, "COM3: 已发送 526 字节\nCOM1: 已发送 526 字节\n");
+  EXPECT_TRUE(got(*devices[0]));
+  EXPECT_TRUE(got(*devices[1]));
+
+  // One of them is missing: the other still gets the file.
+  devices[1].reset();
+  const ToolRun one = RunTune({QStringLiteral("send"), factory_, port, QStringLiteral("COM1"), port,
+                               QStringLiteral("COM3")},
+                              ports);
+  EXPECT_EQ(one.exitCode, 1);
+  EXPECT_EQ(one.out, "COM1: 已发送 526 字节\n");
+  EXPECT_EQ(one.err, QStringLiteral("veltrano-tune: 串口3不存在\n"));
+
+  const ToolRun json = RunTune({QStringLiteral("send"), factory_, port, QStringLiteral("COM3"),
+                                port, QStringLiteral("COM1"), QStringLiteral("--json")},
+                               ports);
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_TRUE(json.err.isEmpty()) << json.err.toStdString();
+  const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toObject(),
+            (QJsonObject{{QStringLiteral("port"), QStringLiteral("COM3")},
+                         {QStringLiteral("sent"), false},
+                         {QStringLiteral("error"), QStringLiteral("串口3不存在")}}));
+  EXPECT_EQ(rows[1].toObject(), (QJsonObject{{QStringLiteral("port"), QStringLiteral("COM1")},
+                                             {QStringLiteral("sent"), true},
+                                             {QStringLiteral("bytes"), 526}}));
+}
 
 }  // namespace
