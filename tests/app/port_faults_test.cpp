@@ -9,6 +9,7 @@
 #include "tests/app/simulated_device.h"
 #include "tests/support/port_faults.h"
 #include "tests/support/pty_port.h"
+#include "tests/support/tcp_server.h"
 #include "tests/support/test_dialogs.h"
 
 namespace {
@@ -53,6 +54,37 @@ TEST(PortFaults, TheScanEndsSayingWhyThePortCouldNotBeHad) {
       EXPECT_TRUE(text.contains(QStringLiteral("dialout"))) << c.name;
     }
     EXPECT_FALSE(window->IsOnline()) << c.name;
+  }
+}
+
+// Across the network the scan tries the address alone and its end says why it found nothing.
+TEST(PortFaults, ANetworkPortThatRefusesOrSaysNothingIsNamedWithWhy) {
+  testsupport::TcpListener silent;
+  const QString refusing = QStringLiteral("socket://127.0.0.1:%1").arg(testsupport::RefusingPort());
+  struct Case {
+    QString port;
+    QString ending;
+  };
+  const Case cases[] = {
+      {refusing,
+       QStringLiteral("没有联机 (%1 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行)")
+           .arg(refusing)},
+      {QString::fromStdString(silent.Address("socket")),
+       QStringLiteral("没有联机 (%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1))")
+           .arg(QString::fromStdString(silent.Address("socket")))},
+      {QString::fromStdString(silent.Address("rfc2217")),
+       QStringLiteral("没有联机 (%1 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 "
+                      "socket://)")
+           .arg(QString::fromStdString(silent.Address("rfc2217")))},
+  };
+  for (const Case& c : cases) {
+    devlink::DeviceLink link;
+    testsupport::TestDialogs dialogs;
+    RingWnd_window window(link, dialogs, true, c.port);
+    ASSERT_TRUE(PumpUntil([&] { return !link.IsScanning(); })) << c.port.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.StatusText(0), c.ending);
+    EXPECT_FALSE(window.IsOnline());
   }
 }
 

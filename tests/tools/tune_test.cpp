@@ -24,6 +24,7 @@
 #include "params/names.h"
 #include "tests/support/port_faults.h"
 #include "tests/support/pty_port.h"
+#include "tests/support/ser2net.h"
 #include "tests/support/tcp_server.h"
 #include "tests/tools/tune_run.h"
 
@@ -444,6 +445,34 @@ TEST_F(TuneTool, SendGoesToEveryPortGivenAndReportsEach) {
   EXPECT_EQ(rows[1].toObject(), (QJsonObject{{QStringLiteral("port"), QStringLiteral("COM1")},
                                              {QStringLiteral("sent"), true},
                                              {QStringLiteral("bytes"), 526}}));
+}
+
+// The file across the network, through ser2net in front of the simulator, in both kinds of
+// address.
+TEST_F(TuneTool, SendReachesADeviceBehindSer2net) {
+  for (const bool rfc2217 : {false, true}) {
+    devlink::testing::PortDir ports;
+    devicesim::SimulatorOptions options;
+    options.portDir = ports.path();
+    devicesim::Simulator sim(options);
+    ASSERT_TRUE(sim.Start());
+    testsupport::Ser2net server(sim.SlaveName(), rfc2217, ports.path());
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const QString address = QString::fromStdString(server.Address());
+    const ToolRun r =
+        RunTune({QStringLiteral("send"), factory_, QStringLiteral("--port"), address});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << server.Log();
+    EXPECT_EQ(QString::fromUtf8(r.out), address + QStringLiteral(": 已发送 526 字节\n"));
+    const auto block = sim.WaitForFrame(
+        [](const devicesim::ReceivedFrame& f) {
+          return f.kind == devicesim::FrameKind::kFullState;
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(block) << address.toStdString();
+    const devlink::FullStateBlock expected = devicesim::DeviceState::FactoryBlock();
+    EXPECT_EQ(block->bytes, std::vector<uint8_t>(expected.begin(), expected.end()));
+  }
 }
 
 }  // namespace
