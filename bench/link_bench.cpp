@@ -1,5 +1,7 @@
 // How long Disconnect takes ("断开", "退出" and closing the window all end in it): on an idle
 // link, and while the transmit worker waits in a write to a device whose output is stopped.
+// And how long an edit takes from the send call to the device's port: on the local pty, and
+// across loopback RFC 2217 through ser2net in front of the same pty.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -7,14 +9,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
 
 #include "link/device_link.h"
+#include "tests/support/ser2net.h"
 
 namespace {
 
@@ -82,6 +88,83 @@ BENCHMARK(BM_DisconnectWhileOutputStopped)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// One gain frame from SendGain until its 7 bytes can be read at the device's end of the pty,
+// the link idle before each (outside the timing, past the pause after a write).
+void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
+  std::string dir = (std::filesystem::temp_directory_path() / "veltrano-bench.XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("mkdtemp");
+    return;
+  }
+  ::setenv("VELTRANO_PORT_DIR", dir.c_str(), 1);
+  struct termios raw {};
+  ::cfmakeraw(&raw);
+  char name[256] = {};
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
+    state.SkipWithError("openpty");
+    return;
+  }
+  std::filesystem::create_symlink(name, dir + "/COM1");
+  std::unique_ptr<testsupport::Ser2net> server;
+  std::string port = "COM1";
+  if (acrossTheNetwork) {
+    server = std::make_unique<testsupport::Ser2net>(name, true, dir);
+    std::string error;
+    if (!server->Start(&error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    port = server->Address();
+  }
+  const auto drain = [&](size_t count) {
+    size_t got = 0;
+    char bytes[512];
+    while (got < count) {
+      struct pollfd pfd = {master, POLLIN, 0};
+      if (::poll(&pfd, 1, 5000) <= 0) return false;
+      const ssize_t n = ::read(master, bytes, sizeof bytes);
+      if (n <= 0) return false;
+      got += static_cast<size_t>(n);
+    }
+    return true;
+  };
+  devlink::DeviceLink link;
+  if (link.OpenLink(port) != 0 || link.StartTransmitWorker() != 0 ||
+      !drain(devlink::kStartFrame.size())) {
+    state.SkipWithError("link");
+  }
+  double gain = -5.0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const auto begin = std::chrono::steady_clock::now();
+    link.SendGain(117, 3, gain);
+    if (!drain(7)) {
+      state.SkipWithError("the frame did not arrive");
+      break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    gain = gain < 5.0 ? gain + 0.5 : -5.0;
+  }
+  link.Disconnect();
+  server.reset();
+  ::close(master);
+  ::close(slave);
+  std::filesystem::remove_all(dir);
+}
+
+void BM_EditToWireLocalPty(benchmark::State& state) {
+  EditToWire(state, false);
+}
+BENCHMARK(BM_EditToWireLocalPty)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+void BM_EditToWireRfc2217(benchmark::State& state) {
+  EditToWire(state, true);
+}
+BENCHMARK(BM_EditToWireRfc2217)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 }  // namespace
 
