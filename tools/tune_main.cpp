@@ -574,8 +574,12 @@ int main(int argc, char** argv) {
                    "COMn (1..10), a device file of one, socket://HOST:PORT or "
                    "rfc2217://HOST:PORT; once per device, each gets the file; without it "
                    "COM1..COM9 are tried")
-      ->check(CLI::Validator(
+      ->transform(CLI::Validator(
           [](std::string& s) {
+            // Just the number is COMn.
+            int n = 0;
+            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec == std::errc{} && end == s.data() + s.size()) s = "COM" + s;
             return devlink::IsUsablePortName(s)
                        ? std::string()
                        : "expected COMn (n = 1..10), a device file of one, socket://HOST:PORT "

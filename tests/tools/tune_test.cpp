@@ -414,9 +414,10 @@ TEST_F(TuneTool, SendGoesToEveryPortGivenAndReportsEach) {
         .has_value();
   };
   const QString port = QStringLiteral("--port");
-  const ToolRun both = RunTune({QStringLiteral("send"), factory_, port, QStringLiteral("COM3"),
-                                port, QStringLiteral("COM1")},
-                               ports);
+  // Just the number is COMn.
+  const ToolRun both = RunTune(
+      {QStringLiteral("send"), factory_, port, QStringLiteral("COM3"), port, QStringLiteral("1")},
+      ports);
   EXPECT_EQ(both.exitCode, 0) << both.err.toStdString();
   EXPECT_EQ(both.out, "COM3: 已发送 526 字节\nCOM1: 已发送 526 字节\n");
   EXPECT_TRUE(got(*devices[0]));
