@@ -3,23 +3,18 @@
 // And how long an edit takes from the send call to the device's port: on the local pty, and
 // across loopback RFC 2217 through ser2net in front of the same pty.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <thread>
 
 #include "link/device_link.h"
+#include "tests/support/pty_port.h"
 #include "tests/support/ser2net.h"
 
 namespace {
@@ -34,24 +29,14 @@ class StartedTrace : public devlink::LinkTrace {
 };
 
 void Disconnect(benchmark::State& state, bool outputStopped) {
-  std::string dir = (std::filesystem::temp_directory_path() / "veltrano-bench.XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) {
-    state.SkipWithError("mkdtemp");
-    return;
-  }
-  ::setenv("VELTRANO_PORT_DIR", dir.c_str(), 1);
-  struct termios raw {};
-  ::cfmakeraw(&raw);
-  char name[256] = {};
-  int master = -1;
-  int slave = -1;
-  if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
+  devlink::testing::PortDir dir;
+  devlink::testing::PtyPort pty;
+  if (!pty.ok()) {
     state.SkipWithError("openpty");
     return;
   }
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  std::filesystem::create_symlink(name, dir + "/COM1");
-  if (outputStopped) ::tcflow(slave, TCOOFF);
+  pty.LinkAs(dir, 1);
+  if (outputStopped) ::tcflow(pty.slave(), TCOOFF);
   for (auto _ : state) {
     StartedTrace trace;
     devlink::DeviceLink link;
@@ -68,12 +53,9 @@ void Disconnect(benchmark::State& state, bool outputStopped) {
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
     char drain[256];
-    while (::read(master, drain, sizeof drain) > 0) {
+    while (::read(pty.master(), drain, sizeof drain) > 0) {
     }
   }
-  ::close(master);
-  ::close(slave);
-  std::filesystem::remove_all(dir);
 }
 
 void BM_DisconnectIdle(benchmark::State& state) {
@@ -92,26 +74,17 @@ BENCHMARK(BM_DisconnectWhileOutputStopped)
 // One gain frame from SendGain until its 7 bytes can be read at the device's end of the pty,
 // the link idle before each (outside the timing, past the pause after a write).
 void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
-  std::string dir = (std::filesystem::temp_directory_path() / "veltrano-bench.XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) {
-    state.SkipWithError("mkdtemp");
-    return;
-  }
-  ::setenv("VELTRANO_PORT_DIR", dir.c_str(), 1);
-  struct termios raw {};
-  ::cfmakeraw(&raw);
-  char name[256] = {};
-  int master = -1;
-  int slave = -1;
-  if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
+  devlink::testing::PortDir dir;
+  devlink::testing::PtyPort pty;
+  if (!pty.ok()) {
     state.SkipWithError("openpty");
     return;
   }
-  std::filesystem::create_symlink(name, dir + "/COM1");
+  pty.LinkAs(dir, 1);
   std::unique_ptr<testsupport::Ser2net> server;
   std::string port = "COM1";
   if (acrossTheNetwork) {
-    server = std::make_unique<testsupport::Ser2net>(name, true, dir);
+    server = std::make_unique<testsupport::Ser2net>(pty.slavePath(), true, dir.path());
     std::string error;
     if (!server->Start(&error)) {
       state.SkipWithError(error.c_str());
@@ -119,21 +92,10 @@ void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
     }
     port = server->Address();
   }
-  const auto drain = [&](size_t count) {
-    size_t got = 0;
-    char bytes[512];
-    while (got < count) {
-      struct pollfd pfd = {master, POLLIN, 0};
-      if (::poll(&pfd, 1, 5000) <= 0) return false;
-      const ssize_t n = ::read(master, bytes, sizeof bytes);
-      if (n <= 0) return false;
-      got += static_cast<size_t>(n);
-    }
-    return true;
-  };
+  const auto arrived = [&](size_t count) { return pty.Read(count, 5000).size() == count; };
   devlink::DeviceLink link;
   if (link.OpenLink(port) != 0 || link.StartTransmitWorker() != 0 ||
-      !drain(devlink::kStartFrame.size())) {
+      !arrived(devlink::kStartFrame.size())) {
     state.SkipWithError("link");
   }
   double gain = -5.0;
@@ -141,7 +103,7 @@ void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     const auto begin = std::chrono::steady_clock::now();
     link.SendGain(117, 3, gain);
-    if (!drain(7)) {
+    if (!arrived(7)) {
       state.SkipWithError("the frame did not arrive");
       break;
     }
@@ -150,10 +112,6 @@ void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
     gain = gain < 5.0 ? gain + 0.5 : -5.0;
   }
   link.Disconnect();
-  server.reset();
-  ::close(master);
-  ::close(slave);
-  std::filesystem::remove_all(dir);
 }
 
 void BM_EditToWireLocalPty(benchmark::State& state) {
