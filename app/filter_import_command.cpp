@@ -1,5 +1,6 @@
 #include "app/filter_import_command.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "params/edit_history.h"
@@ -7,17 +8,35 @@
 #include "params/names.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
+#include "ui/texts.h"
 
 namespace {
 
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(FilterImport)
+};
+
+// The page buttons space their Chinese characters out ("左 右"); a title reads them together.
+// Words keep their spaces.
+QString Compact(QString text) {
+  for (qsizetype i = text.size() - 2; i > 0; --i) {
+    if (text[i] == QLatin1Char(' ') && text[i - 1].script() == QChar::Script_Han &&
+        text[i + 1].script() == QChar::Script_Han) {
+      text.remove(i, 1);
+    }
+  }
+  return text;
+}
+
 QString ChannelTitle(const params::EqChannel& c) {
   const params::PageInfo& p = params::PageOf(c);
-  QString page = QString::fromUtf8(p.button);
-  page.remove(QLatin1Char(' '));
-  const QString channel = QString::fromUtf8(c.channel);
-  const QString mode = QString::fromUtf8(params::ModeText(p.mode));
-  return channel == page ? QStringLiteral("%1 %2").arg(mode, page)
-                         : QStringLiteral("%1 %2 %3").arg(mode, page, channel);
+  const QString page = Compact(ui::Translate(p.button));
+  const QString channel = ui::Translate(c.channel);
+  const QString mode = ui::Translate(params::ModeText(p.mode));
+  // A page of one channel is named once (the microphone's), in every language.
+  const bool samePage = Compact(QString::fromUtf8(p.button)) == QString::fromUtf8(c.channel);
+  return samePage ? Texts::tr("%1 %2").arg(mode, page)
+                  : Texts::tr("%1 %2 %3").arg(mode, page, channel);
 }
 
 QString ValueText(const params::NamedParameter& p, double value) {
@@ -38,14 +57,14 @@ struct Plan {
 Plan PlanOf(const QString& path, int channel, RingWnd_WndTabs& host) {
   const auto channels = params::EqChannels();
   if (channel < 0 || channel >= static_cast<int>(channels.size()))
-    return {{}, QStringLiteral("请选择目标声道")};
+    return {{}, Texts::tr("请选择目标声道")};
   // Read without blocking and up to a limit: a pipe or /dev/zero picked here must not hang or
   // fill the window.
   Plan result;
   result.plan = params::PlanFilterImportFile(
       QFile::encodeName(path).toStdString(), channels[static_cast<size_t>(channel)],
       [&host](int number, int sub) { return host.QueryParameter(number, sub); });
-  if (result.plan.error) result.refusal = QString::fromStdString(result.plan.error->message);
+  if (result.plan.error) result.refusal = ui::Translate(result.plan.error->message);
   return result;
 }
 
@@ -63,11 +82,11 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     QStringList lines;
     if (!p.refusal.isEmpty()) return lines;
     for (const params::BandSetting& s : p.plan.settings) {
-      const QString label = QString::fromStdString(s.parameter->label);
+      const QString label = ui::Translate(s.parameter->labelText);
       const QString to = ValueText(*s.parameter, s.newValue);
-      lines << (s.oldValue ? QStringLiteral("%1: %2 → %3")
-                                 .arg(label, ValueText(*s.parameter, *s.oldValue), to)
-                           : QStringLiteral("%1: %2").arg(label, to));
+      lines << (s.oldValue
+                    ? Texts::tr("%1: %2 → %3").arg(label, ValueText(*s.parameter, *s.oldValue), to)
+                    : Texts::tr("%1: %2").arg(label, to));
     }
     return lines;
   };
@@ -77,7 +96,7 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   // The file is read again: it may have changed since the dialog showed it.
   const Plan p = PlanOf(choice->path, choice->channel, host);
   if (!p.refusal.isEmpty()) {
-    dialogs.ShowWarning(parent, QStringLiteral("错误"), p.refusal);
+    dialogs.ShowWarning(parent, Texts::tr("错误"), p.refusal);
     return {};
   }
   const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
@@ -89,7 +108,7 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     const params::EditValue v{s.parameter->number, s.parameter->sub, s.newValue};
     page->ApplyUserValues(std::span(&v, 1));
   }
-  const QString title = ChannelTitle(channel);
-  history.NameLastStep("导入滤波器: " + title.toStdString());
-  return QStringLiteral("导入滤波器: %1").arg(title);
+  const QString done = Texts::tr("导入滤波器: %1").arg(ChannelTitle(channel));
+  history.NameLastStep(done.toStdString());
+  return done;
 }

@@ -1,4 +1,4 @@
-// The program's command line, its start without a display, and Qt's own texts in Chinese.
+// The program's command line, its start without a display, and Qt's own texts in its language.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -130,11 +130,22 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplayAndSaysWhyItCannotStart) {
   }
 }
 
-TEST(QtTexts, FileDialogsAndStandardButtonsSpeakChinese) {
-  ASSERT_TRUE(startup::InstallQtTranslations(*QCoreApplication::instance()));
-  QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
-  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
-  EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+TEST(QtTexts, FileDialogsAndStandardButtonsSpeakTheProgramsLanguage) {
+  struct Case {
+    lang::Language language;
+    const char* cancel;
+    const char* open;
+  } const cases[] = {
+      {lang::Language::kChinese, "取消", "打开"},
+      {lang::Language::kEnglish, "Cancel", "Open"},
+  };
+  for (const Case& c : cases) {
+    const lang::Translations translations(c.language);
+    EXPECT_TRUE(translations.Complete()) << c.open;
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancel));
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QString::fromUtf8(c.open));
+  }
 }
 
 }  // namespace
