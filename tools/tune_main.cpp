@@ -154,8 +154,8 @@ nlohmann::json Describe(const NamedParameter& p) {
 }
 
 // The columns for people to read, in their language; the name and the values before them stay.
-std::string Row(const NamedParameter& p, const params::Translator& translate) {
-  auto shown = [&](std::string_view source) { return source.empty() ? "" : translate(source); };
+std::string Row(const NamedParameter& p, const params::Translator& words) {
+  auto shown = [&](std::string_view source) { return source.empty() ? "" : words(source); };
   std::string s;
   s += params::UnitText(p.unit);
   s += '\t';
@@ -167,11 +167,11 @@ std::string Row(const NamedParameter& p, const params::Translator& translate) {
   s += '\t';
   if (p.band > 0) s += std::to_string(p.band);
   s += '\t';
-  s += params::Render(p.labelText, translate);
+  s += params::Render(p.labelText, words);
   return s;
 }
 
-int Show(const std::string& file, bool json, const params::Translator& translate) {
+int Show(const std::string& file, bool json, const params::Translator& words) {
   const devlink::FullStateBlock block = ReadBlock(file);
   nlohmann::json out = nlohmann::json::array();
   for (const NamedParameter& p : params::ParameterNames()) {
@@ -181,15 +181,14 @@ int Show(const std::string& file, bool json, const params::Translator& translate
       row["value"] = Rounded(p, v);
       out.push_back(std::move(row));
     } else {
-      std::cout << p.name << '\t' << FormatValue(p, v) << '\t' << Row(p, translate) << '\n';
+      std::cout << p.name << '\t' << FormatValue(p, v) << '\t' << Row(p, words) << '\n';
     }
   }
   if (json) std::cout << out.dump(2) << '\n';
   return 0;
 }
 
-int Diff(const std::string& a, const std::string& b, bool json,
-         const params::Translator& translate) {
+int Diff(const std::string& a, const std::string& b, bool json, const params::Translator& words) {
   const devlink::FullStateBlock first = ReadBlock(a);
   const devlink::FullStateBlock second = ReadBlock(b);
   nlohmann::json out = nlohmann::json::array();
@@ -204,7 +203,7 @@ int Diff(const std::string& a, const std::string& b, bool json,
       out.push_back(std::move(row));
     } else {
       std::cout << p.name << '\t' << FormatValue(p, x) << '\t' << FormatValue(p, y) << '\t'
-                << Row(p, translate) << '\n';
+                << Row(p, words) << '\n';
     }
   }
   if (json) std::cout << out.dump(2) << '\n';
@@ -334,7 +333,7 @@ bool FindDevice(devlink::DeviceLink& link, int port) {
   return false;
 }
 
-int Send(const std::string& file, int port, const params::Translator& translate) {
+int Send(const std::string& file, int port, const params::Translator& words) {
   const devlink::FullStateBlock block = ReadBlock(file);
   devlink::DeviceLink link;
   WriteCounter counter;
@@ -366,7 +365,7 @@ int Send(const std::string& file, int port, const params::Translator& translate)
     throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 调音数据没有完整发送到设备"), {com})};
   std::cout << params::Render(Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 已发送 %2 字节"),
                                  {com, Literal(std::to_string(block.size()))}),
-                              translate)
+                              words)
             << '\n';
   return 0;
 }
@@ -442,9 +441,9 @@ std::string Decibels(double db) {
   return text;
 }
 
-int AutoEq(const AutoEqOptions& o, const params::Translator& translate) {
+int AutoEq(const AutoEqOptions& o, const params::Translator& words) {
   if (!(o.from < o.to)) {
-    std::cerr << translate(QT_TRANSLATE_NOOP("veltrano", "--from 必须小于 --to")) << '\n';
+    std::cerr << words(QT_TRANSLATE_NOOP("veltrano", "--from 必须小于 --to")) << '\n';
     return kExitMisuse;
   }
   const params::EqChannel* channel = params::FindEqChannel(o.channel);
@@ -498,7 +497,7 @@ int AutoEq(const AutoEqOptions& o, const params::Translator& translate) {
   std::cout << params::Render(
                    Tr(QT_TRANSLATE_NOOP("veltrano", "均方根误差: %1 dB（频段平直）→ %2 dB"),
                       {Literal(Decibels(fit.rmsBefore)), Literal(Decibels(fit.rmsAfter))}),
-                   translate)
+                   words)
             << '\n';
   return 0;
 }
@@ -507,10 +506,10 @@ int AutoEq(const AutoEqOptions& o, const params::Translator& translate) {
 
 int main(int argc, char** argv) {
   const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
-  const params::Translator translate = [&lookup](std::string_view source) {
+  const params::Translator words = [&lookup](std::string_view source) {
     return lookup(params::kTextContext, source);
   };
-  const HelpText help = [&translate](const char* source) { return translate(source); };
+  const HelpText help = [&words](const char* source) { return words(source); };
 
   CLI::App app{
       help(QT_TRANSLATE_NOOP("veltrano",
@@ -596,8 +595,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (*show) return Show(file, json, translate);
-    if (*diff) return Diff(file, second, json, translate);
+    if (*show) return Show(file, json, words);
+    if (*diff) return Diff(file, second, json, words);
     if (*set) return Set(file, assignments, output);
     if (*import) return Import(filters, channel, file, output);
     if (*send) {
@@ -605,17 +604,16 @@ int main(int argc, char** argv) {
       if (!port.empty()) {
         n = PortNumber(port);
         if (n < 0) {
-          std::cerr << translate(QT_TRANSLATE_NOOP("veltrano", "--port: 应为 COMn，n = 1..10"))
-                    << '\n'
+          std::cerr << words(QT_TRANSLATE_NOOP("veltrano", "--port: 应为 COMn，n = 1..10")) << '\n'
                     << send->help();
           return kExitMisuse;
         }
       }
-      return Send(file, n, translate);
+      return Send(file, n, words);
     }
-    if (*autoeq) return AutoEq(autoeqOptions, translate);
+    if (*autoeq) return AutoEq(autoeqOptions, words);
   } catch (const Refusal& r) {
-    std::cerr << "veltrano-tune: " << params::Render(r.message, translate) << '\n';
+    std::cerr << "veltrano-tune: " << params::Render(r.message, words) << '\n';
     return kExitRefused;
   }
   return kExitMisuse;
