@@ -551,6 +551,8 @@ void RingWnd_WndEQChart::PaintCurves(QPainter& p) const {
   for (int i = 0; i < points_; ++i)
     curve << QPoint(plot_.left + 2 * i, sumCurve_[i]);
   OrShape(p, curve.boundingRect().adjusted(-3, -3, 3, 3), [&](QPainter& layer) {
+    // Qt's AVX2 fills just before can leave the upper halves in use; the stroker's atan2 is next.
+    ClearUpperVectorHalves();
     layer.setPen(curvePen_);
     layer.setBrush(Qt::NoBrush);
     layer.drawPolyline(curve);
