@@ -400,70 +400,36 @@ void RingWnd_WndEQChart::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RingWnd_WndEQChart::paintEvent(QPaintEvent*) {
-  ui::OffscreenPaint out(size());
-  Paint(out);
-  out.CopyTo(this);
+  const QImage image = RenderImage();
+  QPainter(this).drawImage(0, 0, image);
 }
 
 QImage RingWnd_WndEQChart::RenderImage() const {
-  ui::OffscreenPaint out(size());
-  Paint(out);
-  return out.Finish();
+  QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  QPainter painter(&image);
+  ui::OrCanvas canvas(image, QPoint(0, 0), rect());
+  Paint(painter, canvas);
+  return image;
 }
 
-// Qt hands a raster operation that covers more than 96 spans to its thread pool, which costs
-// far more than the drawing itself (some 80 us a call here). Large shapes are therefore drawn
-// plainly into a black layer and OR-ed into the image by hand; black is the identity of OR.
-template <class Draw>
-void RingWnd_WndEQChart::OrShape(QPainter& target, const QRect& bounds, Draw draw) const {
-  QPaintDevice* device = target.device();
-  if (device == nullptr || device->devType() != QInternal::Image) {
-    target.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    draw(target);
-    return;
-  }
-  auto* image = static_cast<QImage*>(device);
-  const QRect area = bounds.intersected(image->rect());
-  if (area.isEmpty() || image->format() != QImage::Format_RGB32) return;
-  if (layer_.size() != image->size()) layer_ = QImage(image->size(), QImage::Format_RGB32);
-  const QRgb black = qRgb(0, 0, 0);
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(layer_.scanLine(y));
-    std::fill(row + area.left(), row + area.right() + 1, black);
-  }
-  {
-    QPainter layer(&layer_);
-    layer.setRenderHint(QPainter::Antialiasing, false);
-    layer.setClipRect(area);
-    draw(layer);
-  }
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(layer_.constScanLine(y));
-    QRgb* to = reinterpret_cast<QRgb*>(image->scanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x)
-      to[x] |= from[x];
-  }
-}
-
-void RingWnd_WndEQChart::Paint(ui::OffscreenPaint& out) const {
-  QPainter& p = out.Painter();
+void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
   p.setRenderHint(QPainter::Antialiasing, false);  // it would defeat the OR mix
-  out.SetOrMix(false);
   if (gridCache_.isNull() || gridCache_.size() != size()) {
     gridCache_ = QImage(size(), QImage::Format_RGB32);
+    gridCache_.fill(kBackgroundColour);
     QPainter cache(&gridCache_);
     cache.setRenderHint(QPainter::Antialiasing, false);
-    cache.fillRect(gridCache_.rect(), backgroundBrush_);
-    PaintGrid(cache);
+    ui::OrCanvas gridCanvas(gridCache_, QPoint(0, 0), gridCache_.rect());
+    PaintGrid(cache, gridCanvas);
   }
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(0, 0, gridCache_);
-  PaintBands(out);
-  out.SetOrMix(false);
-  PaintCurves(p);
+  PaintBands(p);
+  PaintCurves(canvas);
 }
 
-void RingWnd_WndEQChart::PaintGrid(QPainter& p) const {
-  OrShape(p, QRect(QPoint(0, 0), size()), [&](QPainter& layer) {
+void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas) const {
+  layer_.Draw(canvas, rect(), [&](QPainter& layer) {
     layer.setPen(gridPen_);
     if (axis_.count >= 2) {
       const double segw = static_cast<double>(plot_.width) / (axis_.count - 1);
@@ -492,18 +458,17 @@ void RingWnd_WndEQChart::PaintGrid(QPainter& p) const {
     p.drawText(t.box, t.flags, t.text);
 }
 
-void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
+void RingWnd_WndEQChart::PaintBands(QPainter& p) const {
   // Points, numbers and handles are small: the painter's own OR mix is quick for them.
-  QPainter& p = out.Painter();
   for (int j = 0; j < bandCount_; ++j) {
     const EqBand& b = bands_[j];
     const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
     const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
-    out.SetOrMix(true);
+    p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
     p.setPen(bandPens_[j]);
     p.setBrush(bandBrushes_[j]);
     p.drawEllipse(QRect(px - 7, py - 7, 14, 14));
-    out.SetOrMix(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);
     p.drawText(QRect(px - 6, py - 5, 10, 10), kCentred, QString::number(j + 1));
@@ -514,7 +479,7 @@ void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
       p.drawText(t.box, t.flags, t.text);
     if (HasQHandles(b.kind)) {
       const int q = Pixel(QToOffset(b.q));
-      out.SetOrMix(true);
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
       p.setPen(bandPens_[j]);
       p.setBrush(backgroundBrush_);
       p.drawRect(QRect(px - q - 3, py - 3, 6, 6));
@@ -523,38 +488,47 @@ void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
   }
 }
 
-void RingWnd_WndEQChart::PaintCurves(QPainter& p) const {
-  if (points_ <= 0) return;
+std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {
+  std::vector<CurveLayer> layers;
+  if (points_ <= 0) return layers;
   if (selected_ >= 0 && selected_ < bandCount_) {
+    layers.push_back({CurveLayer::Kind::Area, SelectedCurve(),
+                      bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb()});
+  }
+  layers.push_back(
+      {CurveLayer::Kind::Line, SumCurve(), curvePen_.color().rgb(), 0, curvePen_.widthF()});
+  return layers;
+}
+
+void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
+  for (const CurveLayer& layer : CurveLayers()) {
+    // Qt's AVX2 fill helpers may have run since the last layer; what follows is SSE and libm.
+    ClearUpperVectorHalves();
+    QPolygon points;
+    points.reserve(static_cast<qsizetype>(layer.rows.size()) + 2);
+    for (size_t i = 0; i < layer.rows.size(); ++i)
+      points << QPoint(plot_.left + 2 * static_cast<int>(i), layer.rows[i]);
+    if (layer.kind == CurveLayer::Kind::Line) {
+      ui::OrWidePolyline(canvas, points, layer.width, layer.colour);
+      continue;
+    }
     const int zeroY = Pixel(GainToY(0, plot_, gainAxis_));
-    QPolygon area;
-    area.reserve(points_ + 2);
-    area << QPoint(Pixel(FrequencyToX(0, plot_, axis_)), zeroY);
-    for (int i = 0; i < points_; ++i)
-      area << QPoint(plot_.left + 2 * i, selectedCurve_[i]);
-    area << QPoint(plot_.left + plot_.width - 1, zeroY);
-    const QRect bounds = area.boundingRect().adjusted(-2, -2, 2, 2);
+    points.prepend(QPoint(Pixel(FrequencyToX(0, plot_, axis_)), zeroY));
+    points << QPoint(plot_.left + plot_.width - 1, zeroY);
+    const QRect bounds = points.boundingRect().adjusted(-2, -2, 2, 2);
     // Fill and outline each OR-ed in, as one polygon drawn with the OR mix would be.
-    OrShape(p, bounds, [&](QPainter& layer) {
-      layer.setPen(Qt::NoPen);
-      layer.setBrush(bandBrushes_[kAreaColourEntry]);
-      layer.drawPolygon(area);
-    });
-    OrShape(p, bounds, [&](QPainter& layer) {
-      layer.setPen(outlinePen_);
-      layer.setBrush(Qt::NoBrush);
-      layer.drawPolygon(area);
+    if (!ui::OrFillLeftToRight(canvas, points, layer.colour)) {
+      // An axis that does not start at 0 Hz puts the first corner at the right edge.
+      layer_.Draw(canvas, bounds, [&](QPainter& l) {
+        l.setPen(Qt::NoPen);
+        l.setBrush(QColor::fromRgb(layer.colour));
+        l.drawPolygon(points);
+      });
+    }
+    layer_.Draw(canvas, bounds, [&](QPainter& l) {
+      l.setPen(QPen(QColor::fromRgb(layer.outline), 1));
+      l.setBrush(Qt::NoBrush);
+      l.drawPolygon(points);
     });
   }
-  QPolygon curve;
-  curve.reserve(points_);
-  for (int i = 0; i < points_; ++i)
-    curve << QPoint(plot_.left + 2 * i, sumCurve_[i]);
-  OrShape(p, curve.boundingRect().adjusted(-3, -3, 3, 3), [&](QPainter& layer) {
-    // Qt's AVX2 fills just before can leave the upper halves in use; the stroker's atan2 is next.
-    ClearUpperVectorHalves();
-    layer.setPen(curvePen_);
-    layer.setBrush(Qt::NoBrush);
-    layer.drawPolyline(curve);
-  });
 }

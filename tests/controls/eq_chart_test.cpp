@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QTest>
 #include <set>
 #include <vector>
@@ -698,6 +699,89 @@ TEST_F(EqChart, LinesAndShapesAreOredWithoutAntiAliasing) {
     curvePixels += pixel == Or({kBackground, kCurve}).rgb() ? 1 : 0;
   }
   EXPECT_GT(curvePixels, 0);
+}
+
+TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
+  // The curves as one polygon and one polyline drawn with QPainter's OR mix would put them over
+  // everything else the chart paints, which is all there is before the curves are computed.
+  FrequencyAxis fromTwenty = DefaultFrequencyAxis();
+  fromTwenty.labels[0] = 20;
+  fromTwenty.labels[1] = 30;
+  struct Case {
+    const char* name;
+    int width;
+    FrequencyAxis axis;
+    std::vector<EqBand> bands;
+    int selected;  // -1: none
+  } const cases[] = {
+      {"peaking bands, one selected",
+       985,
+       DefaultFrequencyAxis(),
+       {{K::Peaking, 120, 6, 2}, {K::Peaking, 900, -8, 0.5}, {K::Peaking, 6000, 10, 8}},
+       1},
+      {"nothing selected", 985, DefaultFrequencyAxis(), {{K::Peaking, 120, -6, 2}}, -1},
+      {"a high-pass down to the clamp, selected",
+       480,
+       DefaultFrequencyAxis(),
+       {{K::HighPass, 21, 0, 0.7}, {K::Peaking, 3000, 4, 1}, {K::LowPass16k, 6000, 0, 8}},
+       0},
+      {"subwoofer axis", 990, SubwooferFrequencyAxis(), {{K::Peaking, 60, -10, 4}}, 0},
+      {"an axis from 20 Hz: the area starts at the right edge",
+       985,
+       fromTwenty,
+       {{K::Peaking, 500, 8, 1}, {K::Peaking, 50, -3, 3}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RingWnd_WndEQChart chart(nullptr, QRect(0, 0, c.width, 240));
+    chart.SetFrequencyAxis(c.axis);
+    chart.SetIdentity(0, static_cast<int>(c.bands.size()));
+    for (size_t b = 0; b < c.bands.size(); ++b) {
+      const EqBand& band = c.bands[b];
+      chart.SetBand(static_cast<int>(b), band.kind, band.frequency, band.gain, band.q);
+    }
+    if (c.selected >= 0) {
+      chart.SetBandGain(c.selected, chart.GetBandGain(c.selected));
+    } else {
+      QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(c.width - 20, 200));
+    }
+    ASSERT_EQ(chart.SelectedBand(), c.selected);
+    QImage expected = chart.RenderImage();
+    ASSERT_EQ(chart.PointCount(), 0);
+    chart.Refresh();
+    ASSERT_GT(chart.PointCount(), 0);
+    const PlotArea& plot = chart.Plot();
+    QPolygon sum, area;
+    for (int i = 0; i < chart.PointCount(); ++i) {
+      sum << QPoint(plot.left + 2 * i, chart.SumCurve()[i]);
+      area << QPoint(plot.left + 2 * i, chart.SelectedCurve()[i]);
+    }
+    const int zeroY = static_cast<int>(GainToY(0, plot, chart.Gains()));
+    area.prepend(QPoint(static_cast<int>(FrequencyToX(0, plot, chart.Axis())), zeroY));
+    area << QPoint(plot.left + plot.width - 1, zeroY);
+    {
+      QPainter p(&expected);
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      if (c.selected >= 0) {
+        // Fill and outline each OR-ed in: a pixel of both gets both colours.
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAreaFill);
+        p.drawPolygon(area);
+        QImage outline(expected.size(), QImage::Format_RGB32);
+        outline.fill(Qt::black);
+        QPainter o(&outline);
+        o.setPen(QPen(QColor(162, 162, 162), 1));
+        o.drawPolygon(area);
+        o.end();
+        p.drawImage(0, 0, outline);
+      }
+      p.setPen(QPen(kCurve, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(sum);
+    }
+    EXPECT_EQ(chart.RenderImage(), expected);
+  }
 }
 
 TEST_F(EqChart, PaintCoversTheWindowWithTheRenderedImage) {
