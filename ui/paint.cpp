@@ -18,8 +18,14 @@ struct Fixed {
   int64_t x, y;
 };
 
+// Rounded as qRound rounds on x86: half away from zero, by adding it.
+int64_t ToFixed(double v) {
+  const double scaled = v * 64;
+  return static_cast<int64_t>(scaled + std::copysign(0.5, scaled));
+}
+
 Fixed ToFixed(double x, double y) {
-  return {std::llround(x * 64), std::llround(y * 64)};
+  return {ToFixed(x), ToFixed(y)};
 }
 
 // A convex polygon scan-converted the way Qt's rasteriser fills without anti-aliasing: a row is
