@@ -1,5 +1,6 @@
 #include "controls/eq_chart.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -25,6 +26,8 @@ const QColor kValueTextColour{255, 255, 162};
 // Its brush fills the selected band's area, whatever band is selected.
 constexpr int kAreaColourEntry = 12;
 constexpr int kCentred = Qt::AlignCenter | Qt::TextSingleLine;
+// The box a band's number is centred in, from 6 px left of and 5 px above its point.
+constexpr QSize kNumberBox{10, 10};
 
 struct ColourRun {
   int first;
@@ -422,6 +425,7 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
     ui::OrCanvas gridCanvas(gridCache_, QPoint(0, 0), gridCache_.rect());
     PaintGrid(cache, gridCanvas);
   }
+  if (numbers_.size() != static_cast<size_t>(bandCount_)) LayOutNumbers();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(0, 0, gridCache_);
   PaintBands(p);
@@ -471,7 +475,11 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p) const {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);
-    p.drawText(QRect(px - 6, py - 5, 10, 10), kCentred, QString::number(j + 1));
+    // Centred in its box and clipped to it, as drawText puts a text wider than its box.
+    const QRect box(px - 6, py - 5, kNumberBox.width(), kNumberBox.height());
+    p.setClipRect(box);
+    p.drawStaticText(box.topLeft() + numbers_[j].offset, numbers_[j].text);
+    p.setClipping(false);
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
@@ -485,6 +493,19 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p) const {
       p.drawRect(QRect(px - q - 3, py - 3, 6, 6));
       p.drawRect(QRect(px + q - 3, py - 3, 6, 6));
     }
+  }
+}
+
+void RingWnd_WndEQChart::LayOutNumbers() const {
+  const QFontMetricsF metrics(numberFont_);
+  numbers_.clear();
+  for (int j = 0; j < bandCount_; ++j) {
+    QStaticText text(QString::number(j + 1));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), numberFont_);
+    const QPointF offset((kNumberBox.width() - text.size().width()) / 2,
+                         (kNumberBox.height() - metrics.height()) / 2);
+    numbers_.push_back({text, offset});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QPoint>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -120,6 +121,7 @@ class RingWnd_WndEQChart : public ui::Window {
   void Paint(QPainter& painter, ui::OrCanvas& canvas) const;
   void PaintGrid(QPainter& painter, ui::OrCanvas& canvas) const;
   void PaintBands(QPainter& painter) const;
+  void LayOutNumbers() const;
   void PaintCurves(ui::OrCanvas& canvas) const;
 
   int chartId_ = 0;
@@ -153,5 +155,11 @@ class RingWnd_WndEQChart : public ui::Window {
   QFont numberFont_;
   // Background, grid and axis labels change only with the size and the axes: drawn once.
   mutable QImage gridCache_;
+  // The band numbers, laid out once per band set: drawText lays its text out on every call.
+  struct NumberLabel {
+    QStaticText text;
+    QPointF offset;  // its top left within the box it is centred in
+  };
+  mutable std::vector<NumberLabel> numbers_;
   mutable ui::OrLayer layer_;
 };

@@ -784,6 +784,35 @@ TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
   }
 }
 
+TEST_F(EqChart, PointsAreOredEllipsesNumberedAsDrawTextCentresThem) {
+  // Before the curves are computed and with nothing selected, a chart is its grid, its points
+  // and their numbers; two-digit numbers are wider than their box and cut to it.
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  chart.SetIdentity(0, 0);
+  QImage expected = chart.RenderImage();
+  chart.SetIdentity(0, 12);
+  for (int b = 0; b < 12; ++b)
+    chart.SetBand(b, K::Peaking, 30.0 * (b + 1) * (b + 1), (b % 5) * 4.0 - 8, 1);
+  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(980, 230));
+  ASSERT_EQ(chart.SelectedBand(), -1);
+  {
+    QPainter p(&expected);
+    p.setFont(ui::SongFont(10, 600));
+    for (int b = 0; b < 12; ++b) {
+      const QPoint at = PointOfBand(&chart, b);
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      p.setPen(BandColour(b));
+      p.setBrush(BandColour(b));
+      p.drawEllipse(QRect(at.x() - 7, at.y() - 7, 14, 14));
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.setPen(Qt::black);
+      p.drawText(QRect(at.x() - 6, at.y() - 5, 10, 10), Qt::AlignCenter | Qt::TextSingleLine,
+                 QString::number(b + 1));
+    }
+  }
+  EXPECT_EQ(chart.RenderImage(), expected);
+}
+
 TEST_F(EqChart, PaintCoversTheWindowWithTheRenderedImage) {
   chart_->SetIdentity(0, 3);
   chart_->SetBand(0, K::HighPass, 60, 0, 0.7);
