@@ -7,6 +7,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "controls/control_support.h"
 #include "ui/messages.h"
@@ -402,9 +403,15 @@ void RingWnd_WndEQChart::mouseReleaseEvent(QMouseEvent* event) {
   setCursor(Qt::ArrowCursor);
 }
 
-void RingWnd_WndEQChart::paintEvent(QPaintEvent*) {
-  const QImage image = RenderImage();
-  QPainter(this).drawImage(0, 0, image);
+void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (std::optional<ui::OrCanvas> canvas =
+          ui::BackingStoreCanvas(painter, *this, event->region())) {
+    Paint(painter, *canvas);
+    return;
+  }
+  // Partly covered, scaled or not a 32-bit image: painted off-screen, then copied.
+  painter.drawImage(0, 0, RenderImage());
 }
 
 QImage RingWnd_WndEQChart::RenderImage() const {

@@ -88,7 +88,8 @@ class RingWnd_WndEQChart : public ui::Window {
   // is the band hit. Bands are examined in index order and the first match wins.
   DragMode HitTest(int mx, int my, int* band) const;
 
-  // One full paint of the chart into an off-screen image of its size.
+  // One full paint of the chart into an off-screen image of its size. A shown chart paints
+  // straight into its window's backing store where it can, with the same pixels.
   QImage RenderImage() const;
 
  protected:

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QScreen>
 #include <QTest>
 #include <set>
 #include <vector>
@@ -811,6 +812,56 @@ TEST_F(EqChart, PointsAreOredEllipsesNumberedAsDrawTextCentresThem) {
     }
   }
   EXPECT_EQ(chart.RenderImage(), expected);
+}
+
+TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
+  // A chart away from its window's corner between two plain widgets, one of them overlapping
+  // it, with a curve that plunges far below its bottom edge.
+  QWidget window;
+  window.resize(600, 420);
+  ui::SetFaceColour(&window, QColor(236, 233, 216));
+  auto* chart = new RingWnd_WndEQChart(&window, QRect(37, 21, 480, 240));
+  auto* below = new QWidget(&window);
+  below->setGeometry(37, 261, 480, 100);
+  ui::SetFaceColour(below, QColor(0, 0, 255));
+  auto* over = new QWidget(&window);
+  over->setGeometry(500, 120, 60, 30);
+  ui::SetFaceColour(over, QColor(255, 0, 0));
+  chart->SetIdentity(0, 2);
+  chart->SetBand(1, K::Peaking, 3000, 6, 1);
+  chart->SetBand(0, K::HighPass, 21, 0, 0.7);
+  chart->Refresh();
+  ASSERT_GT(chart->SumCurve()[0], 240);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto shown = [&] {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto only = [](const QImage& image, QColor colour) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) != colour) return false;
+      }
+    }
+    return true;
+  };
+  // Covered in part: the chart shows around the red widget, which stays on top.
+  for (bool covered : {true, false}) {
+    SCOPED_TRACE(covered ? "partly covered" : "uncovered");
+    over->setVisible(covered);
+    chart->repaint();
+    const QImage image = shown();
+    QImage expected = chart->RenderImage();
+    if (covered) {
+      QPainter(&expected).fillRect(over->geometry().translated(-chart->pos()), Qt::red);
+    }
+    EXPECT_EQ(image.copy(chart->geometry()), expected);
+    EXPECT_TRUE(only(image.copy(below->geometry()), QColor(0, 0, 255)));
+    EXPECT_TRUE(only(image.copy(QRect(0, 0, 600, 21)), QColor(236, 233, 216)));
+  }
 }
 
 TEST_F(EqChart, PaintCoversTheWindowWithTheRenderedImage) {
