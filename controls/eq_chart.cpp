@@ -410,7 +410,7 @@ void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
     Paint(painter, *canvas);
     return;
   }
-  // Partly covered, scaled or not a 32-bit image: painted off-screen, then copied.
+  // Covered in an odd shape, scaled or not a 32-bit image: painted off-screen, then copied.
   painter.drawImage(0, 0, RenderImage());
 }
 

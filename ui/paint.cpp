@@ -141,12 +141,12 @@ std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& wid
   const QPoint origin(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
   if (t.type() > QTransform::TxTranslate || origin.x() != t.dx() || origin.y() != t.dy())
     return std::nullopt;
-  // Another widget overlapping this one: the painter's clip keeps Qt's drawing off it, the
-  // hand-made merges would not.
-  const QRect rect = widget.rect();
-  if (region != QRegion(rect) || !image->rect().contains(rect.translated(origin)))
-    return std::nullopt;
-  return OrCanvas(*image, origin, rect);
+  // Qt leaves out of the region what other widgets cover and clips its own drawing to it; the
+  // hand-made merges clip to one rectangle.
+  if (region.rectCount() != 1) return std::nullopt;
+  const QRect clip = region.boundingRect() & widget.rect();
+  if (!image->rect().contains(clip.translated(origin))) return std::nullopt;
+  return OrCanvas(*image, origin, clip);
 }
 
 QRect OrLayer::Clear(const OrCanvas& canvas, const QRect& bounds) {

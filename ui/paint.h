@@ -60,8 +60,9 @@ class OrCanvas {
 };
 
 // The canvas of the image the painter of widget's paint event draws into, when it can be written
-// directly: the raster engine on a 32-bit image at a whole-pixel offset and scale 1, the paint
-// covering the whole widget. Otherwise none, and the widget paints off-screen.
+// directly: the raster engine on a 32-bit image at a whole-pixel offset and scale 1, and a paint
+// region (what other widgets leave uncovered) of one rectangle. Otherwise none, and the widget
+// paints off-screen.
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
                                            const QRegion& region);
 

@@ -815,8 +815,9 @@ TEST_F(EqChart, PointsAreOredEllipsesNumberedAsDrawTextCentresThem) {
 }
 
 TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
-  // A chart away from its window's corner between two plain widgets, one of them overlapping
-  // it, with a curve that plunges far below its bottom edge.
+  // A chart away from its window's corner, with a curve that plunges far below its bottom edge,
+  // and plain widgets around it: one below, one over its bottom rows (as a page's editors
+  // are), one over a corner of the plot.
   QWidget window;
   window.resize(600, 420);
   ui::SetFaceColour(&window, QColor(236, 233, 216));
@@ -824,6 +825,9 @@ TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
   auto* below = new QWidget(&window);
   below->setGeometry(37, 261, 480, 100);
   ui::SetFaceColour(below, QColor(0, 0, 255));
+  auto* bottom = new QWidget(&window);
+  bottom->setGeometry(0, 259, 600, 4);
+  ui::SetFaceColour(bottom, QColor(0, 255, 0));
   auto* over = new QWidget(&window);
   over->setGeometry(500, 120, 60, 30);
   ui::SetFaceColour(over, QColor(255, 0, 0));
@@ -848,18 +852,27 @@ TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
     }
     return true;
   };
-  // Covered in part: the chart shows around the red widget, which stays on top.
-  for (bool covered : {true, false}) {
-    SCOPED_TRACE(covered ? "partly covered" : "uncovered");
-    over->setVisible(covered);
+  // The chart shows around the widgets over it, which stay on top.
+  const struct Case {
+    const char* name;
+    std::vector<QWidget*> covering;
+  } cases[] = {{"uncovered", {}}, {"bottom rows covered", {bottom}}, {"corner covered", {over}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (QWidget* w : {bottom, over})
+      w->setVisible(std::count(c.covering.begin(), c.covering.end(), w) > 0);
+    QApplication::processEvents();  // the shown and hidden widgets repaint their areas
     chart->repaint();
     const QImage image = shown();
     QImage expected = chart->RenderImage();
-    if (covered) {
-      QPainter(&expected).fillRect(over->geometry().translated(-chart->pos()), Qt::red);
-    }
+    QPainter p(&expected);
+    for (QWidget* w : c.covering)
+      p.fillRect(w->geometry().translated(-chart->pos()), w->palette().color(QPalette::Window));
+    p.end();
     EXPECT_EQ(image.copy(chart->geometry()), expected);
-    EXPECT_TRUE(only(image.copy(below->geometry()), QColor(0, 0, 255)));
+    if (c.covering.empty() || c.covering[0] != bottom) {
+      EXPECT_TRUE(only(image.copy(below->geometry()), QColor(0, 0, 255)));
+    }
     EXPECT_TRUE(only(image.copy(QRect(0, 0, 600, 21)), QColor(236, 233, 216)));
   }
 }
