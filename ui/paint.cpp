@@ -79,14 +79,21 @@ void OrConvex(OrCanvas& canvas, std::span<const Fixed> corners, QRgb colour) {
   }
 }
 
-// The column of the first pixel right of edge a-b (integer ends, a above b) in row y, rounded
-// as Qt's rasteriser rounds it.
-int CrossingColumn(QPoint a, QPoint b, int y) {
-  const int64_t slope = static_cast<int64_t>(static_cast<double>(b.x() - a.x()) /
-                                             static_cast<double>(b.y() - a.y()) * 65536.0);
-  const int64_t x = 32768 + int64_t{a.x()} * 65536 + slope * (y - a.y()) + (slope >> 1);
-  return static_cast<int>(x >> 16);
-}
+// An edge with integer ends, a above b, and the column of the first pixel right of it in a row,
+// rounded as Qt's rasteriser rounds it.
+struct IntEdge {
+  QPoint a;
+  int64_t slope;  // 16.16 columns per row
+
+  IntEdge(QPoint top, QPoint bottom)
+      : a(top),
+        slope(static_cast<int64_t>(static_cast<double>(bottom.x() - top.x()) /
+                                   static_cast<double>(bottom.y() - top.y()) * 65536.0)) {}
+  int Column(int y) const {
+    const int64_t x = 32768 + int64_t{a.x()} * 65536 + slope * (y - a.y()) + (slope >> 1);
+    return static_cast<int>(x >> 16);
+  }
+};
 
 }  // namespace
 
@@ -175,6 +182,7 @@ void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double wid
   bool first = true;
   double prevNx = 0;
   double prevNy = 0;
+  std::array<Fixed, 4> prev{};  // the last segment's corners
   for (size_t i = 1; i <= last; ++i) {
     const QPoint pa = points[i - 1];
     const QPoint pb = points[i];
@@ -195,10 +203,10 @@ void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double wid
       // The outer side is the one the new segment turns away from.
       const double turn = prevNx * dx + prevNy * dy;
       const double s = turn < 0 ? 1 : -1;
+      // Its corners are those of the two segments' rectangles at the joint.
       if (turn != 0) {
-        const std::array<Fixed, 3> bevel = {ToFixed(ax, ay),
-                                            ToFixed(ax + s * prevNx, ay + s * prevNy),
-                                            ToFixed(ax + s * nx, ay + s * ny)};
+        const std::array<Fixed, 3> bevel = {Fixed{int64_t{pa.x()} * 64, int64_t{pa.y()} * 64},
+                                            s > 0 ? prev[1] : prev[2], s > 0 ? side[0] : side[3]};
         OrConvex(canvas, bevel, colour);
       }
     }
@@ -210,6 +218,7 @@ void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double wid
     first = false;
     prevNx = nx;
     prevNy = ny;
+    prev = side;
   }
 }
 
@@ -237,11 +246,12 @@ bool OrFillLeftToRight(OrCanvas& canvas, std::span<const QPoint> v, QRgb colour)
     int low = a.y();
     int high = b.y();
     if (low < high) {
-      const bool topCrossed = CrossingColumn(a, b, low) <= x;
+      const IntEdge edge(a, b);
+      const bool topCrossed = edge.Column(low) <= x;
       int l = low, r = high;
       while (l < r) {
         const int m = l + (r - l) / 2;
-        if ((CrossingColumn(a, b, m) <= x) == topCrossed)
+        if ((edge.Column(m) <= x) == topCrossed)
           l = m + 1;
         else
           r = m;
