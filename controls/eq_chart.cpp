@@ -1,6 +1,5 @@
 #include "controls/eq_chart.h"
 
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -27,8 +26,6 @@ const QColor kValueTextColour{255, 255, 162};
 // Its brush fills the selected band's area, whatever band is selected.
 constexpr int kAreaColourEntry = 12;
 constexpr int kCentred = Qt::AlignCenter | Qt::TextSingleLine;
-// The box a band's number is centred in, from 6 px left of and 5 px above its point.
-constexpr QSize kNumberBox{10, 10};
 
 struct ColourRun {
   int first;
@@ -482,16 +479,15 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p) const {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);
-    // Centred in its box and clipped to it, as drawText puts a text wider than its box.
-    const QRect box(px - 6, py - 5, kNumberBox.width(), kNumberBox.height());
-    p.setClipRect(box);
-    p.drawStaticText(box.topLeft() + numbers_[j].offset, numbers_[j].text);
-    p.setClipping(false);
+    numbers_[static_cast<size_t>(j)].Draw(p, QRect(px - 6, py - 5, 10, 10));
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
-    for (const ChartText& t : BandValueLabels(px, py, b, plot_))
-      p.drawText(t.box, t.flags, t.text);
+    const std::array<ChartText, 3> rows = BandValueLabels(px, py, b, plot_);
+    for (size_t k = 0; k < rows.size(); ++k) {
+      valueRows_[k].Set(rows[k].text, labelFont_);
+      valueRows_[k].Draw(p, rows[k].box);
+    }
     if (HasQHandles(b.kind)) {
       const int q = Pixel(QToOffset(b.q));
       p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
@@ -504,16 +500,9 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p) const {
 }
 
 void RingWnd_WndEQChart::LayOutNumbers() const {
-  const QFontMetricsF metrics(numberFont_);
-  numbers_.clear();
-  for (int j = 0; j < bandCount_; ++j) {
-    QStaticText text(QString::number(j + 1));
-    text.setTextFormat(Qt::PlainText);
-    text.prepare(QTransform(), numberFont_);
-    const QPointF offset((kNumberBox.width() - text.size().width()) / 2,
-                         (kNumberBox.height() - metrics.height()) / 2);
-    numbers_.push_back({text, offset});
-  }
+  numbers_.resize(static_cast<size_t>(bandCount_));
+  for (int j = 0; j < bandCount_; ++j)
+    numbers_[static_cast<size_t>(j)].Set(QString::number(j + 1), numberFont_);
 }
 
 std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {

@@ -7,7 +7,6 @@
 #include <QPen>
 #include <QPoint>
 #include <QRect>
-#include <QStaticText>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -156,11 +155,9 @@ class RingWnd_WndEQChart : public ui::Window {
   QFont numberFont_;
   // Background, grid and axis labels change only with the size and the axes: drawn once.
   mutable QImage gridCache_;
-  // The band numbers, laid out once per band set: drawText lays its text out on every call.
-  struct NumberLabel {
-    QStaticText text;
-    QPointF offset;  // its top left within the box it is centred in
-  };
-  mutable std::vector<NumberLabel> numbers_;
+  // The band numbers, laid out once per band set, and the selected band's value rows, laid
+  // out again only when their texts change.
+  mutable std::vector<ui::CentredText> numbers_;
+  mutable std::array<ui::CentredText, 3> valueRows_;
   mutable ui::OrLayer layer_;
 };

@@ -1,6 +1,7 @@
 #include "ui/paint.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPalette>
 #include <algorithm>
@@ -168,6 +169,26 @@ QRect OrLayer::Clear(const OrCanvas& canvas, const QRect& bounds) {
     std::fill(row + area.left(), row + area.right() + 1, black);
   }
   return area;
+}
+
+void CentredText::Set(const QString& text, const QFont& font) {
+  if (laidOut_ && text == text_ && font == font_) return;
+  laidOut_ = true;
+  text_ = text;
+  font_ = font;
+  layout_ = QStaticText(text);
+  layout_.setTextFormat(Qt::PlainText);
+  layout_.prepare(QTransform(), font);
+  size_ = QSizeF(layout_.size().width(), QFontMetricsF(font).height());
+}
+
+void CentredText::Draw(QPainter& painter, const QRect& box) const {
+  const QPointF at(box.x() + (box.width() - size_.width()) / 2,
+                   box.y() + (box.height() - size_.height()) / 2);
+  const bool cut = !QRectF(box).contains(QRectF(at, size_));
+  if (cut) painter.setClipRect(box);
+  painter.drawStaticText(at, layout_);
+  if (cut) painter.setClipping(false);
 }
 
 void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double width, QRgb colour) {

@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <QStaticText>
 #include <QWidget>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ui {
 
@@ -89,6 +91,24 @@ class OrLayer {
   QRect Clear(const OrCanvas& canvas, const QRect& bounds);
 
   QImage image_;
+};
+
+// A single line of text centred in a box the way drawText(box, Qt::AlignCenter |
+// Qt::TextSingleLine, text) places it, and cut to the box as drawText cuts a text that does
+// not fit, laid out only when the text or font changes: drawText shapes and lays out its text
+// on every call.
+class CentredText {
+ public:
+  void Set(const QString& text, const QFont& font);
+  // With the painter's pen and font (the one set), on a painter without a clip of its own.
+  void Draw(QPainter& painter, const QRect& box) const;
+
+ private:
+  bool laidOut_ = false;
+  QString text_;
+  QFont font_;
+  QStaticText layout_;
+  QSizeF size_;
 };
 
 // A polyline OR-ed in as Qt fills a pen wider than 1 pixel without anti-aliasing (square caps,

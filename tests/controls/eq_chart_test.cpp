@@ -785,20 +785,25 @@ TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
   }
 }
 
-TEST_F(EqChart, PointsAreOredEllipsesNumberedAsDrawTextCentresThem) {
-  // Before the curves are computed and with nothing selected, a chart is its grid, its points
-  // and their numbers; two-digit numbers are wider than their box and cut to it.
-  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
-  chart.SetIdentity(0, 0);
-  QImage expected = chart.RenderImage();
-  chart.SetIdentity(0, 12);
-  for (int b = 0; b < 12; ++b)
-    chart.SetBand(b, K::Peaking, 30.0 * (b + 1) * (b + 1), (b % 5) * 4.0 - 8, 1);
-  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(980, 230));
-  ASSERT_EQ(chart.SelectedBand(), -1);
-  {
+TEST_F(EqChart, PointsLabelsAndHandlesAreQtsEllipsesTextsAndRects) {
+  // Before the curves are computed a chart is its grid, its points and their numbers, and the
+  // selected band's values and Q handles. Two-digit numbers are wider than their box and cut
+  // to it; the selection sits among the bands, so some are drawn after its handles.
+  for (int selected : {-1, 0, 3, 11}) {
+    SCOPED_TRACE(selected);
+    RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+    chart.SetIdentity(0, 0);
+    QImage expected = chart.RenderImage();
+    chart.SetIdentity(0, 12);
+    for (int b = 0; b < 12; ++b)
+      chart.SetBand(b, K::Peaking, 30.0 * (b + 1) * (b + 1), (b % 5) * 4.0 - 8, 1.5);
+    if (selected < 0) {
+      QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(980, 230));
+    } else {
+      chart.SetBandQ(selected, 0.5 + selected);
+    }
+    ASSERT_EQ(chart.SelectedBand(), selected);
     QPainter p(&expected);
-    p.setFont(ui::SongFont(10, 600));
     for (int b = 0; b < 12; ++b) {
       const QPoint at = PointOfBand(&chart, b);
       p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
@@ -807,11 +812,24 @@ TEST_F(EqChart, PointsAreOredEllipsesNumberedAsDrawTextCentresThem) {
       p.drawEllipse(QRect(at.x() - 7, at.y() - 7, 14, 14));
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       p.setPen(Qt::black);
+      p.setFont(ui::SongFont(10, 600));
       p.drawText(QRect(at.x() - 6, at.y() - 5, 10, 10), Qt::AlignCenter | Qt::TextSingleLine,
                  QString::number(b + 1));
+      if (b != selected) continue;
+      p.setPen(QColor(255, 255, 162));
+      p.setFont(ui::SongFont(9, 500));
+      for (const ChartText& t : BandValueLabels(at.x(), at.y(), chart.Band(b), chart.Plot()))
+        p.drawText(t.box, t.flags, t.text);
+      const int q = static_cast<int>(QToOffset(chart.GetBandQ(b)));
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      p.setPen(BandColour(b));
+      p.setBrush(kBackground);
+      p.drawRect(QRect(at.x() - q - 3, at.y() - 3, 6, 6));
+      p.drawRect(QRect(at.x() + q - 3, at.y() - 3, 6, 6));
     }
+    p.end();
+    EXPECT_EQ(chart.RenderImage(), expected);
   }
-  EXPECT_EQ(chart.RenderImage(), expected);
 }
 
 TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
