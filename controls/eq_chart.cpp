@@ -154,7 +154,12 @@ RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
       outlinePen_(kOutlineColour, 1),
       backgroundBrush_(kBackgroundColour),
       labelFont_(ui::SongFont(9, 500)),
-      numberFont_(ui::SongFont(10, 600)) {
+      numberFont_(ui::SongFont(10, 600)),
+      pointStamp_(QRect(-9, -9, 18, 18), [](QPainter& p) {
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRect(-7, -7, 14, 14));
+      }) {
   constexpr double kFrequencies[] = {46.8, 347, 120, 721, 1410, 3920, 11500};
   constexpr double kGains[] = {-16.8, 6.2, -4.8, -18.6, 5.2, -11.6, 6.4};
   for (int i = 0; i < 7; ++i)
@@ -432,7 +437,7 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
   if (numbers_.size() != static_cast<size_t>(bandCount_)) LayOutNumbers();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(0, 0, gridCache_);
-  PaintBands(p);
+  PaintBands(p, canvas);
   PaintCurves(canvas);
 }
 
@@ -466,16 +471,14 @@ void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas) const {
     p.drawText(t.box, t.flags, t.text);
 }
 
-void RingWnd_WndEQChart::PaintBands(QPainter& p) const {
-  // Points, numbers and handles are small: the painter's own OR mix is quick for them.
+void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas) const {
+  // The handles are small: the painter's own OR mix is quick for them.
   for (int j = 0; j < bandCount_; ++j) {
     const EqBand& b = bands_[j];
     const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
     const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
-    p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    p.setPen(bandPens_[j]);
-    p.setBrush(bandBrushes_[j]);
-    p.drawEllipse(QRect(px - 7, py - 7, 14, 14));
+    // The point as drawEllipse(QRect(px - 7, py - 7, 14, 14)) OR-s it in, pen and brush alike.
+    pointStamp_.Or(canvas, QPoint(px, py), bandBrushes_[j].color().rgb());
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);

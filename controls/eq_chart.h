@@ -120,7 +120,7 @@ class RingWnd_WndEQChart : public ui::Window {
   // Paints the whole chart; canvas holds the pixels painter draws into.
   void Paint(QPainter& painter, ui::OrCanvas& canvas) const;
   void PaintGrid(QPainter& painter, ui::OrCanvas& canvas) const;
-  void PaintBands(QPainter& painter) const;
+  void PaintBands(QPainter& painter, ui::OrCanvas& canvas) const;
   void LayOutNumbers() const;
   void PaintCurves(ui::OrCanvas& canvas) const;
 
@@ -159,5 +159,6 @@ class RingWnd_WndEQChart : public ui::Window {
   // out again only when their texts change.
   mutable std::vector<ui::CentredText> numbers_;
   mutable std::array<ui::CentredText, 3> valueRows_;
+  ui::OrStamp pointStamp_;
   mutable ui::OrLayer layer_;
 };

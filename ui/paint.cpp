@@ -171,6 +171,27 @@ QRect OrLayer::Clear(const OrCanvas& canvas, const QRect& bounds) {
   return area;
 }
 
+void OrStamp::Record(const QImage& image, QPoint origin) {
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      if ((row[x] & 0xffffff) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width() && (row[x] & 0xffffff) != 0)
+        ++x;
+      runs_.push_back({y + origin.y(), start + origin.x(), x - 1 + origin.x()});
+    }
+  }
+}
+
+void OrStamp::Or(OrCanvas& canvas, QPoint at, QRgb colour) const {
+  for (const Run& r : runs_)
+    canvas.OrRow(at.y() + r.y, at.x() + r.x0, at.x() + r.x1, colour);
+}
+
 void CentredText::Set(const QString& text, const QFont& font) {
   if (laidOut_ && text == text_ && font == font_) return;
   laidOut_ = true;

@@ -93,6 +93,35 @@ class OrLayer {
   QImage image_;
 };
 
+// A small shape Qt rasterises once, kept as runs of pixels and OR-ed in anywhere in one colour:
+// Qt's aliased drawing of whole-pixel geometry is the same at every whole-pixel offset.
+class OrStamp {
+ public:
+  // draw(QPainter&) paints the shape in white on black; bounds holds all of it.
+  template <class Painting>
+  OrStamp(const QRect& bounds, Painting draw) {
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      painter.translate(-bounds.topLeft());
+      draw(painter);
+    }
+    Record(image, bounds.topLeft());
+  }
+
+  // ORs colour into the shape's pixels, its origin at `at`.
+  void Or(OrCanvas& canvas, QPoint at, QRgb colour) const;
+
+ private:
+  void Record(const QImage& image, QPoint origin);
+
+  struct Run {
+    int y, x0, x1;
+  };
+  std::vector<Run> runs_;
+};
+
 // A single line of text centred in a box the way drawText(box, Qt::AlignCenter |
 // Qt::TextSingleLine, text) places it, and cut to the box as drawText cuts a text that does
 // not fit, laid out only when the text or font changes: drawText shapes and lays out its text

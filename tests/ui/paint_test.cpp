@@ -146,6 +146,27 @@ TEST(OrRaster, AreaFillRefusesOtherPolygons) {
   }
 }
 
+TEST(OrRaster, StampIsQtsShapeAtEveryOffset) {
+  const OrStamp point(QRect(-9, -9, 18, 18), [](QPainter& p) {
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRect(-7, -7, 14, 14));
+  });
+  // Inside, and across each edge of the widget.
+  for (QPoint at : {QPoint(40, 30), QPoint(41, 29), QPoint(2, 30), QPoint(117, 30), QPoint(40, -3),
+                    QPoint(40, 58), QPoint(-20, 30)}) {
+    SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+    const Merged m = Draw([&](OrCanvas& c) { point.Or(c, at, kColour); },
+                          [&](QPainter& p) {
+                            p.setPen(QPen(QColor::fromRgb(kColour), 1));
+                            p.setBrush(QColor::fromRgb(kColour));
+                            p.drawEllipse(QRect(at - QPoint(7, 7), QSize(14, 14)));
+                          });
+    EXPECT_EQ(Differences(m.byHand, m.byQt), 0);
+    EXPECT_FALSE(m.spilled);
+  }
+}
+
 TEST(OrRaster, LayerOrsQtsDrawingInsideItsBounds) {
   OrLayer layer;
   const QRect bounds(20, 10, 40, 30);
