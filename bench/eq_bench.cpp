@@ -98,6 +98,17 @@ void BM_ChartPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartPaint);
 
+// The paint the window does: a shown chart repainted through its backing store, flush included.
+void BM_ChartRepaint(benchmark::State& state) {
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  SetUpChart(chart);
+  chart.show();
+  QApplication::processEvents();
+  for (auto _ : state)
+    chart.repaint();
+}
+BENCHMARK(BM_ChartRepaint);
+
 // The sampled rows must be those of the direct evaluation, or the comparison means nothing.
 bool SameRows() {
   std::vector<int32_t> sum(kPlot.width), sel(kPlot.width), directSum(kPlot.width),

@@ -14,11 +14,8 @@
 #include <vector>
 
 #include "controls/eq_math.h"
+#include "ui/paint.h"
 #include "ui/window.h"
-
-namespace ui {
-class OffscreenPaint;
-}
 
 namespace controls {
 
@@ -90,7 +87,8 @@ class RingWnd_WndEQChart : public ui::Window {
   // is the band hit. Bands are examined in index order and the first match wins.
   DragMode HitTest(int mx, int my, int* band) const;
 
-  // One full paint of the chart into an off-screen image of its size.
+  // One full paint of the chart into an off-screen image of its size. A shown chart paints
+  // straight into its window's backing store where it can, with the same pixels.
   QImage RenderImage() const;
 
  protected:
@@ -106,13 +104,25 @@ class RingWnd_WndEQChart : public ui::Window {
   // Applies the drag at (mx, my) to the dragged band; false when nothing changed.
   bool DragTo(int mx, int my, bool release);
   void Notify(unsigned msg, int band);
-  void Paint(ui::OffscreenPaint& out) const;
-  void PaintGrid(QPainter& painter) const;
-  void PaintBands(ui::OffscreenPaint& out) const;
-  void PaintCurves(QPainter& painter) const;
-  // Draws one large shape with the OR mix, through layer_.
-  template <class Draw>
-  void OrShape(QPainter& target, const QRect& bounds, Draw draw) const;
+  // One curve over the plot, a row for every second pixel column from the plot's left edge:
+  // a line OR-ed in with a wide pen, or the area between the curve and the 0 dB row, filled
+  // and outlined. CurveLayers lists them in paint order.
+  struct CurveLayer {
+    enum class Kind { Line, Area };
+    Kind kind;
+    std::span<const int32_t> rows;
+    QRgb colour;       // the line, or the area's fill
+    QRgb outline = 0;  // the area's 1-pixel outline
+    double width = 0;  // the line's pen
+  };
+  std::vector<CurveLayer> CurveLayers() const;
+
+  // Paints the whole chart; canvas holds the pixels painter draws into.
+  void Paint(QPainter& painter, ui::OrCanvas& canvas) const;
+  void PaintGrid(QPainter& painter, ui::OrCanvas& canvas) const;
+  void PaintBands(QPainter& painter, ui::OrCanvas& canvas) const;
+  void LayOutNumbers() const;
+  void PaintCurves(ui::OrCanvas& canvas) const;
 
   int chartId_ = 0;
   int bandCount_ = 7;
@@ -145,5 +155,10 @@ class RingWnd_WndEQChart : public ui::Window {
   QFont numberFont_;
   // Background, grid and axis labels change only with the size and the axes: drawn once.
   mutable QImage gridCache_;
-  mutable QImage layer_;
+  // The band numbers, laid out once per band set, and the selected band's value rows, laid
+  // out again only when their texts change.
+  mutable std::vector<ui::CentredText> numbers_;
+  mutable std::array<ui::CentredText, 3> valueRows_;
+  ui::OrStamp pointStamp_;
+  mutable ui::OrLayer layer_;
 };
