@@ -30,6 +30,9 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, QStringLiteral("从电脑调出"), cmd::kLoadFromComputer);
   bar.AddItem(store, QStringLiteral("复位"), cmd::kReset);
   bar.AddItem(store, QStringLiteral("导入滤波器..."), cmd::kImportFilters);
+  bar.AddItem(store, QStringLiteral("导入测量..."), cmd::kImportMeasurement);
+  bar.AddItem(store, QStringLiteral("自动均衡"), cmd::kAutoEq);
+  bar.AddItem(store, QStringLiteral("清除测量"), cmd::kClearMeasurement);
 
   QMenu* edit = bar.AddMenu(QStringLiteral("编辑"));
   for (const HistoryStep& step : kHistorySteps)

@@ -19,6 +19,9 @@ using K = EqBandKind;
 
 const QColor kGridColour{66, 66, 66};
 const QColor kCurveColour{16, 255, 16};
+// The room as measured, and as it would be with the bands: apart from the bands' own colours.
+const QColor kMeasurementColour{96, 160, 255};
+const QColor kPredictedColour{255, 224, 96};
 const QColor kOutlineColour{162, 162, 162};
 const QColor kBackgroundColour{16, 16, 16};
 const QColor kAxisTextColour{162, 162, 162};
@@ -269,6 +272,50 @@ void RingWnd_WndEQChart::UpdatePlot() {
 void RingWnd_WndEQChart::ComputeCurves() {
   points_ = controls::ComputeCurves(std::span<const EqBand>(bands_.data(), bandCount_), selected_,
                                     columns_, gainAxis_, sumCurve_, selectedCurve_);
+  if (HasMeasurement()) ComputeMeasurementRows();
+}
+
+void RingWnd_WndEQChart::SetMeasurement(const eqfit::Curve& levels) {
+  measurement_ = levels;
+  measurementDb_.clear();
+  Refresh();
+}
+
+void RingWnd_WndEQChart::ClearMeasurement() {
+  measurement_ = {};
+  measurementDb_.clear();
+  measurementRows_.clear();
+  predictedRows_.clear();
+  update();
+}
+
+void RingWnd_WndEQChart::ComputeMeasurementRows() {
+  const size_t count = static_cast<size_t>(std::max(points_, 0));
+  // The measurement's level at each column, once per measurement and plot size.
+  if (measurementDb_.size() != count) {
+    std::vector<double> hz(count);
+    for (size_t i = 0; i < count; ++i) {
+      hz[i] = std::max(XToFrequency(plot_.left + 2 * static_cast<int>(i), plot_, axis_), 1.0);
+    }
+    measurementDb_ = eqfit::LevelsAt(measurement_, hz);
+    measurementSamples_ = controls::SampleFrequencies(hz);
+  }
+  std::vector<double> predicted = measurementDb_;
+  std::vector<double> band(count);
+  for (int j = 0; j < bandCount_; ++j) {
+    controls::BandResponsesDb(bands_[j], measurementSamples_, band);
+    for (size_t i = 0; i < count; ++i)
+      predicted[i] += band[i];
+  }
+  auto row = [this](double db) {
+    return std::clamp(Pixel(GainToY(db, plot_, gainAxis_)), plot_.top, plot_.bottom - 1);
+  };
+  measurementRows_.resize(count);
+  predictedRows_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    measurementRows_[i] = row(measurementDb_[i]);
+    predictedRows_[i] = row(predicted[i]);
+  }
 }
 
 RingWnd_WndEQChart::DragMode RingWnd_WndEQChart::HitTest(int mx, int my, int* band) const {
@@ -511,6 +558,11 @@ void RingWnd_WndEQChart::LayOutNumbers() const {
 std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {
   std::vector<CurveLayer> layers;
   if (points_ <= 0) return layers;
+  if (HasMeasurement() && measurementRows_.size() == static_cast<size_t>(points_)) {
+    layers.push_back(
+        {CurveLayer::Kind::Line, MeasurementCurve(), kMeasurementColour.rgb(), 0, 1.0});
+    layers.push_back({CurveLayer::Kind::Line, PredictedCurve(), kPredictedColour.rgb(), 0, 1.0});
+  }
   if (selected_ >= 0 && selected_ < bandCount_) {
     layers.push_back({CurveLayer::Kind::Area, SelectedCurve(),
                       bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb()});

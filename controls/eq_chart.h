@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/eq_math.h"
+#include "eqfit/curve.h"
 #include "ui/paint.h"
 #include "ui/window.h"
 
@@ -66,6 +67,19 @@ class RingWnd_WndEQChart : public ui::Window {
   double GetBandQ(int index) const;
   // Recomputes the curves with the current selection and repaints.
   void Refresh();
+
+  // A room measurement under the bands: its level over frequency (already aligned to the
+  // chart's 0 dB line), drawn as a curve of its own with, above it, the level it would have with
+  // the chart's bands applied, which follows every change of the bands. Repaints.
+  void SetMeasurement(const eqfit::Curve& levels);
+  void ClearMeasurement();
+  bool HasMeasurement() const { return !measurement_.Empty(); }
+  std::span<const int32_t> MeasurementCurve() const {
+    return {measurementRows_.data(), measurementRows_.size()};
+  }
+  std::span<const int32_t> PredictedCurve() const {
+    return {predictedRows_.data(), predictedRows_.size()};
+  }
 
   int ChartId() const { return chartId_; }
   int BandCount() const { return bandCount_; }
@@ -144,6 +158,14 @@ class RingWnd_WndEQChart : public ui::Window {
   std::vector<int32_t> sumCurve_;
   std::vector<int32_t> selectedCurve_;
   int points_ = 0;
+  // The measurement, its rows and the predicted rows at the curves' columns, and the level of
+  // the measurement at those columns.
+  void ComputeMeasurementRows();
+  eqfit::Curve measurement_;
+  std::vector<double> measurementDb_;
+  controls::FrequencySamples measurementSamples_;
+  std::vector<int32_t> measurementRows_;
+  std::vector<int32_t> predictedRows_;
 
   QPen gridPen_;
   QPen curvePen_;
