@@ -1,7 +1,7 @@
 // Drags a band point in the real main window and times what the UI thread does for it: every
 // chart paint, every repaint of the window (the widgets' paints and the platform's flush) and
 // the UI thread's CPU time per repaint. Not a test: run it on a display, for example
-//   xvfb-run -s "-screen 0 1280x1024x24" build/bin/paint_probe [moves]
+//   xvfb-run -s "-screen 0 1280x1024x24" build/bin/paint_probe [moves] [scenario]
 // The mouse goes through the window system's input queue (QTest on the window), one move every
 // 8 ms as a 125 Hz mouse sends them.
 
@@ -193,7 +193,11 @@ int main(int argc, char** argv) {
   ProbeApp app(argc, argv);
   ui::InstallFontSubstitutions();
   const int moves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-  for (const Scenario& s : kScenarios)
-    Run(app, s, moves);
+  // A scenario number (1, 2) runs that one alone, as a profiler wants it.
+  const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+  int number = 0;
+  for (const Scenario& s : kScenarios) {
+    if (++number == only || only == 0) Run(app, s, moves);
+  }
   return 0;
 }
