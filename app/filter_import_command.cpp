@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "app/channel_edits.h"
 #include "params/edit_history.h"
 #include "params/filter_import.h"
 #include "params/names.h"
@@ -15,39 +16,6 @@ namespace {
 struct Texts {
   Q_DECLARE_TR_FUNCTIONS(FilterImport)
 };
-
-// The page buttons space their Chinese characters out ("左 右"); a title reads them together.
-// Words keep their spaces.
-QString Compact(QString text) {
-  for (qsizetype i = text.size() - 2; i > 0; --i) {
-    if (text[i] == QLatin1Char(' ') && text[i - 1].script() == QChar::Script_Han &&
-        text[i + 1].script() == QChar::Script_Han) {
-      text.remove(i, 1);
-    }
-  }
-  return text;
-}
-
-QString ChannelTitle(const params::EqChannel& c) {
-  const params::PageInfo& p = params::PageOf(c);
-  const QString page = Compact(ui::Translate(p.button));
-  const QString channel = ui::Translate(c.channel);
-  const QString mode = ui::Translate(params::ModeText(p.mode));
-  // A page of one channel is named once (the microphone's), in every language.
-  const bool samePage = Compact(QString::fromUtf8(p.button)) == QString::fromUtf8(c.channel);
-  return samePage ? Texts::tr("%1 %2").arg(mode, page)
-                  : Texts::tr("%1 %2 %3").arg(mode, page, channel);
-}
-
-QString ValueText(const params::NamedParameter& p, double value) {
-  const int decimals = p.unit == params::Unit::kDb ? 1 : p.unit == params::Unit::kQ ? 2 : 0;
-  const std::string_view unit = params::UnitText(p.unit);
-  QString text = QString::number(value, 'f', decimals);
-  if (!unit.empty() && p.unit != params::Unit::kQ) {
-    text += QLatin1Char(' ') + QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size()));
-  }
-  return text;
-}
 
 struct Plan {
   params::FilterImportPlan plan;
@@ -75,19 +43,14 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   const auto channels = params::EqChannels();
   QStringList titles;
   for (const params::EqChannel& c : channels)
-    titles << ChannelTitle(c);
+    titles << app::EqChannelTitle(c);
   auto preview = [&host](const QString& path, int channel, QString* refusal) {
     const Plan p = PlanOf(path, channel, host);
     *refusal = p.refusal;
     QStringList lines;
     if (!p.refusal.isEmpty()) return lines;
-    for (const params::BandSetting& s : p.plan.settings) {
-      const QString label = ui::Translate(s.parameter->labelText);
-      const QString to = ValueText(*s.parameter, s.newValue);
-      lines << (s.oldValue
-                    ? Texts::tr("%1: %2 → %3").arg(label, ValueText(*s.parameter, *s.oldValue), to)
-                    : Texts::tr("%1: %2").arg(label, to));
-    }
+    for (const params::BandSetting& s : p.plan.settings)
+      lines << app::SettingLine(s);
     return lines;
   };
   const std::optional<ui::FilterImportChoice> choice =
@@ -100,15 +63,9 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     return {};
   }
   const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
-  DevicePage* page = host.Page(channel.page);
-  if (!page) return {};
+  const QString done = Texts::tr("导入滤波器: %1").arg(app::EqChannelTitle(channel));
   // Every value goes as its band editor sends it, in the plan's order; together one step.
-  history.NewGesture();
-  for (const params::BandSetting& s : p.plan.settings) {
-    const params::EditValue v{s.parameter->number, s.parameter->sub, s.newValue};
-    page->ApplyUserValues(std::span(&v, 1));
-  }
-  const QString done = Texts::tr("导入滤波器: %1").arg(ChannelTitle(channel));
-  history.NameLastStep(done.toStdString());
+  if (!app::ApplyChannelSettings(host, history, channel, p.plan.settings, done.toStdString()))
+    return {};
   return done;
 }

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>ChannelEdits</name>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ChannelPage</name>
     <message>
         <source>增益:</source>
@@ -189,24 +208,8 @@
 <context>
     <name>FilterImport</name>
     <message>
-        <source>%1 %2</source>
-        <translation>%1 %2</translation>
-    </message>
-    <message>
-        <source>%1 %2 %3</source>
-        <translation>%1 %2 %3</translation>
-    </message>
-    <message>
         <source>请选择目标声道</source>
         <translation>Choose the channel to import into</translation>
-    </message>
-    <message>
-        <source>%1: %2 → %3</source>
-        <translation>%1: %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
     </message>
     <message>
         <source>错误</source>
@@ -322,6 +325,87 @@
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>导入测量...</source>
+        <translation>Import measurement...</translation>
+    </message>
+    <message>
+        <source>自动均衡</source>
+        <translation>Auto EQ</translation>
+    </message>
+    <message>
+        <source>清除测量</source>
+        <translation>Clear measurement</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementCommands</name>
+    <message>
+        <source>打开测量数据文件</source>
+        <translation>Open Measurement File</translation>
+    </message>
+    <message>
+        <source>测量数据|*.txt;*.frd;*.csv|所有文件|*.*||</source>
+        <translation>Measurements|*.txt;*.frd;*.csv|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>没有导入测量: %1 (%2)</source>
+        <translation>Measurement not imported: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>导入测量</source>
+        <translation>Import Measurement</translation>
+    </message>
+    <message>
+        <source>测量的声道:</source>
+        <translation>Channel measured:</translation>
+    </message>
+    <message>
+        <source>已导入测量: %1 → %2</source>
+        <translation>Measurement imported: %1 → %2</translation>
+    </message>
+    <message>
+        <source>自动均衡</source>
+        <translation>Auto EQ</translation>
+    </message>
+    <message>
+        <source>请先用 &quot;导入测量...&quot; 导入这个声道的测量数据</source>
+        <translation>First import a measurement of this channel with &quot;Import measurement...&quot;</translation>
+    </message>
+    <message>
+        <source>%1: 均方根误差 %2 dB → %3 dB</source>
+        <translation>%1: RMS error %2 dB → %3 dB</translation>
+    </message>
+    <message>
+        <source>%1
+
+要设置这些数值吗?</source>
+        <translation>%1
+
+Set these values?</translation>
+    </message>
+    <message>
+        <source>自动均衡: %1</source>
+        <translation>Auto EQ: %1</translation>
+    </message>
+    <message>
+        <source>自动均衡: %1 (均方根误差 %2 dB → %3 dB)</source>
+        <translation>Auto EQ: %1 (RMS error %2 dB → %3 dB)</translation>
+    </message>
+    <message>
+        <source>已清除测量</source>
+        <translation>Measurement cleared</translation>
     </message>
 </context>
 <context>
