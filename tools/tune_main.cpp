@@ -88,7 +88,9 @@ params::Text FileError(const std::string& path, const devlink::TuningFileResult&
       break;
   }
   params::Text why = Tr(text);
-  if (r.systemError != 0) why = Format("%1（%2）", {why, Word(std::strerror(r.systemError))});
+  if (r.systemError != 0) {
+    why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1（%2）"), {why, Word(std::strerror(r.systemError))});
+  }
   return Format("%1: %2", {Word(path), why});
 }
 

@@ -1480,5 +1480,9 @@ Veltrano tuning software V1.2</translation>
         <source>--port: 应为 COMn，n = 1..10</source>
         <translation>--port: expected COMn with n = 1..10</translation>
     </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 </TS>
