@@ -806,7 +806,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>这不是%1（文件含有非文本内容）</source>
-        <translation>This is not a %1 (the file holds more than text)</translation>
+        <translation>This is not a %1 (the file is not plain text)</translation>
     </message>
     <message>
         <source>这是滤波器设置文件，不是%1（滤波器请用“导入滤波器...”导入）</source>
@@ -842,7 +842,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>%1中没有数字（不是频率响应数据）</source>
-        <translation>The %1 holds no numbers (it is no frequency response)</translation>
+        <translation>The %1 holds no numbers (it is not frequency response data)</translation>
     </message>
     <message>
         <source>%1中的数据点少于%2个</source>
@@ -1126,11 +1126,11 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>缺少 ON 或 OFF</source>
-        <translation>ON or OFF missing</translation>
+        <translation>no ON or OFF</translation>
     </message>
     <message>
         <source>缺少滤波器类型</source>
-        <translation>filter type missing</translation>
+        <translation>no filter type</translation>
     </message>
     <message>
         <source>不支持的滤波器类型 %1（只能导入峰值滤波器 PK）</source>
@@ -1158,15 +1158,15 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>缺少频率 Fc</source>
-        <translation>frequency Fc missing</translation>
+        <translation>no frequency (Fc)</translation>
     </message>
     <message>
         <source>缺少增益 Gain</source>
-        <translation>gain Gain missing</translation>
+        <translation>no gain (Gain)</translation>
     </message>
     <message>
         <source>缺少 Q值</source>
-        <translation>Q missing</translation>
+        <translation>no Q</translation>
     </message>
     <message>
         <source>频率 %1 Hz 超出范围（20～20000 Hz）</source>
@@ -1190,7 +1190,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>这不是滤波器设置文件（文件含有非文本内容）</source>
-        <translation>This is not a filter settings file (it holds more than text)</translation>
+        <translation>This is not a filter settings file (it is not plain text)</translation>
     </message>
     <message>
         <source>这不是滤波器设置文件（没有 Filter 行）</source>
