@@ -1,8 +1,9 @@
 // veltrano-tune: tuning files on the command line. Lists, compares and changes the values of a
 // tuning file by the parameters' names, imports measured filters into one channel, fits a
-// channel's bands to a room measurement, and sends a file to the device. Messages meant for the
-// user are in Chinese like the program's; the option parser's own texts (--help, usage errors) stay
-// as CLI11 writes them.
+// channel's bands to a room measurement, and sends a file to the device. Its messages and help
+// speak the program's language by the program's rule (translations/language.h): Chinese, or
+// English with --lang en or an English locale; the option parser's own words (Usage, usage
+// errors) stay as CLI11 writes them, and JSON names and values never change.
 //
 // Exit status: 0 done, 1 refused input (nothing written), 2 misuse.
 #include <CLI/CLI.hpp>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -30,54 +32,66 @@
 #include "link/tuning_file.h"
 #include "params/filter_import.h"
 #include "params/names.h"
+#include "params/text.h"
+#include "translations/language.h"
 
 namespace {
 
 constexpr int kExitRefused = 1;
 constexpr int kExitMisuse = 2;
 
+using params::Format;
+using params::Literal;
 using params::NamedParameter;
+using params::Tr;
 
 // A refused input: the message goes to stderr and the tool exits with status 1.
 struct Refusal {
-  std::string message;
+  params::Text message;
 };
 
-std::string FileError(const std::string& path, const devlink::TuningFileResult& r) {
-  std::string text;
+params::Text Word(std::string_view text) {
+  return Literal(std::string(text));
+}
+
+params::Text FileError(const std::string& path, const devlink::TuningFileResult& r) {
+  const char* text = "";
   switch (r.status) {
     case devlink::TuningFileStatus::kCannotOpen:
-      text = "无法打开文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "无法打开文件");
       break;
     case devlink::TuningFileStatus::kReadError:
-      text = "读取文件失败";
+      text = QT_TRANSLATE_NOOP("veltrano", "读取文件失败");
       break;
     case devlink::TuningFileStatus::kNotRegularFile:
-      text = "不是普通文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "不是普通文件");
       break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:
-      text = "不是有效的调音数据文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "不是有效的调音数据文件");
       break;
     case devlink::TuningFileStatus::kCannotCreate:
-      text = "无法创建文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "无法创建文件");
       break;
     case devlink::TuningFileStatus::kWriteError:
-      text = "写入文件失败，原有文件保持不变";
+      text = QT_TRANSLATE_NOOP("veltrano", "写入文件失败，原有文件保持不变");
       break;
     case devlink::TuningFileStatus::kNotWritable:
-      text = "文件不允许写入，原有文件保持不变";
+      text = QT_TRANSLATE_NOOP("veltrano", "文件不允许写入，原有文件保持不变");
       break;
     case devlink::TuningFileStatus::kUnsafeLink:
-      text = "这是其他用户在公共文件夹中建立的链接，为了安全没有写入";
+      text =
+          QT_TRANSLATE_NOOP("veltrano", "这是其他用户在公共文件夹中建立的链接，为了安全没有写入");
       break;
     case devlink::TuningFileStatus::kOk:
       break;
   }
-  std::string s = path + ": " + text;
-  if (r.systemError != 0) s += std::string("（") + std::strerror(r.systemError) + "）";
-  return s;
+  params::Text why = Tr(text);
+  if (r.systemError != 0) {
+    why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1（%2）"), {why, Word(std::strerror(r.systemError))});
+  }
+  return Format("%1: %2", {Word(path), why});
 }
 
 devlink::FullStateBlock ReadBlock(const std::string& path) {
@@ -88,9 +102,10 @@ devlink::FullStateBlock ReadBlock(const std::string& path) {
     const NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
     std::ostringstream value;
     value << bad->value;
-    throw Refusal{path + ": 文件中的数值超出范围: " +
-                  (p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub)) +
-                  " (" + value.str() + ")"};
+    const std::string name =
+        p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub);
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 文件中的数值超出范围: %2 (%3)"),
+                     {Word(path), Word(name), Word(value.str())})};
   }
   return block;
 }
@@ -116,7 +131,7 @@ int Decimals(const NamedParameter& p) {
   return p.step >= 0.1 - 1e-9 ? 1 : 2;
 }
 
-std::string Format(const NamedParameter& p, double value) {
+std::string FormatValue(const NamedParameter& p, double value) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
   s.precision(Decimals(p));
@@ -140,23 +155,25 @@ nlohmann::json Describe(const NamedParameter& p) {
           {"channel", p.channel}, {"band", p.band},     {"unit", params::UnitText(p.unit)}};
 }
 
-std::string Row(const NamedParameter& p) {
+// The columns for people to read, in their language; the name and the values before them stay.
+std::string Row(const NamedParameter& p, const params::Translator& words) {
+  auto shown = [&](std::string_view source) { return source.empty() ? "" : words(source); };
   std::string s;
   s += params::UnitText(p.unit);
   s += '\t';
-  s += p.mode;
+  s += shown(p.mode);
   s += '\t';
-  s += p.page;
+  s += shown(p.page);
   s += '\t';
-  s += p.channel;
+  s += shown(p.channel);
   s += '\t';
   if (p.band > 0) s += std::to_string(p.band);
   s += '\t';
-  s += p.label;
+  s += params::Render(p.labelText, words);
   return s;
 }
 
-int Show(const std::string& file, bool json) {
+int Show(const std::string& file, bool json, const params::Translator& words) {
   const devlink::FullStateBlock block = ReadBlock(file);
   nlohmann::json out = nlohmann::json::array();
   for (const NamedParameter& p : params::ParameterNames()) {
@@ -166,14 +183,14 @@ int Show(const std::string& file, bool json) {
       row["value"] = Rounded(p, v);
       out.push_back(std::move(row));
     } else {
-      std::cout << p.name << '\t' << Format(p, v) << '\t' << Row(p) << '\n';
+      std::cout << p.name << '\t' << FormatValue(p, v) << '\t' << Row(p, words) << '\n';
     }
   }
   if (json) std::cout << out.dump(2) << '\n';
   return 0;
 }
 
-int Diff(const std::string& a, const std::string& b, bool json) {
+int Diff(const std::string& a, const std::string& b, bool json, const params::Translator& words) {
   const devlink::FullStateBlock first = ReadBlock(a);
   const devlink::FullStateBlock second = ReadBlock(b);
   nlohmann::json out = nlohmann::json::array();
@@ -187,7 +204,8 @@ int Diff(const std::string& a, const std::string& b, bool json) {
       row["b"] = Rounded(p, y);
       out.push_back(std::move(row));
     } else {
-      std::cout << p.name << '\t' << Format(p, x) << '\t' << Format(p, y) << '\t' << Row(p) << '\n';
+      std::cout << p.name << '\t' << FormatValue(p, x) << '\t' << FormatValue(p, y) << '\t'
+                << Row(p, words) << '\n';
     }
   }
   if (json) std::cout << out.dump(2) << '\n';
@@ -206,15 +224,16 @@ std::optional<double> ParseNumber(std::string_view text) {
 // Checks a value against what the parameter's control accepts; throws a refusal.
 void CheckValue(const NamedParameter& p, std::string_view text, double value) {
   const std::string unit(params::UnitText(p.unit));
-  const std::string unitSuffix = unit.empty() ? "" : " " + unit;
+  const params::Text unitSuffix = Literal(unit.empty() ? "" : " " + unit);
   if (value < p.minimum - 1e-9 || value > p.maximum + 1e-9) {
-    throw Refusal{p.name + " 的值 " + std::string(text) + " 超出范围（" + Format(p, p.minimum) +
-                  "～" + Format(p, p.maximum) + unitSuffix + "）"};
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1 的值 %2 超出范围（%3～%4%5）"),
+                     {Word(p.name), Word(text), Literal(FormatValue(p, p.minimum)),
+                      Literal(FormatValue(p, p.maximum)), unitSuffix})};
   }
   const double steps = value / p.step;
   if (std::fabs(steps - std::round(steps)) > 1e-6) {
-    throw Refusal{p.name + " 的值 " + std::string(text) + " 不是 " + Format(p, p.step) +
-                  unitSuffix + " 的整数倍"};
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1 的值 %2 不是 %3%4 的整数倍"),
+                     {Word(p.name), Word(text), Literal(FormatValue(p, p.step)), unitSuffix})};
   }
 }
 
@@ -227,9 +246,12 @@ int Set(const std::string& file, const std::vector<std::string>& assignments,
     const std::string name = a.substr(0, eq);
     const std::string text = a.substr(eq + 1);
     const NamedParameter* p = params::FindParameterName(name);
-    if (!p) throw Refusal{"未知的参数名: " + name};
+    if (!p) throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "未知的参数名: %1"), {Word(name)})};
     const std::optional<double> value = ParseNumber(text);
-    if (!value) throw Refusal{p->name + " 的值 " + text + " 不是数字"};
+    if (!value) {
+      throw Refusal{
+          Tr(QT_TRANSLATE_NOOP("veltrano", "%1 的值 %2 不是数字"), {Word(p->name), Word(text)})};
+    }
     CheckValue(*p, text, *value);
     SetValue(block, *p, std::round(*value / p->step) * p->step);
   }
@@ -237,10 +259,14 @@ int Set(const std::string& file, const std::vector<std::string>& assignments,
   return 0;
 }
 
+params::Text UnknownChannel(const std::string& name) {
+  return Tr(QT_TRANSLATE_NOOP("veltrano", "未知的声道: %1"), {Word(name)});
+}
+
 int Import(const std::string& filters, const std::string& channelName, const std::string& file,
            const std::string& output) {
   const params::EqChannel* channel = params::FindEqChannel(channelName);
-  if (!channel) throw Refusal{"未知的声道: " + channelName};
+  if (!channel) throw Refusal{UnknownChannel(channelName)};
   devlink::FullStateBlock block = ReadBlock(file);
   const params::FilterImportPlan plan =
       params::PlanFilterImportFile(filters, *channel, [&](int number, int sub) {
@@ -248,17 +274,17 @@ int Import(const std::string& filters, const std::string& channelName, const std
         return p ? Value(block, *p) : 0.0;
       });
   if (plan.error) {
-    std::string message = filters + ": " + plan.error->message;
-    if (!plan.error->text.empty()) message += "\n  " + plan.error->text;
+    params::Text message = Format("%1: %2", {Word(filters), plan.error->message});
+    if (!plan.error->text.empty()) message = Format("%1\n  %2", {message, Word(plan.error->text)});
     throw Refusal{message};
   }
   for (const params::BandSetting& s : plan.settings)
     SetValue(block, *s.parameter, s.newValue);
   WriteBlock(output, block);
   for (const params::BandSetting& s : plan.settings) {
-    std::cout << s.parameter->name << '\t' << Format(*s.parameter, s.oldValue.value_or(0)) << '\t'
-              << Format(*s.parameter, s.newValue) << '\t' << params::UnitText(s.parameter->unit)
-              << '\n';
+    std::cout << s.parameter->name << '\t' << FormatValue(*s.parameter, s.oldValue.value_or(0))
+              << '\t' << FormatValue(*s.parameter, s.newValue) << '\t'
+              << params::UnitText(s.parameter->unit) << '\n';
   }
   return 0;
 }
@@ -309,7 +335,7 @@ bool FindDevice(devlink::DeviceLink& link, int port) {
   return false;
 }
 
-int Send(const std::string& file, int port) {
+int Send(const std::string& file, int port, const params::Translator& words) {
   const devlink::FullStateBlock block = ReadBlock(file);
   devlink::DeviceLink link;
   WriteCounter counter;
@@ -319,14 +345,16 @@ int Send(const std::string& file, int port) {
     if (FindDevice(link, p)) found = p;
   }
   if (found == 0) {
-    throw Refusal{port > 0 ? "COM" + std::to_string(port) + " 上没有找到设备"
-                           : "COM1～COM9 上都没有找到设备"};
+    throw Refusal{port > 0 ? Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1 上没有找到设备"),
+                                {Literal(std::to_string(port))})
+                           : Tr(QT_TRANSLATE_NOOP("veltrano", "COM1～COM9 上都没有找到设备"))};
   }
+  const params::Text com = Literal(std::to_string(found));
   // The worker sends the start frame first, as on every connection.
   if (link.StartTransmitWorker() != 0 ||
       devlink::SendFullStateBlock(link, block.data(), block.size()) != 0) {
     link.Disconnect();
-    throw Refusal{"COM" + std::to_string(found) + ": 无法发送调音数据"};
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 无法发送调音数据"), {com})};
   }
   const bool ok =
       counter.WaitFor(devlink::kStartFrame.size() + block.size(), std::chrono::milliseconds(10000));
@@ -335,8 +363,12 @@ int Send(const std::string& file, int port) {
   if (ok) std::this_thread::sleep_for(LineTime(devlink::kStartFrame.size() + block.size()));
   link.Disconnect();
   link.SetTrace(nullptr);
-  if (!ok) throw Refusal{"COM" + std::to_string(found) + ": 调音数据没有完整发送到设备"};
-  std::cout << "COM" << found << ": 已发送 " << block.size() << " 字节\n";
+  if (!ok)
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 调音数据没有完整发送到设备"), {com})};
+  std::cout << params::Render(Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 已发送 %2 字节"),
+                                 {com, Literal(std::to_string(block.size()))}),
+                              words)
+            << '\n';
   return 0;
 }
 
@@ -360,33 +392,44 @@ struct AutoEqOptions {
   bool json = false;
 };
 
-CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
+// The help texts, in the language the messages speak.
+using HelpText = std::function<std::string(const char* source)>;
+
+CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o, const HelpText& help) {
   CLI::App* c = app.add_subcommand(
-      "autoeq", "Fit one channel's peaking bands to a room measurement and write a new file");
-  c->add_option("MEASUREMENT", o.measurement, "REW text export, .frd or CSV of the room")
+      "autoeq",
+      help(QT_TRANSLATE_NOOP("veltrano", "按房间测量结果拟合一个声道的峰值频段，并写出新文件")));
+  c->add_option("MEASUREMENT", o.measurement,
+                help(QT_TRANSLATE_NOOP("veltrano", "房间的测量数据: REW 文本导出、.frd 或 CSV")))
       ->required();
-  c->add_option("FILE", o.file, "Tuning file to start from")->required();
-  c->add_option("--channel", o.channel, "Equaliser channel, e.g. front-left, movie.centre")
+  c->add_option("FILE", o.file, help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
       ->required();
-  c->add_option("--target", o.target, "Target curve (frequency and dB per line); flat without");
-  c->add_option("--max-boost", o.maxBoost, "Highest gain a band may get, in dB")
+  c->add_option("--channel", o.channel,
+                help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
+      ->required();
+  c->add_option(
+      "--target", o.target,
+      help(QT_TRANSLATE_NOOP("veltrano", "目标曲线 (每行一个频率和 dB 值)；不指定时为平直")));
+  c->add_option("--max-boost", o.maxBoost,
+                help(QT_TRANSLATE_NOOP("veltrano", "频段可以得到的最高增益，单位 dB")))
       ->check(CLI::Range(0.0, 10.0))
       ->capture_default_str();
-  c->add_option("--from", o.from, "Low end of the fit range, in Hz")
+  c->add_option("--from", o.from, help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的下限，单位 Hz")))
       ->check(CLI::Range(20.0, 20000.0))
       ->capture_default_str();
-  c->add_option("--to", o.to, "High end of the fit range, in Hz")
+  c->add_option("--to", o.to, help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的上限，单位 Hz")))
       ->check(CLI::Range(20.0, 20000.0))
       ->capture_default_str();
-  c->add_option("-o,--output", o.output, "New tuning file")->required();
-  c->add_flag("--json", o.json, "Write the bands and the errors as JSON");
+  c->add_option("-o,--output", o.output, help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
+      ->required();
+  c->add_flag("--json", o.json, help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出频段和误差")));
   return c;
 }
 
 eqfit::Curve ReadCurve(const std::string& path, bool target) {
   const eqfit::CurveRead r =
       target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
-  if (!r.Ok()) throw Refusal{path + ": " + r.error->message};
+  if (!r.Ok()) throw Refusal{Format("%1: %2", {Word(path), r.error->message})};
   return r.curve;
 }
 
@@ -394,13 +437,19 @@ double RoundedDb(double db) {
   return std::round(db * 100) / 100;
 }
 
-int AutoEq(const AutoEqOptions& o) {
+std::string Decibels(double db) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", db);
+  return text;
+}
+
+int AutoEq(const AutoEqOptions& o, const params::Translator& words) {
   if (!(o.from < o.to)) {
-    std::cerr << "--from must be below --to\n";
+    std::cerr << words(QT_TRANSLATE_NOOP("veltrano", "--from 必须小于 --to")) << '\n';
     return kExitMisuse;
   }
   const params::EqChannel* channel = params::FindEqChannel(o.channel);
-  if (!channel) throw Refusal{"未知的声道: " + o.channel};
+  if (!channel) throw Refusal{UnknownChannel(o.channel)};
   const eqfit::Curve measurement = ReadCurve(o.measurement, false);
   const eqfit::Curve target = o.target.empty() ? eqfit::Curve{} : ReadCurve(o.target, true);
   devlink::FullStateBlock block = ReadBlock(o.file);
@@ -414,7 +463,7 @@ int AutoEq(const AutoEqOptions& o) {
   settings.maxBoost = o.maxBoost;
   const eqfit::ChannelFit fitted =
       eqfit::FitChannel(*channel, measurement, target, settings, current);
-  if (!fitted.error.empty()) throw Refusal{o.measurement + ": " + fitted.error};
+  if (!fitted.error.Empty()) throw Refusal{Format("%1: %2", {Word(o.measurement), fitted.error})};
   const eqfit::FitResult& fit = fitted.fit;
   const std::vector<params::BandSetting>& plan = fitted.settings;
   for (const params::BandSetting& s : plan)
@@ -443,67 +492,102 @@ int AutoEq(const AutoEqOptions& o) {
     return 0;
   }
   for (const params::BandSetting& s : plan) {
-    std::cout << s.parameter->name << '\t' << Format(*s.parameter, s.oldValue.value_or(0)) << '\t'
-              << Format(*s.parameter, s.newValue) << '\t' << params::UnitText(s.parameter->unit)
-              << '\n';
+    std::cout << s.parameter->name << '\t' << FormatValue(*s.parameter, s.oldValue.value_or(0))
+              << '\t' << FormatValue(*s.parameter, s.newValue) << '\t'
+              << params::UnitText(s.parameter->unit) << '\n';
   }
-  char rms[128];
-  std::snprintf(rms, sizeof rms, "均方根误差: %.2f dB（频段平直）→ %.2f dB\n", fit.rmsBefore,
-                fit.rmsAfter);
-  std::cout << rms;
+  std::cout << params::Render(
+                   Tr(QT_TRANSLATE_NOOP("veltrano", "均方根误差: %1 dB（频段平直）→ %2 dB"),
+                      {Literal(Decibels(fit.rmsBefore)), Literal(Decibels(fit.rmsAfter))}),
+                   words)
+            << '\n';
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
+  const params::Translator words = [&lookup](std::string_view source) {
+    return lookup(params::kTextContext, source);
+  };
+  const HelpText help = [&words](const char* source) { return words(source); };
+
   CLI::App app{
-      "Lists, compares and changes Veltrano tuning files; imports measured filters; "
-      "sends a tuning file to the device."};
+      help(QT_TRANSLATE_NOOP("veltrano",
+                             "列出、比较和修改 Veltrano 调音数据文件；导入测量得到的滤波器；"
+                             "按房间测量结果拟合均衡；把调音数据文件发送到设备。"))};
   app.name("veltrano-tune");
   app.require_subcommand(1);
   app.set_version_flag("--version", "veltrano-tune 1.2");
+  // Read before the parser was built, so that the help speaks it; here it is checked, and it may
+  // stand after the command too.
+  std::string language;
+  app.add_option("--lang", language,
+                 help(QT_TRANSLATE_NOOP("veltrano",
+                                        "信息的语言: zh (中文) 或 en (英文)；"
+                                        "默认按照系统的语言设置")))
+      ->check(CLI::IsMember({"zh", "en"}));
+  app.fallthrough();
 
   bool json = false;
   std::string file, second, output, filters, channel, port;
   std::vector<std::string> assignments;
+  const std::string tuningFile = help(QT_TRANSLATE_NOOP("veltrano", "调音数据文件"));
+  const std::string startFile = help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件"));
+  const std::string newFile = help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件"));
+  const std::string jsonRows =
+      help(QT_TRANSLATE_NOOP("veltrano", "输出 JSON，而不是以制表符分隔的行"));
+  const std::string channelName =
+      help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre"));
 
-  CLI::App* show = app.add_subcommand("show", "List every parameter with its value");
-  show->add_option("FILE", file, "Tuning file")->required();
-  show->add_flag("--json", json, "Write JSON instead of tab-separated lines");
+  CLI::App* show =
+      app.add_subcommand("show", help(QT_TRANSLATE_NOOP("veltrano", "列出每个参数及其数值")));
+  show->add_option("FILE", file, tuningFile)->required();
+  show->add_flag("--json", json, jsonRows);
 
-  CLI::App* diff = app.add_subcommand("diff", "List the parameters whose values differ");
-  diff->add_option("A", file, "First tuning file")->required();
-  diff->add_option("B", second, "Second tuning file")->required();
-  diff->add_flag("--json", json, "Write JSON instead of tab-separated lines");
+  CLI::App* diff =
+      app.add_subcommand("diff", help(QT_TRANSLATE_NOOP("veltrano", "列出数值不同的参数")));
+  diff->add_option("A", file, help(QT_TRANSLATE_NOOP("veltrano", "第一个调音数据文件")))
+      ->required();
+  diff->add_option("B", second, help(QT_TRANSLATE_NOOP("veltrano", "第二个调音数据文件")))
+      ->required();
+  diff->add_flag("--json", json, jsonRows);
 
-  CLI::App* set = app.add_subcommand("set", "Write a copy of FILE with some values changed");
-  set->add_option("FILE", file, "Tuning file to start from")->required();
-  set->add_option("NAME=VALUE", assignments, "Parameter name and new value in its unit")
+  CLI::App* set = app.add_subcommand(
+      "set", help(QT_TRANSLATE_NOOP("veltrano", "写出 FILE 的副本，其中修改了一些数值")));
+  set->add_option("FILE", file, startFile)->required();
+  const std::string expected = help(QT_TRANSLATE_NOOP("veltrano", "应为 NAME=VALUE"));
+  set->add_option("NAME=VALUE", assignments,
+                  help(QT_TRANSLATE_NOOP("veltrano", "参数名和以其单位表示的新数值")))
       ->required()
       ->check(CLI::Validator(
-          [](std::string& s) {
+          [expected](std::string& s) {
             const size_t eq = s.find('=');
-            return eq == std::string::npos || eq == 0 ? std::string("expected NAME=VALUE")
-                                                      : std::string();
+            return eq == std::string::npos || eq == 0 ? expected : std::string();
           },
           "NAME=VALUE"));
-  set->add_option("-o,--output", output, "New tuning file")->required();
+  set->add_option("-o,--output", output, newFile)->required();
 
   CLI::App* import = app.add_subcommand(
-      "import", "Fill one channel's equaliser bands from a filter-settings text file");
-  import->add_option("FILTERS", filters, "REW or Equalizer APO filter settings (.txt)")->required();
-  import->add_option("FILE", file, "Tuning file to start from")->required();
-  import->add_option("--channel", channel, "Equaliser channel, e.g. front-left, movie.centre")
+      "import", help(QT_TRANSLATE_NOOP("veltrano", "用滤波器设置文本文件填写一个声道的均衡频段")));
+  import
+      ->add_option("FILTERS", filters,
+                   help(QT_TRANSLATE_NOOP("veltrano", "REW 或 Equalizer APO 的滤波器设置 (.txt)")))
       ->required();
-  import->add_option("-o,--output", output, "New tuning file")->required();
+  import->add_option("FILE", file, startFile)->required();
+  import->add_option("--channel", channel, channelName)->required();
+  import->add_option("-o,--output", output, newFile)->required();
 
-  CLI::App* send = app.add_subcommand("send", "Find the device and send it a tuning file");
-  send->add_option("FILE", file, "Tuning file")->required();
-  send->add_option("--port", port, "COMn (1..10); without it COM1..COM9 are tried");
+  CLI::App* send = app.add_subcommand(
+      "send", help(QT_TRANSLATE_NOOP("veltrano", "查找设备并向它发送调音数据文件")));
+  send->add_option("FILE", file, tuningFile)->required();
+  send->add_option(
+      "--port", port,
+      help(QT_TRANSLATE_NOOP("veltrano", "COMn (1..10)；不指定时依次尝试 COM1..COM9")));
 
   AutoEqOptions autoeqOptions;
-  CLI::App* autoeq = AddAutoEqCommand(app, autoeqOptions);
+  CLI::App* autoeq = AddAutoEqCommand(app, autoeqOptions, help);
 
   try {
     app.parse(argc, argv);
@@ -513,8 +597,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (*show) return Show(file, json);
-    if (*diff) return Diff(file, second, json);
+    if (*show) return Show(file, json, words);
+    if (*diff) return Diff(file, second, json, words);
     if (*set) return Set(file, assignments, output);
     if (*import) return Import(filters, channel, file, output);
     if (*send) {
@@ -522,15 +606,16 @@ int main(int argc, char** argv) {
       if (!port.empty()) {
         n = PortNumber(port);
         if (n < 0) {
-          std::cerr << "--port: expected COMn with n = 1..10\n" << send->help();
+          std::cerr << words(QT_TRANSLATE_NOOP("veltrano", "--port: 应为 COMn，n = 1..10")) << '\n'
+                    << send->help();
           return kExitMisuse;
         }
       }
-      return Send(file, n);
+      return Send(file, n, words);
     }
-    if (*autoeq) return AutoEq(autoeqOptions);
+    if (*autoeq) return AutoEq(autoeqOptions, words);
   } catch (const Refusal& r) {
-    std::cerr << "veltrano-tune: " << r.message << '\n';
+    std::cerr << "veltrano-tune: " << params::Render(r.message, words) << '\n';
     return kExitRefused;
   }
   return kExitMisuse;
