@@ -1,9 +1,9 @@
 #include "app/connection.h"
 
-#include <algorithm>
 #include <string>
 
 #include "link/link_owner.h"
+#include "ui/texts.h"
 
 namespace app {
 
@@ -16,18 +16,23 @@ struct StatusText {
   const char* network;
 };
 constexpr StatusText kStatusTexts[] = {
-    {devlink::kStatusTrying, "尝试串口%1连接到效果器", "尝试通过 %1 连接到效果器"},
-    {devlink::kStatusOpenFailed, "打开串口%1失败", "连接 %1 失败"},
-    {devlink::kStatusHandshakeWriteFailed, "串口%1发送握手信息失败", "向 %1 发送握手信息失败"},
-    {devlink::kStatusBadReply, "串口%1握手数据不正确",
-     "%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1)"},
+    {devlink::kStatusTrying, QT_TRANSLATE_NOOP("Connection", "尝试串口%1连接到效果器"),
+     QT_TRANSLATE_NOOP("Connection", "尝试通过 %1 连接到效果器")},
+    {devlink::kStatusOpenFailed, QT_TRANSLATE_NOOP("Connection", "打开串口%1失败"),
+     QT_TRANSLATE_NOOP("Connection", "连接 %1 失败")},
+    {devlink::kStatusHandshakeWriteFailed,
+     QT_TRANSLATE_NOOP("Connection", "串口%1发送握手信息失败"),
+     QT_TRANSLATE_NOOP("Connection", "向 %1 发送握手信息失败")},
+    {devlink::kStatusBadReply, QT_TRANSLATE_NOOP("Connection", "串口%1握手数据不正确"),
+     QT_TRANSLATE_NOOP("Connection",
+                       "%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1)")},
 };
 
 QString StatusMessage(int port, const QString& name, int status) {
   for (const StatusText& t : kStatusTexts) {
     if (t.status != status) continue;
-    return port == devlink::kNetworkPort ? QString::fromUtf8(t.network).arg(name)
-                                         : QString::fromUtf8(t.serial).arg(port);
+    return port == devlink::kNetworkPort ? Connection::tr(t.network).arg(name)
+                                         : Connection::tr(t.serial).arg(port);
   }
   return {};
 }
@@ -37,7 +42,7 @@ QString StatusMessage(int port, const QString& name, int status) {
 void Connection::SetOnlineState(bool online) {
   online_ = online;
   host_.ShowOnline(online, waiting_);
-  host_.ShowStatus(online ? QStringLiteral("联机成功") : QStringLiteral("没有联机"));
+  host_.ShowStatus(online ? tr("联机成功") : tr("没有联机"));
 }
 
 void Connection::StartScan(const QString& firstPort) {
@@ -46,8 +51,7 @@ void Connection::StartScan(const QString& firstPort) {
   if (attempt == 0) return;
   attempt_ = attempt;
   scanPort_ = firstPort;
-  scanFaults_.clear();
-  scanFaultTexts_.clear();
+  scanEndText_.clear();
 }
 
 QString Connection::PortName(int port) const {
@@ -106,18 +110,17 @@ void Connection::OnLinkLost() {
   EndAttempt();
   waiting_ = true;
   SetOnlineState(false);
-  waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
-                         : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
+  waitingText_ = stalled ? tr("设备不再接收数据，正在等待设备重新连接")
+                         : tr("与设备的连接已断开，正在等待设备重新连接");
   // The edits the device never got stay in view while it is waited for.
-  if (!undeliveredText_.isEmpty()) waitingText_ += QStringLiteral("；") + undeliveredText_;
+  if (!undeliveredText_.isEmpty()) waitingText_ = tr("%1；%2").arg(waitingText_, undeliveredText_);
   undeliveredText_.clear();
   host_.ShowStatus(waitingText_);
   host_.SetRetrying(true);
 }
 
 void Connection::OnUndelivered(int count) {
-  undeliveredText_ =
-      QStringLiteral("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
+  undeliveredText_ = tr("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
   host_.ShowStatus(undeliveredText_);
 }
 
@@ -126,21 +129,16 @@ void Connection::NoteOpenFailure(int port, QString& text) {
   const devlink::PortFault fault = devlink::PortFaultOf(name, openError_);
   // Serial ports that do not exist are the scan's daily bread.
   if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) {
-    if (port == devlink::kNetworkPort) NoteForScanEnd(devlink::PortFault::kNone, text);
+    if (port == devlink::kNetworkPort) NoteForScanEnd(text);
     return;
   }
-  text = QString::fromStdString(
-      devlink::DescribeOpenFailure(name, openError_, devlink::UdevRuleInstalled()));
-  NoteForScanEnd(fault, text);
+  text =
+      ui::Translate(devlink::DescribeOpenFailure(name, openError_, devlink::UdevRuleInstalled()));
+  NoteForScanEnd(text);
 }
 
-void Connection::NoteForScanEnd(devlink::PortFault fault, const QString& text) {
-  if (fault != devlink::PortFault::kNone &&
-      std::find(scanFaults_.begin(), scanFaults_.end(), fault) != scanFaults_.end()) {
-    return;
-  }
-  scanFaults_.push_back(fault);
-  scanFaultTexts_ << text;
+void Connection::NoteForScanEnd(const QString& text) {
+  if (scanEndText_.isEmpty()) scanEndText_ = text;
 }
 
 void Connection::OnStatus(int port, int status) {
@@ -155,7 +153,7 @@ void Connection::OnStatus(int port, int status) {
         NoteOpenFailure(port, text);
       } else if (port == devlink::kNetworkPort && status != devlink::kStatusTrying) {
         // The one port of a network scan: its end keeps why the device did not answer.
-        NoteForScanEnd(devlink::PortFault::kNone, text);
+        NoteForScanEnd(text);
       }
       failedPort_ = kNoPort;
       // While waiting for the device after a loss, the tries are quiet.
@@ -175,11 +173,10 @@ void Connection::OnStatus(int port, int status) {
       SetOnlineState(false);
       if (waiting_) {
         host_.ShowStatus(waitingText_);
-      } else if (!scanFaultTexts_.isEmpty()) {
+      } else if (!scanEndText_.isEmpty()) {
         // Ports that are there but could not be had tell why: say so rather than leave a bare
         // "没有联机".
-        host_.ShowStatus(
-            QStringLiteral("没有联机 (%1)").arg(scanFaultTexts_.join(QStringLiteral("; "))));
+        host_.ShowStatus(tr("没有联机 (%1)").arg(scanEndText_));
       }
       break;
   }

@@ -1,11 +1,10 @@
 #pragma once
 // The connection's state: the link's reports and the user's commands go in, the status texts
 // and what the link and the window must do come out. No window, no timer: the host does both.
+#include <QCoreApplication>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "link/port_faults.h"
 
@@ -35,6 +34,8 @@ class ConnectionHost {
 };
 
 class Connection {
+  Q_DECLARE_TR_FUNCTIONS(Connection)
+
  public:
   static constexpr int kRetryPeriodMs = 2000;
 
@@ -78,8 +79,8 @@ class Connection {
   // A failed open that is worth telling replaces the status text with why, and is kept for
   // the scan's end.
   void NoteOpenFailure(int port, QString& text);
-  // A scan's end tells why it found nothing, with these.
-  void NoteForScanEnd(devlink::PortFault fault, const QString& text);
+  // A scan's end tells why it found nothing with the first of these.
+  void NoteForScanEnd(const QString& text);
   // The one way down: the attempt ends, the workers stop, the port closes.
   void EndAttempt();
 
@@ -88,12 +89,12 @@ class Connection {
   // The connection attempt whose reports are current; 0 when none is.
   uint64_t attempt_ = 0;
   // The port whose open failed and its errno, until its status arrives; and for the scan's
-  // end, why ports could not be opened (the first port of each fault that is worth telling).
+  // end, why its first port that could be found but not had failed (the status bar has room
+  // for one).
   static constexpr int kNoPort = -1;
   int failedPort_ = kNoPort;
   int openError_ = 0;
-  std::vector<devlink::PortFault> scanFaults_;
-  QStringList scanFaultTexts_;
+  QString scanEndText_;
   // The device stopped taking data, until the loss that follows.
   bool stalled_ = false;
   // The link was lost and the device is looked for again, quietly.

@@ -1,34 +1,21 @@
 #include "app/filter_import_command.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
+#include "app/channel_edits.h"
 #include "params/edit_history.h"
 #include "params/filter_import.h"
 #include "params/names.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
+#include "ui/texts.h"
 
 namespace {
 
-QString ChannelTitle(const params::EqChannel& c) {
-  const params::PageInfo& p = params::PageOf(c);
-  QString page = QString::fromUtf8(p.button);
-  page.remove(QLatin1Char(' '));
-  const QString channel = QString::fromUtf8(c.channel);
-  const QString mode = QString::fromUtf8(params::ModeText(p.mode));
-  return channel == page ? QStringLiteral("%1 %2").arg(mode, page)
-                         : QStringLiteral("%1 %2 %3").arg(mode, page, channel);
-}
-
-QString ValueText(const params::NamedParameter& p, double value) {
-  const int decimals = p.unit == params::Unit::kDb ? 1 : p.unit == params::Unit::kQ ? 2 : 0;
-  const std::string_view unit = params::UnitText(p.unit);
-  QString text = QString::number(value, 'f', decimals);
-  if (!unit.empty() && p.unit != params::Unit::kQ) {
-    text += QLatin1Char(' ') + QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size()));
-  }
-  return text;
-}
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(FilterImport)
+};
 
 struct Plan {
   params::FilterImportPlan plan;
@@ -38,14 +25,14 @@ struct Plan {
 Plan PlanOf(const QString& path, int channel, RingWnd_WndTabs& host) {
   const auto channels = params::EqChannels();
   if (channel < 0 || channel >= static_cast<int>(channels.size()))
-    return {{}, QStringLiteral("请选择目标声道")};
+    return {{}, Texts::tr("请选择目标声道")};
   // Read without blocking and up to a limit: a pipe or /dev/zero picked here must not hang or
   // fill the window.
   Plan result;
   result.plan = params::PlanFilterImportFile(
       QFile::encodeName(path).toStdString(), channels[static_cast<size_t>(channel)],
       [&host](int number, int sub) { return host.QueryParameter(number, sub); });
-  if (result.plan.error) result.refusal = QString::fromStdString(result.plan.error->message);
+  if (result.plan.error) result.refusal = ui::Translate(result.plan.error->message);
   return result;
 }
 
@@ -56,19 +43,14 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   const auto channels = params::EqChannels();
   QStringList titles;
   for (const params::EqChannel& c : channels)
-    titles << ChannelTitle(c);
+    titles << app::EqChannelTitle(c);
   auto preview = [&host](const QString& path, int channel, QString* refusal) {
     const Plan p = PlanOf(path, channel, host);
     *refusal = p.refusal;
     QStringList lines;
     if (!p.refusal.isEmpty()) return lines;
-    for (const params::BandSetting& s : p.plan.settings) {
-      const QString label = QString::fromStdString(s.parameter->label);
-      const QString to = ValueText(*s.parameter, s.newValue);
-      lines << (s.oldValue ? QStringLiteral("%1: %2 → %3")
-                                 .arg(label, ValueText(*s.parameter, *s.oldValue), to)
-                           : QStringLiteral("%1: %2").arg(label, to));
-    }
+    for (const params::BandSetting& s : p.plan.settings)
+      lines << app::SettingLine(s);
     return lines;
   };
   const std::optional<ui::FilterImportChoice> choice =
@@ -77,19 +59,13 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   // The file is read again: it may have changed since the dialog showed it.
   const Plan p = PlanOf(choice->path, choice->channel, host);
   if (!p.refusal.isEmpty()) {
-    dialogs.ShowWarning(parent, QStringLiteral("错误"), p.refusal);
+    dialogs.ShowWarning(parent, Texts::tr("错误"), p.refusal);
     return {};
   }
   const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
-  DevicePage* page = host.Page(channel.page);
-  if (!page) return {};
+  const QString done = Texts::tr("导入滤波器: %1").arg(app::EqChannelTitle(channel));
   // Every value goes as its band editor sends it, in the plan's order; together one step.
-  history.NewGesture();
-  for (const params::BandSetting& s : p.plan.settings) {
-    const params::EditValue v{s.parameter->number, s.parameter->sub, s.newValue};
-    page->ApplyUserValues(std::span(&v, 1));
-  }
-  const QString title = ChannelTitle(channel);
-  history.NameLastStep("导入滤波器: " + title.toStdString());
-  return QStringLiteral("导入滤波器: %1").arg(title);
+  if (!app::ApplyChannelSettings(host, history, channel, p.plan.settings, done.toStdString()))
+    return {};
+  return done;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QLabel>
 #include <cstdint>
 #include <optional>
@@ -6,6 +7,7 @@
 
 #include "app/connection.h"
 #include "app/main_menu.h"
+#include "app/measurement_command.h"
 #include "app/offline_edits.h"
 #include "link/full_state.h"
 #include "link/link_owner.h"
@@ -33,6 +35,8 @@ class RingWnd_window : public ui::Window,
                        public devlink::LinkOwner,
                        public devlink::ParameterAccess,
                        private app::ConnectionHost {
+  Q_DECLARE_TR_FUNCTIONS(RingWnd_window)
+
  public:
   // startScan: look for the device at once, as the program does at start, beginning with
   // firstPort (COMn, a device file or a network address).
@@ -72,6 +76,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WndTabs* PageHost() const { return host_; }
   RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
+  const app::MeasurementCommands& Measurement() const { return *measurement_; }
   devlink::SendPacer& Pacer() { return pacer_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
   int PresetSlot() const { return presetSlot_; }
@@ -128,6 +133,7 @@ class RingWnd_window : public ui::Window,
   params::EditHistory history_;
   app::Connection connection_;
   app::OfflineEdits offlineEdits_;
+  std::optional<app::MeasurementCommands> measurement_;
   EditUndo* undo_ = nullptr;
   app::MainMenu menu_;
   RingWnd_WndTabs* host_ = nullptr;

@@ -1,11 +1,11 @@
 #pragma once
 // What the program does before and around its window: the command line, the check for a
-// display, and the toolkit's own translations.
+// display, and the language (translations/language.h has the rule).
 #include <optional>
 #include <ostream>
 #include <string>
 
-class QCoreApplication;
+#include "translations/language.h"
 
 namespace startup {
 
@@ -14,6 +14,8 @@ struct Options {
   // order (or the port chosen last time).
   std::string port;
   bool verbose = false;
+  // --lang, else the environment's; the command line's own texts are in it too.
+  lang::Language language = lang::Language::kChinese;
 };
 
 // Parses the command line. An exit status when the program is done already: after --help or
@@ -22,14 +24,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                     std::ostream& out, std::ostream& err);
 
 // Why port cannot be connected to: it is neither one of COM1..COM10 (itself or as the device
-// file it resolves to) nor a network address. Empty when it can.
-std::string PortProblem(const std::string& port);
+// file it resolves to) nor a network address. Its Chinese source text (context "startup"), or
+// none when it can.
+const char* PortProblem(const std::string& port);
 
 // Why the window cannot be shown on this machine (no display to talk to); empty when it can.
-std::string MissingDisplay();
+std::string MissingDisplay(lang::Language language);
 
-// Qt's own texts (file dialogs, standard buttons) in simplified Chinese; false when Qt's
-// translations are not installed.
-bool InstallQtTranslations(QCoreApplication& app);
+// The line that ends the program when the toolkit cannot reach the display it names.
+std::string DisplayUnreachable(lang::Language language, const char* display);
 
 }  // namespace startup

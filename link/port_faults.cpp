@@ -65,42 +65,63 @@ bool UdevRuleInstalled() {
   return false;
 }
 
-std::string PortLabel(std::string_view name) {
-  if (const int n = ComNumberOf(name); n > 0) return "串口" + std::to_string(n);
-  return std::string(name);
+params::Text PortLabel(std::string_view name) {
+  if (const int n = ComNumberOf(name); n > 0) {
+    return params::Tr(QT_TRANSLATE_NOOP("veltrano", "串口%1"),
+                      {params::Literal(std::to_string(n))});
+  }
+  return params::Literal(std::string(name));
 }
 
-std::string DescribeOpenFailure(std::string_view name, int error, bool udevRule) {
-  const std::string port = PortLabel(name);
+params::Text DescribeOpenFailure(std::string_view name, int error, bool udevRule) {
+  const char* sentence = nullptr;
   switch (PortFaultOf(name, error)) {
     case PortFault::kNone:
-      return "打开" + port + "失败";
-    case PortFault::kMissing:
-      return port + "不存在";
-    case PortFault::kNoAccess:
-      return port + (udevRule ? "没有访问权限: 请拔下USB串口适配器再重新插上; 其他串口请把当前"
-                                "用户加入 dialout 组后重新登录"
-                              : "没有访问权限: 请把当前用户加入 dialout 组后重新登录");
-    case PortFault::kInUse:
-      return port + "已被其他程序占用";
-    case PortFault::kNotASerialPort:
-      return port + "不是串口设备";
-    case PortFault::kUnknownHost:
-      return "无法解析 " + port + " 中的主机名: 请检查地址";
-    case PortFault::kRefused:
-      return port + " 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行";
-    case PortFault::kUnreachable:
-      return "无法到达 " + port + ": 请检查网络连接";
-    case PortFault::kTimedOut:
-      return "连接 " + port + " 超时: 请检查地址和网络连接";
-    case PortFault::kNotRfc2217:
-      return port + " 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 socket://";
-    case PortFault::kClosedByServer:
-      return port + " 断开了连接: 串口服务器上的串口可能正被其他程序使用";
-    case PortFault::kOther:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "打开%1失败");
       break;
+    case PortFault::kMissing:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "%1不存在");
+      break;
+    case PortFault::kNoAccess:
+      sentence = udevRule
+                     ? QT_TRANSLATE_NOOP("veltrano",
+                                         "%1没有访问权限: 请重新插拔USB串口适配器, "
+                                         "或把当前用户加入 dialout 组后重新登录")
+                     : QT_TRANSLATE_NOOP("veltrano",
+                                         "%1没有访问权限: 请把当前用户加入 dialout 组后重新登录");
+      break;
+    case PortFault::kInUse:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "%1已被其他程序占用");
+      break;
+    case PortFault::kNotASerialPort:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "%1不是串口设备");
+      break;
+    case PortFault::kUnknownHost:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "无法解析 %1 中的主机名: 请检查地址");
+      break;
+    case PortFault::kRefused:
+      sentence =
+          QT_TRANSLATE_NOOP("veltrano", "%1 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行");
+      break;
+    case PortFault::kUnreachable:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "无法到达 %1: 请检查网络连接");
+      break;
+    case PortFault::kTimedOut:
+      sentence = QT_TRANSLATE_NOOP("veltrano", "连接 %1 超时: 请检查地址和网络连接");
+      break;
+    case PortFault::kNotRfc2217:
+      sentence = QT_TRANSLATE_NOOP(
+          "veltrano", "%1 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 socket://");
+      break;
+    case PortFault::kClosedByServer:
+      sentence =
+          QT_TRANSLATE_NOOP("veltrano", "%1 断开了连接: 串口服务器上的串口可能正被其他程序使用");
+      break;
+    case PortFault::kOther:
+      return params::Tr(QT_TRANSLATE_NOOP("veltrano", "打开%1失败: %2"),
+                        {PortLabel(name), params::Literal(std::strerror(error))});
   }
-  return "打开" + port + "失败: " + std::strerror(error);
+  return params::Tr(sentence, {PortLabel(name)});
 }
 
 }  // namespace devlink

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "params/text.h"
+
 namespace devlink {
 
 enum class PortFault : uint8_t {
@@ -34,10 +36,10 @@ bool UdevRuleInstalled();
 
 // How the user names the port: "串口3" for COM3 and the device file it resolves to, else the
 // name itself.
-std::string PortLabel(std::string_view name);
+params::Text PortLabel(std::string_view name);
 
 // One sentence that names the port and why opening it failed with errno `error`, e.g.
 // "串口2已被其他程序占用"; udevRule: the udev rule is installed.
-std::string DescribeOpenFailure(std::string_view name, int error, bool udevRule);
+params::Text DescribeOpenFailure(std::string_view name, int error, bool udevRule);
 
 }  // namespace devlink

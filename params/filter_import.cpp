@@ -64,14 +64,14 @@ std::optional<std::string_view> FilterBody(std::string_view line) {
   return line.substr(colon + 1);
 }
 
-std::string LineMessage(int line, std::string_view what) {
-  std::string s = "第" + std::to_string(line) + "行: ";
-  s += what;
-  return s;
+FilterImportError Refuse(int line, std::string_view text, Text what) {
+  return {line, std::string(text),
+          Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
+             {Literal(std::to_string(line)), std::move(what)})};
 }
 
-FilterImportError Refuse(int line, std::string_view text, std::string_view what) {
-  return {line, std::string(text), LineMessage(line, what)};
+Text Word(std::string_view word) {
+  return Literal(std::string(word));
 }
 
 // NaN passes no comparison, so every range check asks for a finite value first.
@@ -85,15 +85,6 @@ double Snap(double value, double step) {
   return n * step;
 }
 
-std::string Text(std::string_view a, std::string_view b = {}, std::string_view c = {},
-                 std::string_view d = {}) {
-  std::string s(a);
-  s += b;
-  s += c;
-  s += d;
-  return s;
-}
-
 struct LineResult {
   std::optional<ImportedFilter> filter;
   std::optional<FilterImportError> error;
@@ -101,18 +92,20 @@ struct LineResult {
 
 LineResult ParseFilterLine(int number, std::string_view line, std::string_view body) {
   const std::vector<std::string_view> t = Tokens(body);
-  auto bad = [&](std::string_view why) {
-    return LineResult{std::nullopt, Refuse(number, line, Text("无法识别的滤波器行（", why, "）"))};
+  auto refuse = [&](Text what) { return LineResult{std::nullopt, Refuse(number, line, what)}; };
+  auto bad = [&](Text why) {
+    return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "无法识别的滤波器行（%1）"), {std::move(why)}));
   };
-  if (t.empty()) return bad("缺少 ON 或 OFF");
+  if (t.empty()) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 ON 或 OFF")));
   if (t[0] == "OFF") return {};
-  if (t[0] != "ON") return bad("缺少 ON 或 OFF");
-  if (t.size() < 2) return bad("缺少滤波器类型");
+  if (t[0] != "ON") return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 ON 或 OFF")));
+  if (t.size() < 2) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少滤波器类型")));
   const std::string_view type = t[1];
   if (type == "None") return {};
   if (type != "PK" && type != "PEQ") {
-    return {std::nullopt,
-            Refuse(number, line, Text("不支持的滤波器类型 ", type, "（只能导入峰值滤波器 PK）"))};
+    return refuse(
+        Tr(QT_TRANSLATE_NOOP("veltrano", "不支持的滤波器类型 %1（只能导入峰值滤波器 PK）"),
+           {Word(type)}));
   }
   std::optional<double> fc, gain, q;
   std::string_view fcText, gainText, qText;
@@ -123,50 +116,51 @@ LineResult ParseFilterLine(int number, std::string_view line, std::string_view b
     if (key == "Fc" && hasNext) {
       fcText = t[++i];
       fc = Number(fcText);
-      if (!fc) return bad("频率不是数字");
+      if (!fc) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "频率不是数字")));
       if (i + 1 < t.size() && t[i + 1] == "Hz") ++i;
     } else if (key == "Gain" && hasNext) {
       gainText = t[++i];
       gain = Number(gainText);
-      if (!gain) return bad("增益不是数字");
+      if (!gain) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "增益不是数字")));
       if (i + 1 < t.size() && t[i + 1] == "dB") ++i;
     } else if (key == "Q" && hasNext) {
       qText = t[++i];
       q = Number(qText);
       bandwidth = false;
-      if (!q) return bad("Q值不是数字");
+      if (!q) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "Q值不是数字")));
     } else if (key == "BW" && i + 2 < t.size() && t[i + 1] == "Oct") {
       qText = t[i + 2];
       const std::optional<double> octaves = Number(qText);
       i += 2;
-      if (!octaves || *octaves <= 0) return bad("带宽不是正数");
+      if (!octaves || *octaves <= 0) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "带宽不是正数")));
       // Huge and tiny bandwidths give inf / inf and x / 0 here; the range check refuses both.
       const double ratio = std::exp2(*octaves);
       q = std::sqrt(ratio) / (ratio - 1);
       bandwidth = true;
     } else {
-      return bad(Text("不认识的参数 ", key));
+      return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(key)}));
     }
   }
-  if (!fc) return bad("缺少频率 Fc");
-  if (!gain) return bad("缺少增益 Gain");
-  if (!q) return bad("缺少 Q值");
+  if (!fc) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少频率 Fc")));
+  if (!gain) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少增益 Gain")));
+  if (!q) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 Q值")));
 
   const double f = std::round(*fc);
   if (!Within(f, kFrequencyMin, kFrequencyMax)) {
-    return {std::nullopt,
-            Refuse(number, line, Text("频率 ", fcText, " Hz 超出范围（20～20000 Hz）"))};
+    return refuse(
+        Tr(QT_TRANSLATE_NOOP("veltrano", "频率 %1 Hz 超出范围（20～20000 Hz）"), {Word(fcText)}));
   }
   const double g = Snap(*gain, 0.1);
   if (!Within(g, -kGainLimit, kGainLimit)) {
-    return {std::nullopt,
-            Refuse(number, line, Text("增益 ", gainText, " dB 超出范围（-10～10 dB）"))};
+    return refuse(
+        Tr(QT_TRANSLATE_NOOP("veltrano", "增益 %1 dB 超出范围（-10～10 dB）"), {Word(gainText)}));
   }
   const double snappedQ = Snap(*q, kQStep);
   if (!Within(snappedQ, kQMin, kQMax)) {
-    return {std::nullopt, Refuse(number, line,
-                                 bandwidth ? Text("带宽 ", qText, " 倍频程超出范围（Q值 0.3～8）")
-                                           : Text("Q值 ", qText, " 超出范围（0.3～8）"))};
+    return refuse(
+        bandwidth ? Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出范围（Q值 0.3～8）"),
+                       {Word(qText)})
+                  : Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1 超出范围（0.3～8）"), {Word(qText)}));
   }
   return {ImportedFilter{number, std::string(line), f, g, snappedQ}, std::nullopt};
 }
@@ -179,8 +173,11 @@ FilterList ParseFilterSettings(std::string_view text) {
   constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
-    list.error =
-        FilterImportError{0, {}, "这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）"};
+    list.error = FilterImportError{
+        0,
+        {},
+        Tr(QT_TRANSLATE_NOOP("veltrano",
+                             "这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）"))};
     return list;
   }
   int number = 0;
@@ -196,7 +193,8 @@ FilterList ParseFilterSettings(std::string_view text) {
     // A NUL byte never occurs in a text export; a binary file is refused as a whole.
     if (raw.find('\0') != std::string_view::npos) {
       list.filters.clear();
-      list.error = FilterImportError{0, {}, "这不是滤波器设置文件（文件含有非文本内容）"};
+      list.error = FilterImportError{
+          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（文件含有非文本内容）"))};
       return list;
     }
     const std::string_view line = Trim(raw);
@@ -212,7 +210,8 @@ FilterList ParseFilterSettings(std::string_view text) {
     if (r.filter) list.filters.push_back(*r.filter);
   }
   if (!sawFilterLine) {
-    list.error = FilterImportError{0, {}, "这不是滤波器设置文件（没有 Filter 行）"};
+    list.error = FilterImportError{
+        0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（没有 Filter 行）"))};
   }
   return list;
 }
@@ -229,8 +228,8 @@ FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channe
   if (static_cast<int>(list.filters.size()) > bands) {
     const ImportedFilter& extra = list.filters[static_cast<size_t>(bands)];
     plan.error = Refuse(extra.line, extra.text,
-                        Text("滤波器太多（", std::string(channel.channel), "只有",
-                             std::to_string(bands) + "个频段）"));
+                        Tr(QT_TRANSLATE_NOOP("veltrano", "滤波器太多（%1只有%2个频段）"),
+                           {Tr(channel.channel), Literal(std::to_string(bands))}));
     return plan;
   }
   auto add = [&](int number, int sub, double value) {
@@ -256,22 +255,24 @@ FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channe
 FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
                                       const ValueReader& current) {
   const InputFile file = ReadInputFile(path, kFilterFileLimit);
-  auto refuse = [](std::string message) {
+  auto refuse = [](Text message) {
     FilterImportPlan plan;
     plan.error = FilterImportError{0, {}, std::move(message)};
     return plan;
   };
+  const Text why = Literal(std::strerror(file.systemError));
   switch (file.status) {
     case InputFileStatus::kOk:
       break;
     case InputFileStatus::kCannotOpen:
-      return refuse(Text("无法打开文件（", std::strerror(file.systemError), "）"));
+      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "无法打开文件（%1）"), {why}));
     case InputFileStatus::kNotRegularFile:
-      return refuse("不是普通文件（文件夹、管道和设备不能导入）");
+      return refuse(
+          Tr(QT_TRANSLATE_NOOP("veltrano", "不是普通文件（文件夹、管道和设备不能导入）")));
     case InputFileStatus::kTooLarge:
-      return refuse("文件太大（滤波器设置文件不超过 1 MiB）");
+      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "文件太大（滤波器设置文件不超过 1 MiB）")));
     case InputFileStatus::kReadError:
-      return refuse(Text("读取文件失败（", std::strerror(file.systemError), "）"));
+      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "读取文件失败（%1）"), {why}));
   }
   return PlanFilterImport(file.bytes, channel, current);
 }

@@ -25,15 +25,16 @@
 #include <vector>
 
 #include "params/names.h"
+#include "params/text.h"
 
 namespace params {
 
-// Why a file is refused. The message is simplified Chinese and names the line, ready to show:
-// "第3行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）".
+// Why a file is refused. The message names the line, ready to show in the user's language; in
+// Chinese: "第3行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）".
 struct FilterImportError {
   int line = 0;      // 1-based; 0 when no single line is at fault
   std::string text;  // that line as it is in the file, without its line end
-  std::string message;
+  Text message;
 };
 
 // One peaking filter, already snapped.

@@ -20,7 +20,7 @@ namespace {
 
 void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
-  box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+  box.addButton(QtDialogs::tr("确定"), QMessageBox::AcceptRole);
   // A box sized to a short text cuts its own caption: the window manager draws the title in
   // a font of its own, bold and often larger, beside the icon and three caption buttons.
   QFont captionFont = box.font();
@@ -48,8 +48,8 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
 
 bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-  QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(tr("是"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(tr("否"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.exec();
   return box.clickedButton() == yes;
@@ -67,6 +67,13 @@ int QtDialogs::AskChoice(QWidget* parent, const QString& title, const QString& t
   return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
+int QtDialogs::AskItem(QWidget* parent, const QString& title, const QString& label,
+                       const QStringList& items, int current) {
+  bool ok = false;
+  const QString item = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+  return ok ? static_cast<int>(items.indexOf(item)) : -1;
+}
+
 void QtDialogs::ShowInformation(QWidget* parent, const QString& title, const QString& text) {
   ShowOkBox(parent, QMessageBox::NoIcon, title, text);
 }
@@ -79,11 +86,11 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
                                                              const QStringList& channels,
                                                              const FilterImportPreview& preview) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("导入滤波器"));
+  dialog.setWindowTitle(tr("导入滤波器"));
   auto* layout = new QGridLayout(&dialog);
   auto* path = new QLineEdit(&dialog);
   path->setReadOnly(true);
-  auto* browse = new QPushButton(QStringLiteral("浏览..."), &dialog);
+  auto* browse = new QPushButton(tr("浏览..."), &dialog);
   auto* channel = new QComboBox(&dialog);
   channel->addItems(channels);
   auto* list = new QListWidget(&dialog);
@@ -91,14 +98,14 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   refusal->setWordWrap(true);
   refusal->setStyleSheet(QStringLiteral("color: #c00000"));
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  layout->addWidget(new QLabel(QStringLiteral("滤波器文件:"), &dialog), 0, 0);
+  QPushButton* ok = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+  layout->addWidget(new QLabel(tr("滤波器文件:"), &dialog), 0, 0);
   layout->addWidget(path, 0, 1);
   layout->addWidget(browse, 0, 2);
-  layout->addWidget(new QLabel(QStringLiteral("目标声道:"), &dialog), 1, 0);
+  layout->addWidget(new QLabel(tr("目标声道:"), &dialog), 1, 0);
   layout->addWidget(channel, 1, 1, 1, 2);
-  layout->addWidget(new QLabel(QStringLiteral("将要设置:"), &dialog), 2, 0, 1, 3);
+  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), 2, 0, 1, 3);
   layout->addWidget(list, 3, 0, 1, 3);
   layout->addWidget(refusal, 4, 0, 1, 3);
   layout->addWidget(buttons, 5, 0, 1, 3);
@@ -119,8 +126,8 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   };
   QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
     const QString chosen =
-        QFileDialog::getOpenFileName(&dialog, QStringLiteral("打开滤波器设置文件"), QString(),
-                                     ToQtFilter(QStringLiteral("滤波器设置|*.txt|所有文件|*.*||")));
+        QFileDialog::getOpenFileName(&dialog, tr("打开滤波器设置文件"), QString(),
+                                     ToQtFilter(tr("滤波器设置|*.txt|所有文件|*.*||")));
     if (chosen.isEmpty()) return;
     path->setText(chosen);
     update();
@@ -158,8 +165,8 @@ std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& title,
   dialog.setWindowTitle(title);
   dialog.setLabelText(label);
   dialog.setTextValue(text);
-  dialog.setOkButtonText(QStringLiteral("确定"));
-  dialog.setCancelButtonText(QStringLiteral("取消"));
+  dialog.setOkButtonText(tr("确定"));
+  dialog.setCancelButtonText(tr("取消"));
   dialog.resize(440, dialog.sizeHint().height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();

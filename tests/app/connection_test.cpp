@@ -99,11 +99,11 @@ TEST(Connection, ASecondConnectWhileScanningKeepsTheScanAndItsAttempt) {
   c.OnOpenError(4, EBUSY);
   c.OnStatus(4, devlink::kStatusOpenFailed);
   EXPECT_EQ(host.status, QStringLiteral("串口4已被其他程序占用"));
-  // Only the first port of each fault is named.
+  // The end names the first port that could not be had.
   c.OnOpenError(5, EWOULDBLOCK);
   c.OnStatus(5, devlink::kStatusOpenFailed);
   c.OnStatus(10, devlink::kStatusScanOver);
-  EXPECT_EQ(host.status, QStringLiteral("没有联机 (%1; 串口4已被其他程序占用)").arg(denied));
+  EXPECT_EQ(host.status, QStringLiteral("没有联机 (%1)").arg(denied));
   EXPECT_EQ(host.Take(), Calls({"stop", "offline"}));
 }
 

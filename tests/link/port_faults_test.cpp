@@ -20,8 +20,7 @@ TEST(PortFaults, EachFailedOpenIsToldWithThePortAndWhatToDo) {
       {EACCES, false, PortFault::kNoAccess,
        "串口2没有访问权限: 请把当前用户加入 dialout 组后重新登录"},
       {EPERM, true, PortFault::kNoAccess,
-       "串口2没有访问权限: 请拔下USB串口适配器再重新插上; 其他串口请把当前用户加入 dialout "
-       "组后重新登录"},
+       "串口2没有访问权限: 请重新插拔USB串口适配器, 或把当前用户加入 dialout 组后重新登录"},
       {EWOULDBLOCK, false, PortFault::kInUse, "串口2已被其他程序占用"},
       {EBUSY, true, PortFault::kInUse, "串口2已被其他程序占用"},
       {ENOENT, false, PortFault::kMissing, "串口2不存在"},
@@ -31,7 +30,7 @@ TEST(PortFaults, EachFailedOpenIsToldWithThePortAndWhatToDo) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PortFaultOf(c.error), c.fault) << c.error;
-    EXPECT_EQ(DescribeOpenFailure("COM2", c.error, c.udevRule), c.text) << c.error;
+    EXPECT_EQ(params::Render(DescribeOpenFailure("COM2", c.error, c.udevRule)), c.text) << c.error;
   }
 }
 
@@ -55,7 +54,8 @@ TEST(PortFaults, ANetworkPortIsNamedByItsAddress) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PortFaultOf("rfc2217://rack:4001", c.error), c.fault) << c.error;
-    EXPECT_EQ(DescribeOpenFailure("rfc2217://rack:4001", c.error, false), c.text) << c.error;
+    EXPECT_EQ(params::Render(DescribeOpenFailure("rfc2217://rack:4001", c.error, false)), c.text)
+        << c.error;
   }
 }
 

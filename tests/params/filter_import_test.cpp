@@ -44,7 +44,7 @@ constexpr std::string_view kApoConfig =
 
 TEST(FilterImport, ReadsRewExportSkippingOffAndNone) {
   const params::FilterList list = ParseFilterSettings(kRewExport);
-  ASSERT_FALSE(list.error) << list.error->message;
+  ASSERT_FALSE(list.error) << params::Render(list.error->message);
   ASSERT_EQ(list.filters.size(), 3u);
   EXPECT_EQ(list.filters[0].line, 10);
   EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
@@ -61,7 +61,7 @@ TEST(FilterImport, ReadsRewExportSkippingOffAndNone) {
 
 TEST(FilterImport, ReadsEqualizerApoLinesAndBandwidth) {
   const params::FilterList list = ParseFilterSettings(kApoConfig);
-  ASSERT_FALSE(list.error) << list.error->message;
+  ASSERT_FALSE(list.error) << params::Render(list.error->message);
   ASSERT_EQ(list.filters.size(), 2u);
   EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
   // One octave is Q 1.414, held as 1.40.
@@ -74,7 +74,7 @@ TEST(FilterImport, ReadsPastAUtf8ByteOrderMark) {
   const params::FilterList list = ParseFilterSettings(
       "\xEF\xBB\xBF"
       "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\r\n");
-  ASSERT_FALSE(list.error) << list.error->message;
+  ASSERT_FALSE(list.error) << params::Render(list.error->message);
   ASSERT_EQ(list.filters.size(), 1u);
   EXPECT_EQ(list.filters[0].line, 1);
   EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
@@ -114,7 +114,7 @@ TEST(FilterImport, MovieChannelsHaveSixBands) {
   EXPECT_TRUE(movie.settings.empty());
   EXPECT_EQ(movie.error->line, 7);
   EXPECT_EQ(movie.error->text, "Filter 7: ON PK Fc 700 Hz Gain -1 dB Q 1");
-  EXPECT_EQ(movie.error->message, "第7行: 滤波器太多（中置声道只有6个频段）");
+  EXPECT_EQ(params::Render(movie.error->message), "第7行: 滤波器太多（中置声道只有6个频段）");
 }
 
 TEST(FilterImport, RefusalsNameTheLineAndTheReason) {
@@ -171,7 +171,7 @@ TEST(FilterImport, RefusalsNameTheLineAndTheReason) {
     ASSERT_TRUE(plan.error) << c.name;
     EXPECT_TRUE(plan.settings.empty()) << c.name;
     EXPECT_EQ(plan.error->line, c.line) << c.name;
-    EXPECT_EQ(plan.error->message, c.message) << c.name;
+    EXPECT_EQ(params::Render(plan.error->message), c.message) << c.name;
   }
 }
 
@@ -180,7 +180,7 @@ TEST(FilterImport, ValuesAtTheEdgesSnapInside) {
   const params::FilterList list = ParseFilterSettings(
       "Filter: ON PK Fc 19.6 Hz Gain 10.04 dB Q 8.02\n"
       "Filter: ON PK Fc 20000.4 Hz Gain -10.04 dB Q 0.28\n");
-  ASSERT_FALSE(list.error) << list.error->message;
+  ASSERT_FALSE(list.error) << params::Render(list.error->message);
   EXPECT_DOUBLE_EQ(list.filters[0].frequency, 20);
   EXPECT_NEAR(list.filters[0].gain, 10, 1e-9);
   EXPECT_NEAR(list.filters[0].q, 8, 1e-9);
@@ -221,12 +221,13 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
     const params::FilterImportPlan plan =
         params::PlanFilterImportFile(c.path, *FindEqChannel("front-left"));
     if (!c.refusal) {
-      EXPECT_FALSE(plan.error) << c.name << ": " << plan.error->message;
+      EXPECT_FALSE(plan.error) << c.name << ": " << params::Render(plan.error->message);
       EXPECT_FALSE(plan.settings.empty()) << c.name;
       continue;
     }
     ASSERT_TRUE(plan.error) << c.name;
-    EXPECT_EQ(plan.error->message.rfind(c.refusal, 0), 0u) << c.name << ": " << plan.error->message;
+    EXPECT_EQ(params::Render(plan.error->message).rfind(c.refusal, 0), 0u)
+        << c.name << ": " << params::Render(plan.error->message);
     EXPECT_TRUE(plan.settings.empty()) << c.name;
   }
   fs::remove_all(dir);

@@ -24,20 +24,23 @@ struct ToolRun {
   QString err;
 };
 
+// In a locale of no language but the tool's own, Chinese, unless lang names one ("en_US.UTF-8").
 // asUser: as root, the tool runs as nobody, so that file modes hold for it as for a user.
-inline ToolRun RunTune(const QStringList& args, const QString& portDir = {}, bool asUser = false) {
+inline ToolRun RunTune(const QStringList& args, const QString& portDir = {},
+                       const QString& lang = QStringLiteral("C.UTF-8"), bool asUser = false) {
   QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!portDir.isEmpty()) env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+    env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("LANG"), lang);
+  p.setProcessEnvironment(env);
   if (asUser && ::geteuid() == 0) {
     p.setChildProcessModifier([] {
       constexpr uid_t kNobody = 65534;
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
         ::_exit(127);
     });
-  }
-  if (!portDir.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
-    p.setProcessEnvironment(env);
   }
   p.start(QStringLiteral(VELTRANO_TUNE_PROGRAM), args);
   ToolRun r;
