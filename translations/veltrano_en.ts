@@ -1499,7 +1499,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>%1不存在</source>
-        <translation>%1 does not exist</translation>
+        <translation>There is no %1</translation>
     </message>
     <message>
         <source>%1没有访问权限: 请重新插拔USB串口适配器, 或把当前用户加入 dialout 组后重新登录</source>
@@ -1511,11 +1511,11 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>%1已被其他程序占用</source>
-        <translation>%1 is in use by another program</translation>
+        <translation>Another program is using %1</translation>
     </message>
     <message>
         <source>%1不是串口设备</source>
-        <translation>%1 is not a serial device</translation>
+        <translation>No serial device behind %1</translation>
     </message>
     <message>
         <source>无法解析 %1 中的主机名: 请检查地址</source>
@@ -1523,7 +1523,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>%1 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行</source>
-        <translation>%1 refused the connection: check the address and the port, and that the serial server runs</translation>
+        <translation>Connection refused by %1: check the address and the port, and that the serial server runs</translation>
     </message>
     <message>
         <source>无法到达 %1: 请检查网络连接</source>
@@ -1535,11 +1535,11 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>%1 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 socket://</source>
-        <translation>%1 does not answer as RFC 2217: check that the server has it, or use socket://</translation>
+        <translation>No RFC 2217 answer from %1: check that the server has it, or use socket://</translation>
     </message>
     <message>
         <source>%1 断开了连接: 串口服务器上的串口可能正被其他程序使用</source>
-        <translation>%1 closed the connection: its serial port may be in use by another program</translation>
+        <translation>Closed at once by %1: its serial port may be in use by another program</translation>
     </message>
     <message>
         <source>打开%1失败: %2</source>
