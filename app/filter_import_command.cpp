@@ -1,25 +1,33 @@
 #include "app/filter_import_command.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
 
+#include <algorithm>
+#include <memory>
+#include <span>
+
+#include "app/tuning_file_commands.h"
+#include "controls/eq_chart.h"
+#include "eqfit/channel_bands.h"
+#include "eqfit/filter_import.h"
+#include "link/tuning_file.h"
 #include "pages/device_page.h"
 #include "pages/page_spec.h"
 #include "params/edit_history.h"
-#include "params/filter_import.h"
+#include "params/filter_export.h"
 #include "params/names.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
 
 namespace {
 
-QString ChannelTitle(const params::EqChannel& c) {
-  QString page = QString::fromUtf8(c.page.data(), static_cast<qsizetype>(c.page.size()));
-  page.remove(QLatin1Char(' '));
-  const QString channel =
-      QString::fromUtf8(c.channel.data(), static_cast<qsizetype>(c.channel.size()));
-  const QString mode = QString::fromUtf8(c.mode.data(), static_cast<qsizetype>(c.mode.size()));
-  return channel == page ? QStringLiteral("%1 %2").arg(mode, page)
-                         : QStringLiteral("%1 %2 %3").arg(mode, page, channel);
+using controls::EqBand;
+
+QString Utf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // The page that shows a channel's bands.
@@ -34,76 +42,167 @@ int PageOf(const params::EqChannel& c) {
   return -1;
 }
 
-QString ValueText(const params::NamedParameter& p, double value) {
-  const int decimals = p.unit == params::Unit::kDb ? 1 : p.unit == params::Unit::kQ ? 2 : 0;
-  const std::string_view unit = params::UnitText(p.unit);
-  QString text = QString::number(value, 'f', decimals);
-  if (!unit.empty() && p.unit != params::Unit::kQ) {
-    text += QLatin1Char(' ') + QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size()));
+// The first channel of the page on show; the first of all on a page without one.
+int ChannelOnShow(const RingWnd_WndTabs& host) {
+  const auto channels = params::EqChannels();
+  for (size_t i = 0; i < channels.size(); ++i) {
+    if (PageOf(channels[i]) == host.CurrentPage()) return static_cast<int>(i);
   }
-  return text;
+  return 0;
 }
 
-struct Plan {
-  params::FilterImportPlan plan;
-  QString refusal;
+QStringList ChannelTitles() {
+  QStringList titles;
+  for (const params::EqChannel& c : params::EqChannels())
+    titles << Utf8(params::ChannelTitle(c));
+  return titles;
+}
+
+const params::EqChannel* ChannelAt(int index) {
+  const auto channels = params::EqChannels();
+  if (index < 0 || index >= static_cast<int>(channels.size())) return nullptr;
+  return &channels[static_cast<size_t>(index)];
+}
+
+params::ValueReader ValuesOf(RingWnd_WndTabs& host) {
+  return [&host](int number, int sub) { return host.QueryParameter(number, sub); };
+}
+
+QString BandText(const EqBand& b) {
+  return QStringLiteral("%1 Hz %2 dB Q %3")
+      .arg(b.frequency, 0, 'f', 0)
+      .arg(b.gain == 0 ? 0.0 : b.gain, 0, 'f', 1)
+      .arg(b.q, 0, 'f', 2);
+}
+
+// The file's response above the channel's after the import, on the program's own chart. The
+// charts only show: a drag there would change nothing.
+class ImportCharts : public QWidget {
+ public:
+  ImportCharts() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (auto [chart, name, caption] : {std::tuple(&file_, "file", "文件的响应:"),
+                                        std::tuple(&channel_, "channel", "导入后的响应:")}) {
+      layout->addWidget(new QLabel(QString::fromUtf8(caption), this));
+      *chart = new RingWnd_WndEQChart(this);
+      (*chart)->setObjectName(QString::fromLatin1(name));
+      (*chart)->setMinimumSize(600, 200);
+      (*chart)->setAttribute(Qt::WA_TransparentForMouseEvents);
+      layout->addWidget(*chart);
+    }
+    Show({}, {});
+  }
+
+  void Show(std::span<const EqBand> file, std::span<const EqBand> channel) {
+    Fill(*file_, file);
+    Fill(*channel_, channel);
+  }
+
+ private:
+  // A file of more filters than the chart has points shows its first ones.
+  static void Fill(RingWnd_WndEQChart& chart, std::span<const EqBand> bands) {
+    const int count = std::min(static_cast<int>(bands.size()), RingWnd_WndEQChart::kMaxBands);
+    chart.SetIdentity(0, count);
+    for (int i = 0; i < count; ++i) {
+      const EqBand& b = bands[static_cast<size_t>(i)];
+      chart.SetBand(i, b.kind, b.frequency, b.gain, b.q);
+    }
+    chart.SelectBand(-1);
+    chart.Refresh();
+  }
+
+  RingWnd_WndEQChart* file_ = nullptr;
+  RingWnd_WndEQChart* channel_ = nullptr;
 };
 
-Plan PlanOf(const QString& path, int channel, RingWnd_WndTabs& host) {
-  const auto channels = params::EqChannels();
-  if (channel < 0 || channel >= static_cast<int>(channels.size()))
-    return {{}, QStringLiteral("请选择目标声道")};
+eqfit::FilterImportPlan PlanOf(const QString& path, const params::EqChannel& channel,
+                               RingWnd_WndTabs& host) {
   // Read without blocking and up to a limit: a pipe or /dev/zero picked here must not hang or
   // fill the window.
-  Plan result;
-  result.plan = params::PlanFilterImportFile(
-      QFile::encodeName(path).toStdString(), channels[static_cast<size_t>(channel)],
-      [&host](int number, int sub) { return host.QueryParameter(number, sub); });
-  if (result.plan.error) result.refusal = QString::fromStdString(result.plan.error->message);
-  return result;
+  return eqfit::PlanFilterImportFile(QFile::encodeName(path).toStdString(), channel,
+                                     ValuesOf(host));
+}
+
+QString RefusalOf(const eqfit::FilterImportPlan& plan) {
+  if (!plan.error) return {};
+  QString text = QString::fromStdString(plan.error->message);
+  if (!plan.error->text.empty())
+    text += QLatin1Char('\n') + QString::fromStdString(plan.error->text);
+  return text;
 }
 
 }  // namespace
 
 QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host,
                         params::EditHistory& history) {
-  const auto channels = params::EqChannels();
-  QStringList titles;
-  for (const params::EqChannel& c : channels)
-    titles << ChannelTitle(c);
-  auto preview = [&host](const QString& path, int channel, QString* refusal) {
-    const Plan p = PlanOf(path, channel, host);
-    *refusal = p.refusal;
-    QStringList lines;
-    if (!p.refusal.isEmpty()) return lines;
-    for (const params::BandSetting& s : p.plan.settings) {
-      const QString label = QString::fromStdString(s.parameter->label);
-      const QString to = ValueText(*s.parameter, s.newValue);
-      lines << (s.oldValue ? QStringLiteral("%1: %2 → %3")
-                                 .arg(label, ValueText(*s.parameter, *s.oldValue), to)
-                           : QStringLiteral("%1: %2").arg(label, to));
+  const auto charts = std::make_unique<ImportCharts>();
+  auto preview = [&](const QString& path, int index) {
+    ui::FilterImportPreview shown;
+    charts->Show({}, {});
+    const params::EqChannel* channel = ChannelAt(index);
+    if (!channel) {
+      shown.refusal = QStringLiteral("请选择目标声道");
+      return shown;
     }
-    return lines;
+    const eqfit::FilterImportPlan plan = PlanOf(path, *channel, host);
+    shown.refusal = RefusalOf(plan);
+    if (plan.error) return shown;
+    const std::vector<EqBand> old = eqfit::BandsOfChannel(*channel, ValuesOf(host)).peaking;
+    for (size_t i = 0; i < plan.bands.size() && i < old.size(); ++i) {
+      shown.lines << QStringLiteral("频段%1: %2 → %3")
+                         .arg(i + 1)
+                         .arg(BandText(old[i]), BandText(plan.bands[i]));
+    }
+    for (const std::string& w : plan.warnings)
+      shown.warnings << QString::fromStdString(w);
+    charts->Show(plan.fileBands, plan.bands);
+    return shown;
   };
-  const std::optional<ui::FilterImportChoice> choice =
-      dialogs.AskFilterImport(parent, titles, preview);
+  const std::optional<ui::FilterImportChoice> choice = dialogs.AskFilterImport(
+      parent, {ChannelTitles(), ChannelOnShow(host), preview, charts.get()});
   if (!choice) return {};
+  const params::EqChannel* channel = ChannelAt(choice->channel);
+  if (!channel) return {};
   // The file is read again: it may have changed since the dialog showed it.
-  const Plan p = PlanOf(choice->path, choice->channel, host);
-  if (!p.refusal.isEmpty()) {
-    dialogs.ShowWarning(parent, QStringLiteral("错误"), p.refusal);
+  const eqfit::FilterImportPlan plan = PlanOf(choice->path, *channel, host);
+  if (plan.error) {
+    dialogs.ShowWarning(parent, QStringLiteral("错误"), RefusalOf(plan));
     return {};
   }
-  const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
-  DevicePage* page = host.Page(PageOf(channel));
+  DevicePage* page = host.Page(PageOf(*channel));
   if (!page) return {};
   // Every value goes as its band editor sends it, in the plan's order; together one step.
   history.NewGesture();
-  for (const params::BandSetting& s : p.plan.settings) {
+  for (const params::BandSetting& s : plan.settings) {
     const params::EditValue v{s.parameter->number, s.parameter->sub, s.newValue};
     page->ApplyUserValues(std::span(&v, 1));
   }
-  const QString title = ChannelTitle(channel);
-  history.NameLastStep("导入滤波器: " + title.toStdString());
-  return QStringLiteral("导入滤波器: %1").arg(title);
+  const std::string title = params::ChannelTitle(*channel);
+  history.NameLastStep("导入滤波器: " + title);
+  return QStringLiteral("导入滤波器: %1").arg(Utf8(title));
+}
+
+QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host) {
+  const std::optional<ui::FilterExportChoice> choice = dialogs.AskFilterExport(
+      parent, {ChannelTitles(),
+               ChannelOnShow(host),
+               {QStringLiteral("Equalizer APO 滤波器"), QStringLiteral("REW 滤波器设置")}});
+  if (!choice) return {};
+  const params::EqChannel* channel = ChannelAt(choice->channel);
+  if (!channel || choice->path.isEmpty()) return {};
+  const std::string text =
+      params::WriteFilterSettings(*channel, ValuesOf(host),
+                                  choice->format == 1 ? params::FilterFileFormat::kRew
+                                                      : params::FilterFileFormat::kEqualizerApo);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const devlink::TuningFileResult result =
+      devlink::SaveFile(QFile::encodeName(choice->path).toStdString(), {bytes, text.size()});
+  if (!result.Ok()) {
+    const QString why = app::TuningFileError(result);
+    dialogs.ShowWarning(parent, QStringLiteral("错误"),
+                        QStringLiteral("%1\n%2").arg(choice->path, why));
+    return QStringLiteral("没有导出: %1 (%2)").arg(choice->path, why);
+  }
+  return QStringLiteral("导出滤波器: %1").arg(Utf8(params::ChannelTitle(*channel)));
 }

@@ -30,6 +30,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, QStringLiteral("从电脑调出"), cmd::kLoadFromComputer);
   bar.AddItem(store, QStringLiteral("复位"), cmd::kReset);
   bar.AddItem(store, QStringLiteral("导入滤波器..."), cmd::kImportFilters);
+  bar.AddItem(store, QStringLiteral("导出滤波器..."), cmd::kExportFilters);
 
   QMenu* edit = bar.AddMenu(QStringLiteral("编辑"));
   for (const HistoryStep& step : kHistorySteps)

@@ -25,6 +25,7 @@ constexpr unsigned kSaveToComputer = 40056;
 constexpr unsigned kLoadFromComputer = 40057;
 constexpr unsigned kReset = 40054;
 constexpr unsigned kImportFilters = 40090;
+constexpr unsigned kExportFilters = 40093;
 constexpr unsigned kFrontPhase0 = 40080;
 constexpr unsigned kFrontPhase180 = 40081;
 constexpr unsigned kCentrePhase0 = 40052;

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -24,6 +26,8 @@
 #include "tests/tools/tune_run.h"
 
 namespace {
+
+constexpr const char* kCommands[] = {"show", "diff", "set", "import", "export", "autoeq", "send"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -118,14 +122,99 @@ TEST_F(TuneTool, ImportFillsTheChannelFromARewExport) {
   EXPECT_EQ(v.at("centre.band1.gain"), before.at("centre.band1.gain"));
 }
 
+// Published filter files: what fits lands as it is, what does not is fitted, and what is left
+// out is said on stderr.
+TEST_F(TuneTool, ImportTakesRealFilesAndSaysWhatItDid) {
+  const struct {
+    const char* file;
+    const char* channel;
+    std::vector<const char*> warnings;
+  } cases[] = {
+      {"autoeq-hd650.txt",
+       "front-left",
+       {"veltrano-tune: 警告: 以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
+        "  第2行: Filter 1: ON LSC Fc 105 Hz Gain 6.4 dB Q 0.70\n",
+        "veltrano-tune: 警告: Preamp 没有应用（设备没有前级增益）:\n  第1行: Preamp: -6.1 dB\n"}},
+      {"rew-2012-comma-generic.txt",
+       "movie.front-left",
+       {"veltrano-tune: 警告: 文件有 20 个峰值滤波器，多于左声道的 6 "
+        "个频段，且有超出频段范围的数值",
+        "与文件的响应相差 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString out = Path(QStringLiteral("imported.dat"));
+    QFile::remove(out);
+    const ToolRun r =
+        RunTune({QStringLiteral("import"),
+                 QStringLiteral(VELTRANO_PARAMS_DATA "/") + QString::fromLatin1(c.file),
+                 QStringLiteral("--channel"), QString::fromLatin1(c.channel), factory_,
+                 QStringLiteral("-o"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* w : c.warnings)
+      EXPECT_TRUE(r.err.contains(QString::fromUtf8(w))) << r.err.toStdString();
+    const params::EqChannel* channel = params::FindEqChannel(c.channel);
+    const std::map<std::string, double> v = ShowValues(out);
+    double previous = 0;
+    for (int band = 1; band <= channel->group.bands; ++band) {
+      const std::string name = std::string(c.channel) + ".band" + std::to_string(band);
+      EXPECT_GE(v.at(name + ".frequency"), previous) << name;
+      previous = v.at(name + ".frequency");
+      EXPECT_LE(std::fabs(v.at(name + ".gain")), 10) << name;
+    }
+    if (std::string(c.file) == "autoeq-hd650.txt") {
+      EXPECT_EQ(v.at("front-left.band1.frequency"), 37);
+      EXPECT_EQ(v.at("front-left.band8.frequency"), 8865);
+      EXPECT_NEAR(v.at("front-left.band8.gain"), 4.9, 1e-9);
+    }
+  }
+}
+
+// What export writes, import reads back to the same bands, in both formats and for every kind
+// of channel; -o writes what standard output shows.
+TEST_F(TuneTool, ExportThenImportGivesTheSameBands) {
+  const std::map<std::string, double> factory = ShowValues(factory_);
+  for (const char* name : {"front-left", "subwoofer", "mic", "movie.centre", "movie.subwoofer"}) {
+    for (const char* format : {"apo", "rew"}) {
+      SCOPED_TRACE(std::string(name) + " " + format);
+      const QStringList args{QStringLiteral("export"),    factory_,
+                             QStringLiteral("--channel"), QString::fromLatin1(name),
+                             QStringLiteral("--format"),  QString::fromLatin1(format)};
+      const ToolRun shown = RunTune(args);
+      ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+      const QString filters = Path(QStringLiteral("exported.txt"));
+      ASSERT_EQ(RunTune(args + QStringList{QStringLiteral("-o"), filters}).exitCode, 0);
+      QFile written(filters);
+      ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+      EXPECT_EQ(written.readAll(), shown.out);
+
+      const QString out = Path(QStringLiteral("back.dat"));
+      const ToolRun back =
+          RunTune({QStringLiteral("import"), filters, QStringLiteral("--channel"),
+                   QString::fromLatin1(name), factory_, QStringLiteral("-o"), out});
+      ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
+      EXPECT_TRUE(back.err.isEmpty()) << back.err.toStdString();
+      const std::map<std::string, double> v = ShowValues(out);
+      std::vector<std::array<double, 3>> before, after;
+      for (int band = 1; band <= params::FindEqChannel(name)->group.bands; ++band) {
+        const std::string b = std::string(name) + ".band" + std::to_string(band);
+        before.push_back(
+            {factory.at(b + ".frequency"), factory.at(b + ".gain"), factory.at(b + ".q")});
+        after.push_back({v.at(b + ".frequency"), v.at(b + ".gain"), v.at(b + ".q")});
+      }
+      std::sort(before.begin(), before.end());
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
 TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
   const QString ls = Write(QStringLiteral("ls.txt"),
-                           "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
+                           "Preamp: -3 dB\n"
                            "Filter 2: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n");
-  QByteArray seven;
-  for (int i = 1; i <= 7; ++i)
-    seven += "Filter " + QByteArray::number(i) + ": ON PK Fc 100 Hz Gain 1 dB Q 1\n";
-  const QString many = Write(QStringLiteral("many.txt"), seven);
+  const QString garbled =
+      Write(QStringLiteral("garbled.txt"), "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q vier\n");
+  const QString biquads = QStringLiteral(VELTRANO_PARAMS_DATA "/rew-biquads.txt");
   const QString notes = Write(QStringLiteral("notes.txt"), "shopping list\nmilk\n");
   const QString shortFile = Write(QStringLiteral("short.dat"), "5A FF");
   QByteArray corrupt;
@@ -183,10 +272,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
        "mic.lowpass 的值 30 超出范围"},
       {"shelf filter",
        {imp, ls, ch, QStringLiteral("front-left"), factory_, o, out},
-       "第2行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）\n  Filter 2: ON LS"},
-      {"too many filters",
-       {imp, many, ch, QStringLiteral("movie.front-left"), factory_, o, out},
-       "第7行: 滤波器太多（左声道只有6个频段）"},
+       "文件中没有峰值滤波器，无法导入（只有 Preamp、LS）"},
+      {"unreadable filter",
+       {imp, garbled, ch, QStringLiteral("front-left"), factory_, o, out},
+       "garbled.txt: 第1行: 无法识别的滤波器行（Q值不是数字）\n  Filter 1: ON PK Fc 63 Hz Gain -5 "
+       "dB Q vier"},
+      {"biquads",
+       {imp, biquads, ch, QStringLiteral("mic"), factory_, o, out},
+       "这是双二阶系数文件，无法导入"},
       {"not a filter list",
        {imp, notes, ch, QStringLiteral("mic"), factory_, o, out},
        "这不是滤波器设置文件"},
@@ -201,6 +294,12 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
       {"unknown channel",
        {imp, ls, ch, QStringLiteral("left"), factory_, o, out},
        "未知的声道: left"},
+      {"export of an unknown channel",
+       {QStringLiteral("export"), factory_, ch, QStringLiteral("centr")},
+       "未知的声道: centr"},
+      {"export to a folder",
+       {QStringLiteral("export"), factory_, ch, QStringLiteral("centre"), o, dir_.path()},
+       "文件不允许写入"},
       {"no device", {QStringLiteral("send"), factory_}, "COM1～COM9 上都没有找到设备"},
   };
   for (const Case& c : cases) {
@@ -252,7 +351,7 @@ TEST_F(TuneTool, MisuseExitsTwo) {
     EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFile::exists(out));
   }
-  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
+  for (const char* sub : kCommands) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
     EXPECT_TRUE(help.out.contains("Usage")) << sub;
@@ -265,7 +364,7 @@ TEST(TuneManPage, CoversWhatHelpLists) {
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   const QString man = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
   const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
-  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
+  for (const char* sub : kCommands) {
     EXPECT_TRUE(man.contains(QStringLiteral(".B veltrano-tune ") + QString::fromLatin1(sub)))
         << sub;
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});

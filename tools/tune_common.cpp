@@ -1,0 +1,166 @@
+#include "tools/tune_common.h"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+namespace tune {
+
+namespace {
+
+using params::NamedParameter;
+
+}  // namespace
+
+std::string FileError(const std::string& path, const devlink::TuningFileResult& r) {
+  std::string text;
+  switch (r.status) {
+    case devlink::TuningFileStatus::kCannotOpen:
+      text = "无法打开文件";
+      break;
+    case devlink::TuningFileStatus::kReadError:
+      text = "读取文件失败";
+      break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = "不是普通文件";
+      break;
+    case devlink::TuningFileStatus::kWrongSize:
+    case devlink::TuningFileStatus::kBadFormat:
+    case devlink::TuningFileStatus::kBadChecksum:
+      text = "不是有效的调音数据文件";
+      break;
+    case devlink::TuningFileStatus::kCannotCreate:
+      text = "无法创建文件";
+      break;
+    case devlink::TuningFileStatus::kWriteError:
+      text = "写入文件失败，原有文件保持不变";
+      break;
+    case devlink::TuningFileStatus::kNotWritable:
+      text = "文件不允许写入，原有文件保持不变";
+      break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text = "这是其他用户在公共文件夹中建立的链接，为了安全没有写入";
+      break;
+    case devlink::TuningFileStatus::kOk:
+      break;
+  }
+  std::string s = path + ": " + text;
+  if (r.systemError != 0) s += std::string("（") + std::strerror(r.systemError) + "）";
+  return s;
+}
+
+namespace {
+
+int Decimals(const NamedParameter& p) {
+  if (p.step >= 1) return 0;
+  return p.step >= 0.1 - 1e-9 ? 1 : 2;
+}
+
+}  // namespace
+
+devlink::FullStateBlock ReadBlock(const std::string& path) {
+  devlink::FullStateBlock block{};
+  const devlink::TuningFileResult r = devlink::ReadTuningFile(path, block);
+  if (!r.Ok()) throw Refusal{FileError(path, r)};
+  if (const auto bad = devlink::FindValueOutOfRange(block.data())) {
+    const NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
+    std::ostringstream value;
+    value << bad->value;
+    throw Refusal{path + ": 文件中的数值超出范围: " +
+                  (p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub)) +
+                  " (" + value.str() + ")"};
+  }
+  return block;
+}
+
+void WriteBlock(const std::string& path, devlink::FullStateBlock& block) {
+  devlink::SealFullStateBlock(block.data());
+  const devlink::TuningFileResult r = devlink::WriteTuningFile(path, block);
+  if (!r.Ok()) throw Refusal{FileError(path, r)};
+}
+
+double Value(const devlink::FullStateBlock& block, const NamedParameter& p) {
+  const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub);
+  return f ? devlink::ReadBlockField(block.data(), *f) : 0.0;
+}
+
+void SetValue(devlink::FullStateBlock& block, const NamedParameter& p, double value) {
+  if (const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub))
+    devlink::WriteBlockField(block.data(), *f, value);
+}
+
+params::ValueReader ValuesOf(const devlink::FullStateBlock& block) {
+  return [&block](int number, int sub) {
+    const NamedParameter* p = params::FindParameterName(number, sub);
+    return p ? Value(block, *p) : 0.0;
+  };
+}
+
+std::string Format(const NamedParameter& p, double value) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(Decimals(p));
+  s << (value == 0 ? 0.0 : value);
+  return s.str();
+}
+
+nlohmann::json Rounded(const NamedParameter& p, double value) {
+  const int decimals = Decimals(p);
+  if (decimals == 0) return static_cast<int64_t>(std::llround(value));
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+nlohmann::json Describe(const NamedParameter& p) {
+  return {{"name", p.name},
+          {"number", p.number},
+          {"sub", p.sub},
+          {"label", p.label},
+          {"mode", p.mode},
+          {"page", p.page},
+          {"channel", p.channel},
+          {"band", p.band},
+          {"unit", params::UnitText(p.unit)},
+          {"minimum", Rounded(p, p.minimum)},
+          {"maximum", Rounded(p, p.maximum)},
+          {"step", p.step}};
+}
+
+std::string Row(const NamedParameter& p) {
+  std::string s;
+  s += params::UnitText(p.unit);
+  s += '\t';
+  s += p.mode;
+  s += '\t';
+  s += p.page;
+  s += '\t';
+  s += p.channel;
+  s += '\t';
+  if (p.band > 0) s += std::to_string(p.band);
+  s += '\t';
+  s += p.label;
+  return s;
+}
+
+void PrintSettings(const std::vector<params::BandSetting>& settings) {
+  for (const params::BandSetting& s : settings) {
+    std::cout << s.parameter->name << '\t' << Format(*s.parameter, s.oldValue.value_or(0)) << '\t'
+              << Format(*s.parameter, s.newValue) << '\t' << params::UnitText(s.parameter->unit)
+              << '\n';
+  }
+}
+
+const params::EqChannel& FindChannel(std::string_view name) {
+  if (const params::EqChannel* c = params::FindEqChannel(name)) return *c;
+  throw Refusal{"未知的声道: " + std::string(name)};
+}
+
+void PrintWarning(const std::string& warning) {
+  std::string text = warning;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
+    text.replace(at, 1, "\n  ");
+  std::cerr << "veltrano-tune: 警告: " << text << '\n';
+}
+
+}  // namespace tune
