@@ -1,6 +1,6 @@
 #pragma once
 // What the commands of veltrano-tune share: tuning files read and written by parameter name,
-// values in their units, channels looked up by name.
+// values in their units, names and channels looked up with suggestions for a typing error.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -46,10 +46,20 @@ std::string Row(const params::NamedParameter& p);
 // "name\told\tnew\tunit" for each value set, the way import, set and autoeq list them.
 void PrintSettings(const std::vector<params::BandSetting>& settings);
 
-// The channel of that name; an unknown one is refused.
+// The parameter or channel of that name; an unknown one is refused with the nearest names,
+// and for a channel the list of all of them.
+const params::NamedParameter& FindName(std::string_view name);
 const params::EqChannel& FindChannel(std::string_view name);
+
+// The candidates nearest to typed, best first, at most count: those that contain it (a name
+// typed without its start), else those the fewest letters away. Empty when none is near.
+std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::string>& candidates,
+                                 size_t count = 3);
 
 // A warning on stderr, its later lines indented under the first.
 void PrintWarning(const std::string& warning);
+
+// "a、b、c".
+std::string JoinNames(const std::vector<std::string>& names);
 
 }  // namespace tune

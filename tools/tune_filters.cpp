@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -29,7 +30,26 @@ double RoundedDb(double db) {
   return std::round(db * 100) / 100;
 }
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 }  // namespace
+
+CLI::Validator Between(double low, double high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        double value = 0;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc{} || ptr != text.data() + text.size()) return text + " 不是数字";
+        if (value < low || value > high)
+          return text + " 超出范围（" + Number(low) + "～" + Number(high) + "）";
+        return {};
+      },
+      "NUMBER in [" + Number(low) + " - " + Number(high) + "]");
+}
 
 CLI::App* AddImportCommand(CLI::App& app, ImportOptions& o) {
   CLI::App* c = app.add_subcommand(
@@ -70,7 +90,11 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
       ->required();
   c->add_option("--format", o.format,
                 "apo (Equalizer APO filter lines) or rew (REW filter settings)")
-      ->check(CLI::IsMember({"apo", "rew"}))
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return s == "apo" || s == "rew" ? std::string() : s + " 只能是 apo 或 rew";
+          },
+          "apo|rew"))
       ->capture_default_str();
   c->add_option("-o,--output", o.output, "Filter file to write; standard output without it");
   return c;
@@ -102,13 +126,13 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
       ->required();
   c->add_option("--target", o.target, "Target curve (frequency and dB per line); flat without");
   c->add_option("--max-boost", o.maxBoost, "Highest gain a band may get, in dB")
-      ->check(CLI::Range(0.0, 10.0))
+      ->check(Between(0.0, 10.0))
       ->capture_default_str();
   c->add_option("--from", o.from, "Low end of the fit range, in Hz")
-      ->check(CLI::Range(20.0, 20000.0))
+      ->check(Between(20.0, 20000.0))
       ->capture_default_str();
   c->add_option("--to", o.to, "High end of the fit range, in Hz")
-      ->check(CLI::Range(20.0, 20000.0))
+      ->check(Between(20.0, 20000.0))
       ->capture_default_str();
   c->add_option("-o,--output", o.output, "New tuning file")->required();
   c->add_flag("--json", o.json, "Write the bands and the errors as JSON");
@@ -117,7 +141,7 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
 
 int AutoEq(const AutoEqOptions& o) {
   if (!(o.from < o.to)) {
-    std::cerr << "--from must be below --to\n";
+    std::cerr << "veltrano-tune autoeq: --from 必须小于 --to\n";
     return kExitMisuse;
   }
   const params::EqChannel& channel = FindChannel(o.channel);

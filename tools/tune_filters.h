@@ -31,4 +31,7 @@ struct AutoEqOptions {
 CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o);
 int AutoEq(const AutoEqOptions& o);
 
+// A CLI11 check that a number lies in [low, high], with the tool's own wording.
+CLI::Validator Between(double low, double high);
+
 }  // namespace tune

@@ -1,10 +1,11 @@
 // veltrano-tune: tuning files on the command line. Lists, compares and changes the values of a
 // tuning file by the parameters' names, imports filter files into one channel and exports a
 // channel's bands as one, fits a channel's bands to a room measurement, and sends a file to the
-// device. Messages meant for the user are in Chinese like the program's; the option parser's own
-// texts (--help, usage errors) stay as CLI11 writes them.
+// device. Messages meant for the user are in Chinese like the program's, the option parser's
+// complaints included; --help stays as CLI11 writes it.
 //
-// Exit status: 0 done, 1 refused input (nothing written), 2 misuse.
+// Exit status: 0 done (diff: the files are the same), 1 refused input with nothing written
+// (diff: the files differ), 2 misuse.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@
 
 #include "link/device_link.h"
 #include "link/full_state.h"
+#include "link/port_number.h"
 #include "params/names.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
@@ -50,14 +52,17 @@ int Show(const std::string& file, bool json) {
   return 0;
 }
 
+// As diff(1): 1 when the files differ.
 int Diff(const std::string& a, const std::string& b, bool json) {
   const devlink::FullStateBlock first = tune::ReadBlock(a);
   const devlink::FullStateBlock second = tune::ReadBlock(b);
   nlohmann::json out = nlohmann::json::array();
+  bool differ = false;
   for (const NamedParameter& p : params::ParameterNames()) {
     const double x = tune::Value(first, p);
     const double y = tune::Value(second, p);
     if (x == y) continue;
+    differ = true;
     if (json) {
       nlohmann::json row = tune::Describe(p);
       row["a"] = tune::Rounded(p, x);
@@ -69,6 +74,29 @@ int Diff(const std::string& a, const std::string& b, bool json) {
     }
   }
   if (json) std::cout << out.dump(2) << '\n';
+  return differ ? 1 : 0;
+}
+
+// Every name with its unit, range and where the program shows it.
+int Names(bool json) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const NamedParameter& p : params::ParameterNames()) {
+    if (json) {
+      out.push_back(tune::Describe(p));
+    } else {
+      std::cout << p.name << '\t' << tune::Format(p, p.minimum) << '\t'
+                << tune::Format(p, p.maximum) << '\t' << tune::Row(p) << '\n';
+    }
+  }
+  if (json) std::cout << out.dump(2) << '\n';
+  return 0;
+}
+
+int Channels() {
+  for (const params::EqChannel& c : params::EqChannels()) {
+    std::cout << c.name << '\t' << c.mode << '\t' << c.page << '\t' << c.channel << '\t'
+              << c.group.bands << "个频段\n";
+  }
   return 0;
 }
 
@@ -97,22 +125,31 @@ void CheckValue(const NamedParameter& p, std::string_view text, double value) {
   }
 }
 
+// Lists what changed: name, old value, new value, unit.
 int Set(const std::string& file, const std::vector<std::string>& assignments,
         const std::string& output) {
   devlink::FullStateBlock block = tune::ReadBlock(file);
+  const devlink::FullStateBlock before = block;
+  std::vector<const NamedParameter*> set;
   // Every assignment is checked before anything is written.
   for (const std::string& a : assignments) {
     const size_t eq = a.find('=');
-    const std::string name = a.substr(0, eq);
     const std::string text = a.substr(eq + 1);
-    const NamedParameter* p = params::FindParameterName(name);
-    if (!p) throw Refusal{"未知的参数名: " + name};
+    const NamedParameter& p = tune::FindName(a.substr(0, eq));
     const std::optional<double> value = ParseNumber(text);
-    if (!value) throw Refusal{p->name + " 的值 " + text + " 不是数字"};
-    CheckValue(*p, text, *value);
-    tune::SetValue(block, *p, std::round(*value / p->step) * p->step);
+    if (!value) throw Refusal{p.name + " 的值 " + text + " 不是数字"};
+    CheckValue(p, text, *value);
+    tune::SetValue(block, p, std::round(*value / p.step) * p.step);
+    if (std::find(set.begin(), set.end(), &p) == set.end()) set.push_back(&p);
   }
   tune::WriteBlock(output, block);
+  std::vector<params::BandSetting> changed;
+  for (const NamedParameter* p : set) {
+    const double old = tune::Value(before, *p);
+    const double now = tune::Value(block, *p);
+    if (old != now) changed.push_back({p, old, now});
+  }
+  tune::PrintSettings(changed);
   return 0;
 }
 
@@ -193,14 +230,71 @@ int Send(const std::string& file, int port) {
   return 0;
 }
 
+// COMn, the number alone, or a device file that one of them names.
 int PortNumber(const std::string& text) {
-  std::string digits = text;
-  if (digits.size() > 3 && (digits.compare(0, 3, "COM") == 0 || digits.compare(0, 3, "com") == 0))
-    digits = digits.substr(3);
   int n = 0;
-  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc{} || ptr != digits.data() + digits.size() || n < 1 || n > 10) return -1;
-  return n;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec == std::errc{} && ptr == text.data() + text.size())
+    return n >= 1 && n <= devlink::kHighestComNumber ? n : -1;
+  return devlink::ComNumberOf(text);
+}
+
+std::vector<std::string> CommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    names.push_back(sub->get_name());
+  return names;
+}
+
+// What "X: detail" or "X is required" says about X.
+std::string Before(const std::string& text, const std::string& separator) {
+  const size_t at = text.find(separator);
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+std::string UnknownCommand(const CLI::App& app, const std::string& word) {
+  const std::vector<std::string> near = tune::Nearest(word, CommandNames(app));
+  return "未知的命令 " + word +
+         (near.empty() ? std::string() : "，是不是 " + tune::JoinNames(near) + "？") +
+         "\n可用的命令: " + tune::JoinNames(CommandNames(app));
+}
+
+// CLI11's complaint about the command line, in the tool's words; first is the first argument.
+std::string MisuseMessage(const CLI::App& app, const CLI::ParseError& e, const std::string& first) {
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const CLI::App* where = parsed.empty() ? &app : parsed.front();
+  const std::string command =
+      parsed.empty() ? std::string("veltrano-tune") : "veltrano-tune " + where->get_name();
+  const std::string what = e.what();
+  std::string message;
+  if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+    // A mistyped command leaves the tool without one.
+    if (what.rfind("A subcommand", 0) == 0) {
+      if (first.empty()) {
+        message = "缺少命令（" + tune::JoinNames(CommandNames(app)) + "）";
+      } else {
+        message = first.front() == '-' ? "未知的选项 " + first : UnknownCommand(app, first);
+      }
+    } else {
+      message = "缺少 " + Before(what, " is required");
+    }
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    const std::string extra = what.substr(what.find(": ") + 2);
+    if (parsed.empty() && !extra.empty() && extra.front() != '-') {
+      message = UnknownCommand(app, Before(extra, " "));
+    } else {
+      message = (extra.front() == '-' ? "未知的选项 " : "多余的参数 ") + extra;
+    }
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    message = what.rfind("Expected", 0) == 0 ? "参数的个数不对" : Before(what, ":") + " 后面缺少值";
+  } else if (dynamic_cast<const CLI::ConversionError*>(&e)) {
+    message = "数值不对: " + what.substr(what.find(": ") + 2);
+  } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+    message = what;  // "NAME: why", the why in our own validators' words
+  } else {
+    message = "命令行有误（" + what + "）";
+  }
+  return command + ": " + message + "\n运行 " + command + " --help 查看用法";
 }
 
 }  // namespace
@@ -221,7 +315,8 @@ int main(int argc, char** argv) {
   show->add_option("FILE", file, "Tuning file")->required();
   show->add_flag("--json", json, "Write JSON instead of tab-separated lines");
 
-  CLI::App* diff = app.add_subcommand("diff", "List the parameters whose values differ");
+  CLI::App* diff =
+      app.add_subcommand("diff", "List the parameters whose values differ; exit 1 if any do");
   diff->add_option("A", file, "First tuning file")->required();
   diff->add_option("B", second, "Second tuning file")->required();
   diff->add_flag("--json", json, "Write JSON instead of tab-separated lines");
@@ -233,11 +328,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(
           [](std::string& s) {
             const size_t eq = s.find('=');
-            return eq == std::string::npos || eq == 0 ? std::string("expected NAME=VALUE")
-                                                      : std::string();
+            return eq == std::string::npos || eq == 0 ? s + " 应写成 名称=数值" : std::string();
           },
           "NAME=VALUE"));
   set->add_option("-o,--output", output, "New tuning file")->required();
+
+  CLI::App* names =
+      app.add_subcommand("names", "List every parameter name with its unit, range and page");
+  names->add_flag("--json", json, "Write JSON instead of tab-separated lines");
+  CLI::App* channels = app.add_subcommand("channels", "List the equaliser channels");
 
   tune::ImportOptions importOptions;
   CLI::App* import = tune::AddImportCommand(app, importOptions);
@@ -248,19 +347,29 @@ int main(int argc, char** argv) {
 
   CLI::App* send = app.add_subcommand("send", "Find the device and send it a tuning file");
   send->add_option("FILE", file, "Tuning file")->required();
-  send->add_option("--port", port, "COMn (1..10); without it COM1..COM9 are tried");
+  send->add_option("--port", port,
+                   "COMn (1..10) or a device file such as /dev/ttyUSB0; without it COM1..COM9 "
+                   "are tried");
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? 0 : kExitMisuse;
+    std::cerr << MisuseMessage(app, e, argc > 1 ? argv[1] : "") << '\n';
+    return kExitMisuse;
   }
 
   try {
     if (*show) return Show(file, json);
     if (*diff) return Diff(file, second, json);
     if (*set) return Set(file, assignments, output);
+    if (*names) return Names(json);
+    if (*channels) return Channels();
     if (*import) return tune::Import(importOptions);
     if (*exportFilters) return tune::Export(exportOptions);
     if (*autoeq) return tune::AutoEq(autoeqOptions);
@@ -269,7 +378,8 @@ int main(int argc, char** argv) {
       if (!port.empty()) {
         n = PortNumber(port);
         if (n < 0) {
-          std::cerr << "--port: expected COMn with n = 1..10\n" << send->help();
+          std::cerr << "veltrano-tune send: --port " << port
+                    << ": 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件）\n";
           return kExitMisuse;
         }
       }

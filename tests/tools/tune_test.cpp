@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +28,8 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show", "diff", "set", "import", "export", "autoeq", "send"};
+constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names", "channels",
+                                     "import", "export", "autoeq", "send"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -66,13 +68,20 @@ TEST_F(TuneTool, SetThenShowRoundTripsAndDiffListsOnlyTheChanges) {
 
   const std::map<std::string, double> before = ShowValues(factory_);
   const std::map<std::string, double> after = ShowValues(out);
+  // set lists what it changed, as import does: name, old, new, unit.
+  std::set<std::string> listed;
+  for (const QByteArray& line : set.out.split('\n')) {
+    if (!line.isEmpty()) listed.insert(line.split('\t').front().toStdString());
+  }
+  EXPECT_TRUE(set.out.contains("front-left.band3.gain\t"));
+  EXPECT_TRUE(set.out.contains("\t-4.5\tdB\n"));
   for (const auto& [name, value] : after) {
     const auto it = wanted.find(name);
     EXPECT_NEAR(value, it == wanted.end() ? before.at(name) : it->second, 1e-6) << name;
   }
 
   const ToolRun diff = RunTune({QStringLiteral("diff"), factory_, out, QStringLiteral("--json")});
-  ASSERT_EQ(diff.exitCode, 0);
+  ASSERT_EQ(diff.exitCode, 1);  // as diff(1): they differ
   std::set<std::string> changed;
   for (const QJsonValue& v : QJsonDocument::fromJson(diff.out).array())
     changed.insert(v.toObject().value(QStringLiteral("name")).toString().toStdString());
@@ -81,6 +90,7 @@ TEST_F(TuneTool, SetThenShowRoundTripsAndDiffListsOnlyTheChanges) {
     if (std::fabs(before.at(name) - value) > 1e-9) expected.insert(name);
   }
   EXPECT_EQ(changed, expected);
+  EXPECT_EQ(listed, expected);
 }
 
 TEST_F(TuneTool, DiffOfAFileAndItselfIsEmpty) {
@@ -208,6 +218,39 @@ TEST_F(TuneTool, ExportThenImportGivesTheSameBands) {
   }
 }
 
+// names lists what show prints, with what each value may hold; channels lists the channels.
+TEST_F(TuneTool, NamesAndChannelsListWhatTheOtherCommandsTake) {
+  const ToolRun names = RunTune({QStringLiteral("names"), QStringLiteral("--json")});
+  ASSERT_EQ(names.exitCode, 0);
+  const std::map<std::string, double> shown = ShowValues(factory_);
+  std::set<std::string> listed;
+  for (const QJsonValue& v : QJsonDocument::fromJson(names.out).array()) {
+    const QJsonObject o = v.toObject();
+    const std::string name = o.value(QStringLiteral("name")).toString().toStdString();
+    listed.insert(name);
+    const params::NamedParameter* p = params::FindParameterName(name);
+    ASSERT_NE(p, nullptr) << name;
+    EXPECT_EQ(o.value(QStringLiteral("minimum")).toDouble(), p->minimum) << name;
+    EXPECT_EQ(o.value(QStringLiteral("maximum")).toDouble(), p->maximum) << name;
+    EXPECT_EQ(o.value(QStringLiteral("unit")).toString().toStdString(), params::UnitText(p->unit));
+    EXPECT_EQ(o.value(QStringLiteral("page")).toString().toStdString(), p->page);
+    EXPECT_EQ(o.value(QStringLiteral("channel")).toString().toStdString(), p->channel);
+  }
+  std::set<std::string> showNames;
+  for (const auto& [name, value] : shown)
+    showNames.insert(name);
+  EXPECT_EQ(listed, showNames);
+  const ToolRun text = RunTune({QStringLiteral("names")});
+  EXPECT_TRUE(
+      text.out.contains("\nfront-left.band3.q\t0.30\t8.00\tQ\t唱歌模式\t左 右\t左声道\t3\t"));
+
+  const ToolRun channels = RunTune({QStringLiteral("channels")});
+  ASSERT_EQ(channels.exitCode, 0);
+  const QList<QByteArray> lines = channels.out.trimmed().split('\n');
+  ASSERT_EQ(static_cast<size_t>(lines.size()), params::EqChannels().size());
+  EXPECT_EQ(lines.back(), "movie.subwoofer\t电影模式\t超重低\t超重低音\t6个频段");
+}
+
 TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
   const QString ls = Write(QStringLiteral("ls.txt"),
                            "Preamp: -3 dB\n"
@@ -259,7 +302,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
        "文件中的数值超出范围: mic.volume (117)"},
       {"unknown name",
        {set, factory_, QStringLiteral("left.band3.gain=1"), o, out},
-       "未知的参数名: left.band3.gain"},
+       "未知的参数名 left.band3.gain，是不是 front-left.band3.gain、surround-left.band3.gain、"
+       "movie.front-left.band3.gain？"},
+      {"mistyped name",
+       {set, factory_, QStringLiteral("front-lef.band3.gain=1"), o, out},
+       "未知的参数名 front-lef.band3.gain，是不是 front-left.band3.gain？\n"},
+      {"no name near",
+       {set, factory_, QStringLiteral("loudness=1"), o, out},
+       "未知的参数名 loudness（veltrano-tune names 列出所有参数名）"},
       {"out of range",
        {set, factory_, QStringLiteral("front-left.band3.gain=12"), o, out},
        "front-left.band3.gain 的值 12 超出范围（-10.0～10.0 dB）"},
@@ -293,10 +343,11 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
       {"tuning file from a pipe", {QStringLiteral("show"), pipe}, "不是普通文件"},
       {"unknown channel",
        {imp, ls, ch, QStringLiteral("left"), factory_, o, out},
-       "未知的声道: left"},
+       "未知的声道 left，是不是 front-left、surround-left、movie.front-left？\n可用的声道: "
+       "front-left、front-right、centre、"},
       {"export of an unknown channel",
        {QStringLiteral("export"), factory_, ch, QStringLiteral("centr")},
-       "未知的声道: centr"},
+       "未知的声道 centr，是不是 centre、movie.centre？"},
       {"export to a folder",
        {QStringLiteral("export"), factory_, ch, QStringLiteral("centre"), o, dir_.path()},
        "文件不允许写入"},
@@ -358,6 +409,40 @@ TEST_F(TuneTool, MisuseExitsTwo) {
   }
 }
 
+// The option parser's complaints are in the tool's language, with the way out.
+TEST_F(TuneTool, MisuseIsExplainedInChinese) {
+  const struct {
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {{},
+       "veltrano-tune: 缺少命令（show、diff、set、names、channels、import、export、autoeq、send）"},
+      {{QStringLiteral("shwo"), factory_},
+       "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
+      {{QStringLiteral("show")},
+       "veltrano-tune show: 缺少 FILE\n运行 veltrano-tune show --help 查看用法"},
+      {{QStringLiteral("show"), factory_, QStringLiteral("--colour")},
+       "veltrano-tune show: 未知的选项 --colour"},
+      {{QStringLiteral("import"), factory_, factory_, QStringLiteral("-o"), QStringLiteral("x")},
+       "veltrano-tune import: 缺少 --channel"},
+      {{QStringLiteral("export"), factory_, QStringLiteral("--channel"), QStringLiteral("mic"),
+        QStringLiteral("--format"), QStringLiteral("xml")},
+       "veltrano-tune export: --format: xml 只能是 apo 或 rew"},
+      {{QStringLiteral("diff"), factory_, factory_, QStringLiteral("--channel")},
+       "veltrano-tune diff: 未知的选项 --channel"},
+      {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
+       "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = RunTune(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("required")) ||
+                 r.err.contains(QStringLiteral("expected")))
+        << r.err.toStdString();
+  }
+}
+
 // The man page names every command and option that --help lists.
 TEST(TuneManPage, CoversWhatHelpLists) {
   QFile page(QStringLiteral(VELTRANO_TUNE_MAN_PAGE));
@@ -377,9 +462,10 @@ TEST(TuneManPage, CoversWhatHelpLists) {
   }
 }
 
-class TuneSend : public TuneTool, public ::testing::WithParamInterface<bool> {};
+class TuneSend : public TuneTool, public ::testing::WithParamInterface<const char*> {};
 
-// With --port, and by the scan from COM1 when the device sits on COM3.
+// With --port COM3 or the device file it names, and by the scan from COM1 when the device
+// sits on COM3.
 TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
   const QString ports = Path(QStringLiteral("ports"));
   std::filesystem::create_directories(ports.toStdString());
@@ -402,7 +488,12 @@ TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
     ASSERT_TRUE(devlink::WriteTuningFile(file.toStdString(), block).Ok());
   }
   QStringList args{QStringLiteral("send"), file};
-  if (GetParam()) args << QStringLiteral("--port") << QStringLiteral("COM3");
+  if (std::string_view(GetParam()) == "COM3")
+    args << QStringLiteral("--port") << QStringLiteral("COM3");
+  if (std::string_view(GetParam()) == "DeviceFile") {
+    args << QStringLiteral("--port")
+         << QFileInfo(ports + QStringLiteral("/COM3")).canonicalFilePath();
+  }
   const ToolRun r = RunTune(args, ports);
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
@@ -416,7 +507,7 @@ TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
   sim.Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Bool(),
-                         [](const auto& row) { return row.param ? "Given" : "Scanned"; });
+INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Values("COM3", "DeviceFile", "Scanned"),
+                         [](const auto& row) { return std::string(row.param); });
 
 }  // namespace
