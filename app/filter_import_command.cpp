@@ -9,14 +9,12 @@
 #include <memory>
 #include <span>
 
+#include "app/channel_edits.h"
 #include "app/tuning_file_commands.h"
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
 #include "eqfit/filter_import.h"
 #include "link/tuning_file.h"
-#include "pages/device_page.h"
-#include "pages/page_spec.h"
-#include "params/edit_history.h"
 #include "params/filter_export.h"
 #include "params/names.h"
 #include "shell/page_host.h"
@@ -25,38 +23,6 @@
 namespace {
 
 using controls::EqBand;
-
-QString Utf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// The page that shows a channel's bands.
-int PageOf(const params::EqChannel& c) {
-  for (int n = 0; n < kPageCount; ++n) {
-    const pages::PageSpec* spec = pages::SpecOfPage(n);
-    if (!spec) continue;
-    for (const pages::Channel& ch : spec->channels) {
-      if (ch.freqParam == c.group.frequency) return n;
-    }
-  }
-  return -1;
-}
-
-// The first channel of the page on show; the first of all on a page without one.
-int ChannelOnShow(const RingWnd_WndTabs& host) {
-  const auto channels = params::EqChannels();
-  for (size_t i = 0; i < channels.size(); ++i) {
-    if (PageOf(channels[i]) == host.CurrentPage()) return static_cast<int>(i);
-  }
-  return 0;
-}
-
-QStringList ChannelTitles() {
-  QStringList titles;
-  for (const params::EqChannel& c : params::EqChannels())
-    titles << Utf8(params::ChannelTitle(c));
-  return titles;
-}
 
 const params::EqChannel* ChannelAt(int index) {
   const auto channels = params::EqChannels();
@@ -160,7 +126,8 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     return shown;
   };
   const std::optional<ui::FilterImportChoice> choice = dialogs.AskFilterImport(
-      parent, {ChannelTitles(), ChannelOnShow(host), preview, charts.get()});
+      parent,
+      {app::EqChannelTitles(), app::FirstChannelOfPage(host.CurrentPage()), preview, charts.get()});
   if (!choice) return {};
   const params::EqChannel* channel = ChannelAt(choice->channel);
   if (!channel) return {};
@@ -170,23 +137,18 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     dialogs.ShowWarning(parent, QStringLiteral("错误"), RefusalOf(plan));
     return {};
   }
-  DevicePage* page = host.Page(PageOf(*channel));
-  if (!page) return {};
-  // Every value goes as its band editor sends it, in the plan's order; together one step.
-  history.NewGesture();
-  for (const params::BandSetting& s : plan.settings) {
-    const params::EditValue v{s.parameter->number, s.parameter->sub, s.newValue};
-    page->ApplyUserValues(std::span(&v, 1));
+  const QString title = app::EqChannelTitle(*channel);
+  if (!app::ApplyChannelSettings(host, history, *channel, plan.settings,
+                                 "导入滤波器: " + title.toStdString())) {
+    return {};
   }
-  const std::string title = params::ChannelTitle(*channel);
-  history.NameLastStep("导入滤波器: " + title);
-  return QStringLiteral("导入滤波器: %1").arg(Utf8(title));
+  return QStringLiteral("导入滤波器: %1").arg(title);
 }
 
 QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host) {
   const std::optional<ui::FilterExportChoice> choice = dialogs.AskFilterExport(
-      parent, {ChannelTitles(),
-               ChannelOnShow(host),
+      parent, {app::EqChannelTitles(),
+               app::FirstChannelOfPage(host.CurrentPage()),
                {QStringLiteral("Equalizer APO 滤波器"), QStringLiteral("REW 滤波器设置")}});
   if (!choice) return {};
   const params::EqChannel* channel = ChannelAt(choice->channel);
@@ -204,5 +166,5 @@ QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
                         QStringLiteral("%1\n%2").arg(choice->path, why));
     return QStringLiteral("没有导出: %1 (%2)").arg(choice->path, why);
   }
-  return QStringLiteral("导出滤波器: %1").arg(Utf8(params::ChannelTitle(*channel)));
+  return QStringLiteral("导出滤波器: %1").arg(app::EqChannelTitle(*channel));
 }

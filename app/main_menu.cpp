@@ -31,6 +31,9 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, QStringLiteral("复位"), cmd::kReset);
   bar.AddItem(store, QStringLiteral("导入滤波器..."), cmd::kImportFilters);
   bar.AddItem(store, QStringLiteral("导出滤波器..."), cmd::kExportFilters);
+  bar.AddItem(store, QStringLiteral("导入测量..."), cmd::kImportMeasurement);
+  bar.AddItem(store, QStringLiteral("自动均衡"), cmd::kAutoEq);
+  bar.AddItem(store, QStringLiteral("清除测量"), cmd::kClearMeasurement);
 
   QMenu* edit = bar.AddMenu(QStringLiteral("编辑"));
   for (const HistoryStep& step : kHistorySteps)

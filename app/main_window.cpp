@@ -88,6 +88,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
     ShowPhaseMarks();
   });
   undo_->setParent(this);
+  measurement_.emplace(this, dialogs_, *host_, history_);
   // Keys of the whole window, working also when there is nothing to undo (the status bar then
   // says so); the "编辑" menu shows them.
   for (const app::HistoryStep& step : app::kHistorySteps) {
@@ -380,6 +381,15 @@ void RingWnd_window::OnCommand(unsigned id) {
         SendValue(params::num::kPresetSlot, 0);
       }
       return;
+    case cmd::kImportMeasurement:
+    case cmd::kAutoEq:
+    case cmd::kClearMeasurement: {
+      const QString status = id == cmd::kImportMeasurement ? measurement_->Import()
+                             : id == cmd::kAutoEq          ? measurement_->AutoEq()
+                                                           : measurement_->Clear();
+      if (!status.isEmpty()) ShowStatus(status);
+      return;
+    }
     case cmd::kImportFilters:
       if (const QString status = RunFilterImport(this, dialogs_, *host_, history_);
           !status.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include "app/connection.h"
 #include "app/main_menu.h"
+#include "app/measurement_command.h"
 #include "app/offline_edits.h"
 #include "link/full_state.h"
 #include "link/link_owner.h"
@@ -73,6 +74,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WndTabs* PageHost() const { return host_; }
   RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
+  const app::MeasurementCommands& Measurement() const { return *measurement_; }
   devlink::SendPacer& Pacer() { return pacer_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
   int PresetSlot() const { return presetSlot_; }
@@ -129,6 +131,7 @@ class RingWnd_window : public ui::Window,
   params::EditHistory history_;
   app::Connection connection_;
   app::OfflineEdits offlineEdits_;
+  std::optional<app::MeasurementCommands> measurement_;
   EditUndo* undo_ = nullptr;
   app::MainMenu menu_;
   RingWnd_WndTabs* host_ = nullptr;

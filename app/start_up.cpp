@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <cstdlib>
 
-#include "link/port_number.h"
+#include "link/port_names.h"
 
 namespace startup {
 

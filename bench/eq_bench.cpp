@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -97,6 +98,52 @@ void BM_ChartPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChartPaint);
+
+// The paint the window does: a shown chart repainted through its backing store, flush included.
+void BM_ChartRepaint(benchmark::State& state) {
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  SetUpChart(chart);
+  chart.show();
+  QApplication::processEvents();
+  for (auto _ : state)
+    chart.repaint();
+}
+BENCHMARK(BM_ChartRepaint);
+
+// A room measurement under the bands (its curve and the predicted one), as "导入测量..." shows it:
+// the paint, and a drag step's recompute, which the predicted curve follows.
+eqfit::Curve Room() {
+  eqfit::Curve room;
+  for (double hz = 20; hz <= 20000; hz *= 1.02) {
+    room.hz.push_back(hz);
+    room.db.push_back(4 * std::sin(std::log2(hz) * 3) - (hz < 45 ? 12 : 0));
+  }
+  return room;
+}
+
+void BM_ChartPaintWithMeasurement(benchmark::State& state) {
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  SetUpChart(chart);
+  chart.SetMeasurement(Room());
+  for (auto _ : state) {
+    QImage image = chart.RenderImage();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ChartPaintWithMeasurement);
+
+void BM_ChartRecomputeWithMeasurement(benchmark::State& state) {
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  SetUpChart(chart);
+  if (state.range(0) != 0) chart.SetMeasurement(Room());
+  double gain = 0;
+  for (auto _ : state) {
+    gain = gain > 5 ? -5 : gain + 0.1;
+    chart.SetBandGain(kSelected, gain);
+    chart.Refresh();
+  }
+}
+BENCHMARK(BM_ChartRecomputeWithMeasurement)->ArgName("measurement")->Arg(0)->Arg(1);
 
 // The sampled rows must be those of the direct evaluation, or the comparison means nothing.
 bool SameRows() {

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "controls/control_support.h"
 #include "ui/messages.h"
@@ -18,6 +19,9 @@ using K = EqBandKind;
 
 const QColor kGridColour{66, 66, 66};
 const QColor kCurveColour{16, 255, 16};
+// The room as measured, and as it would be with the bands: apart from the bands' own colours.
+const QColor kMeasurementColour{96, 160, 255};
+const QColor kPredictedColour{255, 224, 96};
 const QColor kOutlineColour{162, 162, 162};
 const QColor kBackgroundColour{16, 16, 16};
 const QColor kAxisTextColour{162, 162, 162};
@@ -153,7 +157,12 @@ RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
       outlinePen_(kOutlineColour, 1),
       backgroundBrush_(kBackgroundColour),
       labelFont_(ui::SongFont(9, 500)),
-      numberFont_(ui::SongFont(10, 600)) {
+      numberFont_(ui::SongFont(10, 600)),
+      pointStamp_(QRect(-9, -9, 18, 18), [](QPainter& p) {
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRect(-7, -7, 14, 14));
+      }) {
   constexpr double kFrequencies[] = {46.8, 347, 120, 721, 1410, 3920, 11500};
   constexpr double kGains[] = {-16.8, 6.2, -4.8, -18.6, 5.2, -11.6, 6.4};
   for (int i = 0; i < 7; ++i)
@@ -267,6 +276,50 @@ void RingWnd_WndEQChart::UpdatePlot() {
 void RingWnd_WndEQChart::ComputeCurves() {
   points_ = controls::ComputeCurves(std::span<const EqBand>(bands_.data(), bandCount_), selected_,
                                     columns_, gainAxis_, sumCurve_, selectedCurve_);
+  if (HasMeasurement()) ComputeMeasurementRows();
+}
+
+void RingWnd_WndEQChart::SetMeasurement(const eqfit::Curve& levels) {
+  measurement_ = levels;
+  measurementDb_.clear();
+  Refresh();
+}
+
+void RingWnd_WndEQChart::ClearMeasurement() {
+  measurement_ = {};
+  measurementDb_.clear();
+  measurementRows_.clear();
+  predictedRows_.clear();
+  update();
+}
+
+void RingWnd_WndEQChart::ComputeMeasurementRows() {
+  const size_t count = static_cast<size_t>(std::max(points_, 0));
+  // The measurement's level at each column, once per measurement and plot size.
+  if (measurementDb_.size() != count) {
+    std::vector<double> hz(count);
+    for (size_t i = 0; i < count; ++i) {
+      hz[i] = std::max(XToFrequency(plot_.left + 2 * static_cast<int>(i), plot_, axis_), 1.0);
+    }
+    measurementDb_ = eqfit::LevelsAt(measurement_, hz);
+    measurementSamples_ = controls::SampleFrequencies(hz);
+  }
+  std::vector<double> predicted = measurementDb_;
+  std::vector<double> band(count);
+  for (int j = 0; j < bandCount_; ++j) {
+    controls::BandResponsesDb(bands_[j], measurementSamples_, band);
+    for (size_t i = 0; i < count; ++i)
+      predicted[i] += band[i];
+  }
+  auto row = [this](double db) {
+    return std::clamp(Pixel(GainToY(db, plot_, gainAxis_)), plot_.top, plot_.bottom - 1);
+  };
+  measurementRows_.resize(count);
+  predictedRows_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    measurementRows_[i] = row(measurementDb_[i]);
+    predictedRows_[i] = row(predicted[i]);
+  }
 }
 
 RingWnd_WndEQChart::DragMode RingWnd_WndEQChart::HitTest(int mx, int my, int* band) const {
@@ -403,71 +456,44 @@ void RingWnd_WndEQChart::mouseReleaseEvent(QMouseEvent* event) {
   setCursor(Qt::ArrowCursor);
 }
 
-void RingWnd_WndEQChart::paintEvent(QPaintEvent*) {
-  ui::OffscreenPaint out(size());
-  Paint(out);
-  out.CopyTo(this);
+void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (std::optional<ui::OrCanvas> canvas =
+          ui::BackingStoreCanvas(painter, *this, event->region())) {
+    Paint(painter, *canvas);
+    return;
+  }
+  // Covered in an odd shape, scaled or not a 32-bit image: painted off-screen, then copied.
+  painter.drawImage(0, 0, RenderImage());
 }
 
 QImage RingWnd_WndEQChart::RenderImage() const {
-  ui::OffscreenPaint out(size());
-  Paint(out);
-  return out.Finish();
+  QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  QPainter painter(&image);
+  ui::OrCanvas canvas(image, QPoint(0, 0), rect());
+  Paint(painter, canvas);
+  return image;
 }
 
-// Qt hands a raster operation that covers more than 96 spans to its thread pool, which costs
-// far more than the drawing itself (some 80 us a call here). Large shapes are therefore drawn
-// plainly into a black layer and OR-ed into the image by hand; black is the identity of OR.
-template <class Draw>
-void RingWnd_WndEQChart::OrShape(QPainter& target, const QRect& bounds, Draw draw) const {
-  QPaintDevice* device = target.device();
-  if (device == nullptr || device->devType() != QInternal::Image) {
-    target.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    draw(target);
-    return;
-  }
-  auto* image = static_cast<QImage*>(device);
-  const QRect area = bounds.intersected(image->rect());
-  if (area.isEmpty() || image->format() != QImage::Format_RGB32) return;
-  if (layer_.size() != image->size()) layer_ = QImage(image->size(), QImage::Format_RGB32);
-  const QRgb black = qRgb(0, 0, 0);
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(layer_.scanLine(y));
-    std::fill(row + area.left(), row + area.right() + 1, black);
-  }
-  {
-    QPainter layer(&layer_);
-    layer.setRenderHint(QPainter::Antialiasing, false);
-    layer.setClipRect(area);
-    draw(layer);
-  }
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(layer_.constScanLine(y));
-    QRgb* to = reinterpret_cast<QRgb*>(image->scanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x)
-      to[x] |= from[x];
-  }
-}
-
-void RingWnd_WndEQChart::Paint(ui::OffscreenPaint& out) const {
-  QPainter& p = out.Painter();
+void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
   p.setRenderHint(QPainter::Antialiasing, false);  // it would defeat the OR mix
-  out.SetOrMix(false);
   if (gridCache_.isNull() || gridCache_.size() != size()) {
     gridCache_ = QImage(size(), QImage::Format_RGB32);
+    gridCache_.fill(kBackgroundColour);
     QPainter cache(&gridCache_);
     cache.setRenderHint(QPainter::Antialiasing, false);
-    cache.fillRect(gridCache_.rect(), backgroundBrush_);
-    PaintGrid(cache);
+    ui::OrCanvas gridCanvas(gridCache_, QPoint(0, 0), gridCache_.rect());
+    PaintGrid(cache, gridCanvas);
   }
+  if (numbers_.size() != static_cast<size_t>(bandCount_)) LayOutNumbers();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(0, 0, gridCache_);
-  PaintBands(out);
-  out.SetOrMix(false);
-  PaintCurves(p);
+  PaintBands(p, canvas);
+  PaintCurves(canvas);
 }
 
-void RingWnd_WndEQChart::PaintGrid(QPainter& p) const {
-  OrShape(p, QRect(QPoint(0, 0), size()), [&](QPainter& layer) {
+void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas) const {
+  layer_.Draw(canvas, rect(), [&](QPainter& layer) {
     layer.setPen(gridPen_);
     if (axis_.count >= 2) {
       const double segw = static_cast<double>(plot_.width) / (axis_.count - 1);
@@ -496,29 +522,29 @@ void RingWnd_WndEQChart::PaintGrid(QPainter& p) const {
     p.drawText(t.box, t.flags, t.text);
 }
 
-void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
-  // Points, numbers and handles are small: the painter's own OR mix is quick for them.
-  QPainter& p = out.Painter();
+void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas) const {
+  // The handles are small: the painter's own OR mix is quick for them.
   for (int j = 0; j < bandCount_; ++j) {
     const EqBand& b = bands_[j];
     const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
     const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
-    out.SetOrMix(true);
-    p.setPen(bandPens_[j]);
-    p.setBrush(bandBrushes_[j]);
-    p.drawEllipse(QRect(px - 7, py - 7, 14, 14));
-    out.SetOrMix(false);
+    // The point as drawEllipse(QRect(px - 7, py - 7, 14, 14)) OR-s it in, pen and brush alike.
+    pointStamp_.Or(canvas, QPoint(px, py), bandBrushes_[j].color().rgb());
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);
-    p.drawText(QRect(px - 6, py - 5, 10, 10), kCentred, QString::number(j + 1));
+    numbers_[static_cast<size_t>(j)].Draw(p, QRect(px - 6, py - 5, 10, 10));
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
-    for (const ChartText& t : BandValueLabels(px, py, b, plot_))
-      p.drawText(t.box, t.flags, t.text);
+    const std::array<ChartText, 3> rows = BandValueLabels(px, py, b, plot_);
+    for (size_t k = 0; k < rows.size(); ++k) {
+      valueRows_[k].Set(rows[k].text, labelFont_);
+      valueRows_[k].Draw(p, rows[k].box);
+    }
     if (HasQHandles(b.kind)) {
       const int q = Pixel(QToOffset(b.q));
-      out.SetOrMix(true);
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
       p.setPen(bandPens_[j]);
       p.setBrush(backgroundBrush_);
       p.drawRect(QRect(px - q - 3, py - 3, 6, 6));
@@ -527,36 +553,58 @@ void RingWnd_WndEQChart::PaintBands(ui::OffscreenPaint& out) const {
   }
 }
 
-void RingWnd_WndEQChart::PaintCurves(QPainter& p) const {
-  if (points_ <= 0) return;
+void RingWnd_WndEQChart::LayOutNumbers() const {
+  numbers_.resize(static_cast<size_t>(bandCount_));
+  for (int j = 0; j < bandCount_; ++j)
+    numbers_[static_cast<size_t>(j)].Set(QString::number(j + 1), numberFont_);
+}
+
+std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {
+  std::vector<CurveLayer> layers;
+  if (points_ <= 0) return layers;
+  if (HasMeasurement() && measurementRows_.size() == static_cast<size_t>(points_)) {
+    layers.push_back(
+        {CurveLayer::Kind::Line, MeasurementCurve(), kMeasurementColour.rgb(), 0, 1.0});
+    layers.push_back({CurveLayer::Kind::Line, PredictedCurve(), kPredictedColour.rgb(), 0, 1.0});
+  }
   if (selected_ >= 0 && selected_ < bandCount_) {
+    layers.push_back({CurveLayer::Kind::Area, SelectedCurve(),
+                      bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb()});
+  }
+  layers.push_back(
+      {CurveLayer::Kind::Line, SumCurve(), curvePen_.color().rgb(), 0, curvePen_.widthF()});
+  return layers;
+}
+
+void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
+  for (const CurveLayer& layer : CurveLayers()) {
+    // Qt's AVX2 fill helpers may have run since the last layer; what follows is SSE and libm.
+    ClearUpperVectorHalves();
+    QPolygon points;
+    points.reserve(static_cast<qsizetype>(layer.rows.size()) + 2);
+    for (size_t i = 0; i < layer.rows.size(); ++i)
+      points << QPoint(plot_.left + 2 * static_cast<int>(i), layer.rows[i]);
+    if (layer.kind == CurveLayer::Kind::Line) {
+      ui::OrWidePolyline(canvas, points, layer.width, layer.colour);
+      continue;
+    }
     const int zeroY = Pixel(GainToY(0, plot_, gainAxis_));
-    QPolygon area;
-    area.reserve(points_ + 2);
-    area << QPoint(Pixel(FrequencyToX(0, plot_, axis_)), zeroY);
-    for (int i = 0; i < points_; ++i)
-      area << QPoint(plot_.left + 2 * i, selectedCurve_[i]);
-    area << QPoint(plot_.left + plot_.width - 1, zeroY);
-    const QRect bounds = area.boundingRect().adjusted(-2, -2, 2, 2);
+    points.prepend(QPoint(Pixel(FrequencyToX(0, plot_, axis_)), zeroY));
+    points << QPoint(plot_.left + plot_.width - 1, zeroY);
+    const QRect bounds = points.boundingRect().adjusted(-2, -2, 2, 2);
     // Fill and outline each OR-ed in, as one polygon drawn with the OR mix would be.
-    OrShape(p, bounds, [&](QPainter& layer) {
-      layer.setPen(Qt::NoPen);
-      layer.setBrush(bandBrushes_[kAreaColourEntry]);
-      layer.drawPolygon(area);
-    });
-    OrShape(p, bounds, [&](QPainter& layer) {
-      layer.setPen(outlinePen_);
-      layer.setBrush(Qt::NoBrush);
-      layer.drawPolygon(area);
+    if (!ui::OrFillLeftToRight(canvas, points, layer.colour)) {
+      // An axis that does not start at 0 Hz puts the first corner at the right edge.
+      layer_.Draw(canvas, bounds, [&](QPainter& l) {
+        l.setPen(Qt::NoPen);
+        l.setBrush(QColor::fromRgb(layer.colour));
+        l.drawPolygon(points);
+      });
+    }
+    layer_.Draw(canvas, bounds, [&](QPainter& l) {
+      l.setPen(QPen(QColor::fromRgb(layer.outline), 1));
+      l.setBrush(Qt::NoBrush);
+      l.drawPolygon(points);
     });
   }
-  QPolygon curve;
-  curve.reserve(points_);
-  for (int i = 0; i < points_; ++i)
-    curve << QPoint(plot_.left + 2 * i, sumCurve_[i]);
-  OrShape(p, curve.boundingRect().adjusted(-3, -3, 3, 3), [&](QPainter& layer) {
-    layer.setPen(curvePen_);
-    layer.setBrush(Qt::NoBrush);
-    layer.drawPolyline(curve);
-  });
 }

@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "controls/eq_math.h"
+#include "eqfit/curve.h"
+#include "ui/paint.h"
 #include "ui/window.h"
-
-namespace ui {
-class OffscreenPaint;
-}
 
 namespace controls {
 
@@ -72,6 +70,19 @@ class RingWnd_WndEQChart : public ui::Window {
   // Recomputes the curves with the current selection and repaints.
   void Refresh();
 
+  // A room measurement under the bands: its level over frequency (already aligned to the
+  // chart's 0 dB line), drawn as a curve of its own with, above it, the level it would have with
+  // the chart's bands applied, which follows every change of the bands. Repaints.
+  void SetMeasurement(const eqfit::Curve& levels);
+  void ClearMeasurement();
+  bool HasMeasurement() const { return !measurement_.Empty(); }
+  std::span<const int32_t> MeasurementCurve() const {
+    return {measurementRows_.data(), measurementRows_.size()};
+  }
+  std::span<const int32_t> PredictedCurve() const {
+    return {predictedRows_.data(), predictedRows_.size()};
+  }
+
   int ChartId() const { return chartId_; }
   int BandCount() const { return bandCount_; }
   int SelectedBand() const { return selected_; }
@@ -92,7 +103,8 @@ class RingWnd_WndEQChart : public ui::Window {
   // is the band hit. Bands are examined in index order and the first match wins.
   DragMode HitTest(int mx, int my, int* band) const;
 
-  // One full paint of the chart into an off-screen image of its size.
+  // One full paint of the chart into an off-screen image of its size. A shown chart paints
+  // straight into its window's backing store where it can, with the same pixels.
   QImage RenderImage() const;
 
  protected:
@@ -108,13 +120,25 @@ class RingWnd_WndEQChart : public ui::Window {
   // Applies the drag at (mx, my) to the dragged band; false when nothing changed.
   bool DragTo(int mx, int my, bool release);
   void Notify(unsigned msg, int band);
-  void Paint(ui::OffscreenPaint& out) const;
-  void PaintGrid(QPainter& painter) const;
-  void PaintBands(ui::OffscreenPaint& out) const;
-  void PaintCurves(QPainter& painter) const;
-  // Draws one large shape with the OR mix, through layer_.
-  template <class Draw>
-  void OrShape(QPainter& target, const QRect& bounds, Draw draw) const;
+  // One curve over the plot, a row for every second pixel column from the plot's left edge:
+  // a line OR-ed in with a wide pen, or the area between the curve and the 0 dB row, filled
+  // and outlined. CurveLayers lists them in paint order.
+  struct CurveLayer {
+    enum class Kind { Line, Area };
+    Kind kind;
+    std::span<const int32_t> rows;
+    QRgb colour;       // the line, or the area's fill
+    QRgb outline = 0;  // the area's 1-pixel outline
+    double width = 0;  // the line's pen
+  };
+  std::vector<CurveLayer> CurveLayers() const;
+
+  // Paints the whole chart; canvas holds the pixels painter draws into.
+  void Paint(QPainter& painter, ui::OrCanvas& canvas) const;
+  void PaintGrid(QPainter& painter, ui::OrCanvas& canvas) const;
+  void PaintBands(QPainter& painter, ui::OrCanvas& canvas) const;
+  void LayOutNumbers() const;
+  void PaintCurves(ui::OrCanvas& canvas) const;
 
   int chartId_ = 0;
   int bandCount_ = 7;
@@ -136,6 +160,14 @@ class RingWnd_WndEQChart : public ui::Window {
   std::vector<int32_t> sumCurve_;
   std::vector<int32_t> selectedCurve_;
   int points_ = 0;
+  // The measurement, its rows and the predicted rows at the curves' columns, and the level of
+  // the measurement at those columns.
+  void ComputeMeasurementRows();
+  eqfit::Curve measurement_;
+  std::vector<double> measurementDb_;
+  controls::FrequencySamples measurementSamples_;
+  std::vector<int32_t> measurementRows_;
+  std::vector<int32_t> predictedRows_;
 
   QPen gridPen_;
   QPen curvePen_;
@@ -147,5 +179,10 @@ class RingWnd_WndEQChart : public ui::Window {
   QFont numberFont_;
   // Background, grid and axis labels change only with the size and the axes: drawn once.
   mutable QImage gridCache_;
-  mutable QImage layer_;
+  // The band numbers, laid out once per band set, and the selected band's value rows, laid
+  // out again only when their texts change.
+  mutable std::vector<ui::CentredText> numbers_;
+  mutable std::array<ui::CentredText, 3> valueRows_;
+  ui::OrStamp pointStamp_;
+  mutable ui::OrLayer layer_;
 };

@@ -138,9 +138,11 @@ double PowerBound(double c0, double c1, double c2) {
   return std::max(1.0, sum * sum * (1 + 1e-12));
 }
 
-// Some libraries leave the upper halves of the AVX registers in use (Qt's start-up does on an
-// AVX-512 Xeon); every SSE instruction after that waits on them, and the sampling runs eight
-// times slower for the rest of the program. Clearing them takes one instruction.
+int Truncate(double v) {
+  return static_cast<int>(v);
+}
+}  // namespace
+
 void ClearUpperVectorHalves() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   static const bool hasAvx = __builtin_cpu_supports("avx");
@@ -151,11 +153,6 @@ void ClearUpperVectorHalves() {
   }
 #endif
 }
-
-int Truncate(double v) {
-  return static_cast<int>(v);
-}
-}  // namespace
 
 FrequencyAxis DefaultFrequencyAxis() {
   return MakeAxis({0, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000},

@@ -105,6 +105,11 @@ struct CurveColumns {
 
 CurveColumns SampleColumns(const PlotArea& plot, const FrequencyAxis& axis);
 
+// Some libraries return with the upper halves of the AVX registers in use (Qt 6.4's AVX2 fill
+// helpers do on an AVX-512 Xeon); every SSE instruction after that, the maths library's among
+// them, then runs many times slower until they are cleared. Costs one instruction.
+void ClearUpperVectorHalves();
+
 // Samples the curves at every second plot column: sumCurve gets the row of the summed response,
 // selectedCurve the row of band `selected` alone (untouched when selected is not a band).
 // Returns the number of columns written, ceil(width / 2) when the spans have room.

@@ -54,6 +54,8 @@ class StepSelector : public ui::Window {
   // No range check, no notification.
   void SetValue(int value);
   double GetValue() const { return value_; }
+  int GetMin() const { return minimum_; }
+  int GetMax() const { return maximum_; }
   QString Text() const;
 
   RingWnd_WndVDwn* DownArrow() const { return down_; }

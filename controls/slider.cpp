@@ -18,12 +18,13 @@ constexpr double kStep = 1.0;
 constexpr double kPassTolerance = 0.000001;
 const QColor kTrackColour{2, 2, 2};
 
-struct LabelMode {
+// In the order of controls::LabelMode; kPlain and beyond show the bare number.
+struct LabelText {
   const char* unit;
   std::optional<double> passAt;  // the end value that means the filter is off
 };
 
-constexpr std::array<LabelMode, 8> kLabelModes{{
+constexpr std::array<LabelText, static_cast<size_t>(controls::LabelMode::kPlain)> kLabelTexts{{
     {"Hz", std::nullopt},
     {"Hz", 20.0},
     {"Hz", 200.0},
@@ -38,10 +39,11 @@ constexpr std::array<LabelMode, 8> kLabelModes{{
 
 namespace controls {
 
-QString SliderLabelText(int labelMode, double value) {
+QString SliderLabelText(LabelMode labelMode, double value) {
   const QString number = QString::number(TruncateToInt(value));
-  if (labelMode < 0 || labelMode >= static_cast<int>(kLabelModes.size())) return number;
-  const LabelMode& mode = kLabelModes[static_cast<size_t>(labelMode)];
+  const int index = static_cast<int>(labelMode);
+  if (index < 0 || index >= static_cast<int>(kLabelTexts.size())) return number;
+  const LabelText& mode = kLabelTexts[static_cast<size_t>(index)];
   if (mode.passAt && std::fabs(value - *mode.passAt) < kPassTolerance) {
     return QStringLiteral("pass");
   }
@@ -73,8 +75,8 @@ void RingWnd_WndHSlider::resizeEvent(QResizeEvent*) {
   label_->move(width() - 43, 5);
 }
 
-void RingWnd_WndHSlider::Setup(int idLow, int idHigh, int labelMode, double maximum, double minimum,
-                               double value) {
+void RingWnd_WndHSlider::Setup(int idLow, int idHigh, controls::LabelMode labelMode, double maximum,
+                               double minimum, double value) {
   idLow_ = idLow;
   idHigh_ = idHigh;
   labelMode_ = labelMode;

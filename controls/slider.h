@@ -6,18 +6,33 @@
 
 class QLabel;
 
+namespace controls {
+// What the label shows after the number: a unit, and for a filter corner "pass" at the end
+// value that switches the filter off. The numbers are the device tables' own; a value outside
+// them shows the bare number.
+enum class LabelMode : int {
+  kHz = 0,
+  kHzPass20 = 1,
+  kHzPass200 = 2,
+  kKHz = 3,
+  kKHzPass16 = 4,
+  kKHzPass20 = 5,
+  kDb = 6,
+  kMs = 7,
+  kPlain = 8,
+};
+}  // namespace controls
+
 // Horizontal slider with a bitmap thumb and a value label at its right end. Drags reach the
 // parent as kMsgSliderValue with wParam = (idHigh << 8) | idLow and lParam = pointer to the
 // slider's value (valid during the call): on every move of at least 1 and once on release.
-//
-// Label modes: 0 "%dHz"; 1 and 2 "%dHz" reading "pass" at 20 and 200; 3 "%dKHz"; 4 and 5
-// "%dKHz" reading "pass" at 16 and 20; 6 "%ddb"; 7 "%dms"; any other a plain "%d".
 class RingWnd_WndHSlider : public ui::Window {
  public:
   RingWnd_WndHSlider(QWidget* parent, const QRect& rect);
 
   // Limits and value are truncated to whole numbers. Called right after creation.
-  void Setup(int idLow, int idHigh, int labelMode, double maximum, double minimum, double value);
+  void Setup(int idLow, int idHigh, controls::LabelMode labelMode, double maximum, double minimum,
+             double value);
   // Snapped to a whole number; no notification. Values off the range are kept and drawn at its
   // nearest end.
   void SetValue(double value);
@@ -48,7 +63,7 @@ class RingWnd_WndHSlider : public ui::Window {
   double value_ = 0.0;
   int idLow_ = 0;
   int idHigh_ = 0;
-  int labelMode_ = 0;
+  controls::LabelMode labelMode_ = controls::LabelMode::kHz;
   controls::AxisDrag drag_;
   double pressValue_ = 0.0;  // when the press caught the thumb
   int trackLeft_ = 0;
@@ -62,5 +77,5 @@ class RingWnd_WndHSlider : public ui::Window {
 
 namespace controls {
 // The slider label's text for a value in a label mode.
-QString SliderLabelText(int labelMode, double value);
+QString SliderLabelText(LabelMode labelMode, double value);
 }  // namespace controls

@@ -1,8 +1,12 @@
 #include "devicesim/device_state.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "params/directory.h"
+#include "params/names.h"
 
 namespace devicesim {
 
@@ -11,122 +15,130 @@ namespace {
 using devlink::BlockField;
 using devlink::FullStateBlock;
 
+// A value by its stable name (see params/names.h).
 struct FactoryValue {
-  int number;
-  int sub;
+  std::string_view name;
   double value;
 };
 
 // Single values and table entries that differ from an all-neutral device.
 constexpr FactoryValue kFactoryValues[] = {
-    {1, 0, 40},
-    {2, 0, -2},
-    {3, 0, -2},
-    {4, 0, 1},
-    {5, 0, -3},
-    {6, 0, -3},
-    {7, 0, -3},
-    {8, 0, -3},
-    {9, 0, 4},
-    {10, 0, 30},
-    {11, 0, 2},
-    {13, 0, -1},
-    {14, 0, -1},
-    {15, 0, 3},
-    {16, 0, 8},
-    {17, 0, 1},
-    {20, 0, 2},
-    {23, 0, 1},
-    {24, 0, 63},
-    {25, 0, 42},
-    {31, 0, 3},
-    {32, 0, 2},
-    {33, 0, 2},
-    {34, 0, 1},
-    {36, 0, 2},
-    {152, 0, 150},
-    {153, 0, 14},
-    {154, 0, 24},
-    {155, 0, 18},
-    {156, 0, 16},
-    {157, 0, 12},
-    {158, 0, 14},
-    {159, 0, 40},
-    {160, 0, 12},
-    {161, 0, 60},
-    {162, 0, 3},
-    {164, 0, -2},
-    {165, 0, 6},
-    {167, 0, 60},
-    {170, 0, 16},
-    {172, 0, 24},
-    {173, 0, 40},
+    {.name = "music.volume", .value = 40},
+    {.name = "front-left.volume", .value = -2},
+    {.name = "front-right.volume", .value = -2},
+    {.name = "centre.volume", .value = 1},
+    {.name = "rear-left.volume", .value = -3},
+    {.name = "rear-right.volume", .value = -3},
+    {.name = "side-left.volume", .value = -3},
+    {.name = "side-right.volume", .value = -3},
+    {.name = "subwoofer.volume", .value = 4},
+    {.name = "mic.volume", .value = 30},
+    {.name = "effect.mic-front.volume", .value = 2},
+    {.name = "effect.mic-rear.volume", .value = -1},
+    {.name = "effect.mic-side.volume", .value = -1},
+    {.name = "centre.delay", .value = 3},
+    {.name = "surround.delay", .value = 8},
+    {.name = "source", .value = 1},
+    {.name = "mic.feedback-mode", .value = 2},
+    {.name = "mode-flags", .value = 1},
+    {.name = "music.limit", .value = 63},
+    {.name = "mic.limit", .value = 42},
+    {.name = "function.listening-mode", .value = 3},
+    {.name = "function.effect-mode", .value = 2},
+    {.name = "function.speaker-size", .value = 2},
+    {.name = "function.compression", .value = 1},
+    {.name = "stream-format", .value = 2},
+    {.name = "effect.echo.delay", .value = 150},
+    {.name = "effect.echo.repeats", .value = 14},
+    {.name = "effect.echo.gain", .value = 24},
+    {.name = "effect.reverb.delay", .value = 18},
+    {.name = "effect.reverb.gain", .value = 16},
+    {.name = "effect.reverb.lowpass", .value = 12},
+    {.name = "effect.mic-direct.lowpass", .value = 14},
+    {.name = "effect.mic-direct.highpass", .value = 40},
+    {.name = "effect.mic-effect.lowpass", .value = 12},
+    {.name = "effect.mic-effect.highpass", .value = 60},
+    {.name = "effect.low.gain", .value = 3},
+    {.name = "effect.high.gain", .value = -2},
+    {.name = "effect.noise-gate", .value = 6},
+    {.name = "mic.highpass", .value = 60},
+    {.name = "mic.lowpass", .value = 16},
+    {.name = "effect.volume", .value = 24},
+    {.name = "effect.limit", .value = 40},
     // Equaliser bands of the movie front left output.
-    {97, 1, 3.0},
-    {97, 4, -2.5},
-    {103, 4, 2.0},
+    {.name = "movie.front-left.band2.gain", .value = 3.0},
+    {.name = "movie.front-left.band5.gain", .value = -2.5},
+    {.name = "movie.front-left.band5.q", .value = 2.0},
     // Singing front left and right: a warmer left, a right tamed around 2 kHz.
-    {118, 2, 4.0},
-    {127, 2, 1.5},
-    {118, 4, -1.6},
-    {118, 6, -3.0},
-    {127, 6, 2.0},
-    {110, 1, 100},
-    {119, 1, 3.0},
-    {128, 1, 0.8},
-    {110, 5, 2200},
-    {119, 5, -2.0},
-    {128, 5, 2.5},
-    {119, 7, 1.6},
+    {.name = "front-left.band3.gain", .value = 4.0},
+    {.name = "front-left.band3.q", .value = 1.5},
+    {.name = "front-left.band5.gain", .value = -1.6},
+    {.name = "front-left.band7.gain", .value = -3.0},
+    {.name = "front-left.band7.q", .value = 2.0},
+    {.name = "front-right.band2.frequency", .value = 100},
+    {.name = "front-right.band2.gain", .value = 3.0},
+    {.name = "front-right.band2.q", .value = 0.8},
+    {.name = "front-right.band6.frequency", .value = 2200},
+    {.name = "front-right.band6.gain", .value = -2.0},
+    {.name = "front-right.band6.q", .value = 2.5},
+    {.name = "front-right.band8.gain", .value = 1.6},
     // Singing centre: less boom, clearer voices.
-    {120, 1, -3.0},
-    {129, 1, 1.2},
-    {120, 3, 2.0},
-    {111, 5, 2000},
-    {120, 5, 3.0},
-    {129, 5, 1.8},
+    {.name = "centre.band2.gain", .value = -3.0},
+    {.name = "centre.band2.q", .value = 1.2},
+    {.name = "centre.band4.gain", .value = 2.0},
+    {.name = "centre.band6.frequency", .value = 2000},
+    {.name = "centre.band6.gain", .value = 3.0},
+    {.name = "centre.band6.q", .value = 1.8},
     // Singing surround left and right.
-    {121, 3, -2.0},
-    {130, 3, 0.8},
-    {112, 7, 8000},
-    {121, 7, 3.0},
-    {130, 7, 1.2},
-    {122, 3, -2.4},
-    {131, 3, 0.8},
-    {122, 6, 2.0},
-    {131, 6, 2.0},
+    {.name = "surround-left.band4.gain", .value = -2.0},
+    {.name = "surround-left.band4.q", .value = 0.8},
+    {.name = "surround-left.band8.frequency", .value = 8000},
+    {.name = "surround-left.band8.gain", .value = 3.0},
+    {.name = "surround-left.band8.q", .value = 1.2},
+    {.name = "surround-right.band4.gain", .value = -2.4},
+    {.name = "surround-right.band4.q", .value = 0.8},
+    {.name = "surround-right.band7.gain", .value = 2.0},
+    {.name = "surround-right.band7.q", .value = 2.0},
     // Singing subwoofer: a deep boost with a notch above it.
-    {123, 0, 6.0},
-    {132, 0, 0.7},
-    {114, 3, 70},
-    {123, 3, -3.0},
-    {132, 3, 2.5},
-    {123, 6, 2.0},
+    {.name = "subwoofer.band1.gain", .value = 6.0},
+    {.name = "subwoofer.band1.q", .value = 0.7},
+    {.name = "subwoofer.band4.frequency", .value = 70},
+    {.name = "subwoofer.band4.gain", .value = -3.0},
+    {.name = "subwoofer.band4.q", .value = 2.5},
+    {.name = "subwoofer.band7.gain", .value = 2.0},
     // Microphone: rumble and mud cut, presence lifted, sibilance softened.
-    {125, 1, -4.4},
-    {134, 1, 0.7},
-    {116, 2, 250},
-    {125, 2, -2.0},
-    {134, 2, 2.0},
-    {116, 6, 4000},
-    {125, 6, 3.6},
-    {134, 6, 1.5},
-    {116, 7, 7500},
-    {125, 7, -2.6},
-    {134, 7, 3.0},
+    {.name = "mic.band2.gain", .value = -4.4},
+    {.name = "mic.band2.q", .value = 0.7},
+    {.name = "mic.band3.frequency", .value = 250},
+    {.name = "mic.band3.gain", .value = -2.0},
+    {.name = "mic.band3.q", .value = 2.0},
+    {.name = "mic.band7.frequency", .value = 4000},
+    {.name = "mic.band7.gain", .value = 3.6},
+    {.name = "mic.band7.q", .value = 1.5},
+    {.name = "mic.band8.frequency", .value = 7500},
+    {.name = "mic.band8.gain", .value = -2.6},
+    {.name = "mic.band8.q", .value = 3.0},
 };
 
-// Corner frequencies per filter channel 0..5 (front left, front right, centre, surround
-// left, surround right, subwoofer); low-pass in kHz except the subwoofer's in Hz.
+// Corner frequencies of each channel's filters; low-pass in kHz except the subwoofers' in Hz.
 struct Filter {
-  int number;
-  int corners[6];
+  std::string_view channel;  // an equaliser channel's name
+  int highPass;
+  int lowPass;
 };
 constexpr Filter kFactoryFilters[] = {
-    {136, {40, 40, 60, 80, 80, 20}},
-    {137, {18, 18, 16, 16, 16, 120}},
-    {138, {60, 60, 80, 100, 120, 25}},
-    {139, {18, 18, 18, 16, 14, 150}},
+    {.channel = "front-left", .highPass = 60, .lowPass = 18},
+    {.channel = "front-right", .highPass = 60, .lowPass = 18},
+    {.channel = "centre", .highPass = 80, .lowPass = 18},
+    {.channel = "surround-left", .highPass = 100, .lowPass = 16},
+    {.channel = "surround-right", .highPass = 120, .lowPass = 14},
+    {.channel = "subwoofer", .highPass = 25, .lowPass = 150},
+    {.channel = "movie.front-left", .highPass = 40, .lowPass = 18},
+    {.channel = "movie.front-right", .highPass = 40, .lowPass = 18},
+    {.channel = "movie.centre", .highPass = 60, .lowPass = 16},
+    {.channel = "movie.surround-left", .highPass = 80, .lowPass = 16},
+    {.channel = "movie.surround-right", .highPass = 80, .lowPass = 16},
+    {.channel = "movie.subwoofer", .highPass = 20, .lowPass = 120},
 };
 
 constexpr int kMovieBands[6] = {50, 200, 500, 1000, 3780, 8000};
@@ -141,6 +153,12 @@ void Set(FullStateBlock& block, int number, int sub, double value) {
   if (const BlockField* f = devlink::FindBlockField(number, sub)) {
     devlink::WriteBlockField(block.data(), *f, value);
   }
+}
+
+void Set(FullStateBlock& block, std::string_view name, double value) {
+  const params::NamedParameter* p = params::FindParameterName(name);
+  if (!p) throw std::logic_error("no parameter named " + std::string(name));
+  Set(block, p->number, p->sub, value);
 }
 
 void SetBands(FullStateBlock& block, const params::EqGroup& eq, const int* hertz) {
@@ -162,11 +180,11 @@ FullStateBlock DeviceState::FactoryBlock() {
     SetBands(block, params::SingEqGroup(g), g == kMicGroup ? kMicBands : hertz);
   }
   for (const Filter& f : kFactoryFilters) {
-    for (int c = 0; c < 6; ++c)
-      Set(block, f.number, c, f.corners[c]);
+    Set(block, std::string(f.channel) + ".highpass", f.highPass);
+    Set(block, std::string(f.channel) + ".lowpass", f.lowPass);
   }
   for (const FactoryValue& v : kFactoryValues)
-    Set(block, v.number, v.sub, v.value);
+    Set(block, v.name, v.value);
   devlink::SealFullStateBlock(block.data());
   return block;
 }

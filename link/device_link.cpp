@@ -18,7 +18,7 @@ DeviceLink& TheLink() {
 
 DeviceLink::DeviceLink() : ownPort_(std::make_unique<CSerial>()), serial_(*ownPort_) {}
 
-DeviceLink::DeviceLink(CSerial& port) : serial_(port) {}
+DeviceLink::DeviceLink(SerialPort& port) : serial_(port) {}
 
 DeviceLink::~DeviceLink() {
   Disconnect();
@@ -90,10 +90,7 @@ void DeviceLink::ReportLinkLostOnce(bool stalled) {
 
 void DeviceLink::ClearTransmitRing() {
   std::lock_guard lock(linkMutex_);
-  ring_.fill(0);
-  writeIndex_ = 0;
-  readIndex_ = 0;
-  count_ = 0;
+  ring_.Clear();
   queuedTotal_ = 0;
   editEnds_.clear();
   refusedEdits_ = 0;
@@ -108,18 +105,18 @@ void DeviceLink::ClearAssembly() {
 int DeviceLink::OpenLink(int port) {
   if (port < kFirstPort || port > kLastPort) return -1;
   const std::string name = "COM" + std::to_string(port);
-  int error = 0;
-  if (serial_.Probe(name, &error) != 0) {
-    lastOpenError_ = error;
+  if (const ProbeResult probe = serial_.Probe(name);
+      probe.availability != PortAvailability::kAvailable) {
+    lastOpenError_ = probe.systemError;
     return -1;
   }
-  if (serial_.Open(name, 0, 0, true) != kSuccess) {
-    lastOpenError_ = serial_.LastError();
+  if (const PortResult opened = serial_.Open(name); !opened.Ok()) {
+    lastOpenError_ = opened.SystemError();
     return -1;
   }
   lastOpenError_ = 0;
-  if (serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne) != kSuccess ||
-      serial_.SetEventMask(kEventRxChar) != kSuccess) {
+  if (!serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne).Ok() ||
+      !serial_.SetEventMask(kEventRxChar).Ok()) {
     serial_.Close();
     return -1;
   }
@@ -130,7 +127,7 @@ int DeviceLink::OpenLink(int port) {
 
 int DeviceLink::SetNonBlockingReads(int flag) {
   if (!IsPortOpen()) return -1;
-  return serial_.SetReadMode(flag != 0 ? kReadNonBlocking : kReadBlocking) == kSuccess ? 0 : -1;
+  return serial_.SetReadMode(flag != 0 ? kReadNonBlocking : kReadBlocking).Ok() ? 0 : -1;
 }
 
 int DeviceLink::CloseLink() {

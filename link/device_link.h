@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/byte_ring.h"
 #include "link/command_sink.h"
 #include "link/frame_decoder.h"
 #include "link/link_owner.h"
@@ -33,9 +34,11 @@ class LinkTrace {
   // Just before each write of the transmit worker, with the chunk.
   virtual void OnChunkStarting(std::span<const uint8_t>) {}
   // After each write of the transmit worker, with the chunk and the write's result.
-  virtual void OnChunkWritten(std::span<const uint8_t>, int) {}
+  virtual void OnChunkWritten(std::span<const uint8_t>, PortResult) {}
   // Each time the transmit worker's pause after a write is cut short.
   virtual void OnPauseWoken() {}
+  // After each read of the receive worker that brought bytes, once they are assembled.
+  virtual void OnBytesReceived(std::span<const uint8_t>) {}
   // As a worker's thread is about to end.
   virtual void OnWorkerStopped(Worker) {}
 };
@@ -53,7 +56,7 @@ class DeviceLink : public CommandSink {
 
   DeviceLink();
   // Works on port, which must outlive the link (tests pass a scripted one).
-  explicit DeviceLink(CSerial& port);
+  explicit DeviceLink(SerialPort& port);
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
   // Stops every worker and closes the port.
@@ -68,7 +71,6 @@ class DeviceLink : public CommandSink {
   bool IsPortOpen() const { return serial_.IsOpen(); }
   // errno of the last OpenLink that failed to open its port (0 when it opened).
   int LastOpenError() const { return lastOpenError_; }
-  CSerial& Serial() { return serial_; }
 
   // Transmit half. Every operation returns 0, or -1 when nothing was queued: no open port,
   // no transmit worker (also once it has lost the device), or the bytes do not fit into the
@@ -153,8 +155,6 @@ class DeviceLink : public CommandSink {
   // -1 when the wait was interrupted.
   int AwaitHandshakeReply();
   void TransmitWorker();
-  // Moves the next chunk of the ring into staging; under the link lock.
-  size_t TakeChunk(std::span<uint8_t> staging);
   // The edits whose last byte is among the first `delivered` bytes queued have arrived; under
   // the link lock.
   void MarkDelivered(uint64_t delivered);
@@ -170,18 +170,15 @@ class DeviceLink : public CommandSink {
   void FinishWorker(WorkerState& worker, Worker kind);
   void ReportLinkLostOnce(bool stalled = false);
 
-  std::unique_ptr<CSerial> ownPort_;
-  CSerial& serial_;
+  std::unique_ptr<SerialPort> ownPort_;
+  SerialPort& serial_;
   std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
 
   // The link lock: guards the transmit ring and the handshake write; wake_ (queued bytes or a
   // stop) and each worker's own stop signal go with it.
   mutable std::mutex linkMutex_;
   std::condition_variable wake_;
-  std::array<uint8_t, kLinkBufferSize> ring_{};
-  size_t writeIndex_ = 0;
-  size_t readIndex_ = 0;
-  size_t count_ = 0;
+  ByteRing ring_{kLinkBufferSize};
   // Since the port was opened: bytes queued, where each queued edit ends among them, and
   // edits refused for lack of room.
   uint64_t queuedTotal_ = 0;

@@ -39,16 +39,16 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
   uint8_t bytes[kReadChunk];
   bool lost = false;
   while (receive_.running && !lost) {
-    const int rc = serial_.WaitForEvent(kWaitTimeoutMs);
-    if (rc == kErrorTimeout) continue;
-    if (rc == kErrorCancelled) {
+    const PortResult rc = serial_.WaitForEvent(kWaitTimeoutMs);
+    if (rc == PortError::kTimeout) continue;
+    if (rc == PortError::kCancelled) {
       // Disconnect has begun; it stops this worker after the transmit worker.
       std::unique_lock lock(linkMutex_);
       receive_.stopped.wait(lock, [this] { return !receive_.running; });
       break;
     }
     // Anything but a time-out means the port is unusable; waiting again would spin.
-    if (rc != kSuccess) {
+    if (!rc.Ok()) {
       lost = true;
       break;
     }
@@ -56,11 +56,16 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
     // Drain everything that has arrived before waiting again.
     while (receive_.running) {
       size_t got = 0;
-      const int readRc = serial_.Read(bytes, sizeof bytes, &got, kReadTimeoutMs);
+      const PortResult readRc = serial_.Read(bytes, sizeof bytes, &got, kReadTimeoutMs);
       for (size_t i = 0; i < got; ++i)
         ReceiveByte(bytes[i], owner);
-      if (readRc != kSuccess && readRc != kErrorTimeout && readRc != kErrorCancelled) lost = true;
-      if (readRc != kSuccess || got == 0) break;
+      if (LinkTrace* trace = trace_; trace != nullptr && got > 0) {
+        trace->OnBytesReceived({bytes, got});
+      }
+      if (!readRc.Ok() && readRc != PortError::kTimeout && readRc != PortError::kCancelled) {
+        lost = true;
+      }
+      if (!readRc.Ok() || got == 0) break;
     }
   }
   if (lost) ReportLinkLostOnce();

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "link/device_link.h"
-#include "link/port_number.h"
+#include "link/port_names.h"
 
 namespace devlink {
 
@@ -127,7 +127,7 @@ int DeviceLink::ReadHandshakeReply() {
   for (size_t reads = 0; reads < kReplyReads; ++reads) {
     uint8_t byte = 0;
     size_t got = 0;
-    if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return -1;
+    if (!serial_.Read(&byte, 1, &got, kReadTimeoutMs).Ok()) return -1;
     if (got != 0 && matcher.Feed(byte)) return 0;
   }
   return -1;
@@ -142,14 +142,14 @@ int DeviceLink::AwaitHandshakeReply() {
   while (seen < kReplyReads) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return 0;
-    const int rc = serial_.WaitForEvent(static_cast<uint32_t>(left));
-    if (rc == kErrorTimeout) return 0;
-    if (rc != kSuccess) return rc == kErrorCancelled ? -1 : 0;
+    const PortResult rc = serial_.WaitForEvent(static_cast<uint32_t>(left));
+    if (rc == PortError::kTimeout) return 0;
+    if (!rc.Ok()) return rc == PortError::kCancelled ? -1 : 0;
     if ((serial_.TakeEvents() & kEventRxChar) == 0) continue;
     for (; seen < kReplyReads; ++seen) {
       uint8_t byte = 0;
       size_t got = 0;
-      if (serial_.Read(&byte, 1, &got, kReadTimeoutMs) != kSuccess) return 0;
+      if (!serial_.Read(&byte, 1, &got, kReadTimeoutMs).Ok()) return 0;
       if (got == 0) break;
       if (matcher.Feed(byte)) return 1;
     }

@@ -3,15 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <ostream>
 
 namespace devlink {
 
@@ -19,33 +19,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
-// Time left of an operation's time-out, in the form poll() takes.
-class Deadline {
- public:
-  explicit Deadline(uint32_t timeoutMs)
-      : infinite_(timeoutMs == kInfinite),
-        end_(Clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
-  int PollTimeout() const {
-    if (infinite_) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-  }
-
- private:
-  bool infinite_;
-  Clock::time_point end_;
-};
-
 // Errors with which an unplugged adapter or a closed pty master shows itself.
-bool IsGoneErrno(int error) {
-  return error == EIO || error == ENODEV || error == ENXIO;
-}
-
-int IoError(int error) {
-  return IsGoneErrno(error) ? kErrorDeviceGone : error;
+PortResult IoError(int error) {
+  const bool gone = error == EIO || error == ENODEV || error == ENXIO;
+  return gone ? PortResult(PortError::kDeviceGone) : PortResult::System(error);
 }
 
 struct SpeedEntry {
@@ -61,87 +40,56 @@ constexpr SpeedEntry kSpeeds[] = {
     {1000000, B1000000}, {2000000, B2000000}, {4000000, B4000000},
 };
 
-bool SpeedFor(uint32_t baud, speed_t& speed) {
+std::optional<speed_t> SpeedFor(uint32_t baud) {
   for (const SpeedEntry& entry : kSpeeds) {
-    if (entry.baud == baud) {
-      speed = entry.speed;
-      return true;
-    }
+    if (entry.baud == baud) return entry.speed;
   }
-  return false;
+  return std::nullopt;
 }
 
-int BaudFor(speed_t speed) {
+std::optional<uint32_t> BaudFor(speed_t speed) {
   for (const SpeedEntry& entry : kSpeeds) {
-    if (entry.speed == speed) return static_cast<int>(entry.baud);
+    if (entry.speed == speed) return entry.baud;
   }
-  return -1;
-}
-
-bool ParseComNumber(std::string_view name, int& number) {
-  if (name.size() < 4 || name.substr(0, 3) != "COM") return false;
-  int value = 0;
-  for (char c : name.substr(3)) {
-    if (c < '0' || c > '9' || value > 100000) return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1) return false;
-  number = value;
-  return true;
-}
-
-int ClassifyOpenError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
-      return 1;
-    case EWOULDBLOCK:
-    case EBUSY:
-    case EACCES:
-    case EPERM:
-      return 2;
-    default:
-      return -1;
-  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string ResolvePortName(std::string_view name) {
-  int number = 0;
-  if (!ParseComNumber(name, number)) return std::string(name);
-  const char* dir = std::getenv("VELTRANO_PORT_DIR");
-  if (dir != nullptr && *dir != '\0') return std::string(dir) + "/COM" + std::to_string(number);
-  // USB adapters first: they are what a device is normally plugged into.
-  int seen = 0;
-  for (const char* family : {"/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyS"}) {
-    for (int i = 0; i < 10; ++i) {
-      std::string path = family + std::to_string(i);
-      if (::access(path.c_str(), F_OK) == 0 && ++seen == number) return path;
-    }
-  }
-  return {};
+std::ostream& operator<<(std::ostream& out, PortError error) {
+  static constexpr const char* kNames[] = {
+      "kNone",    "kNotOpen",   "kAlreadyOpen", "kNeedsTimedOpen", "kInvalidArgument",
+      "kTimeout", "kCancelled", "kDeviceGone",  "kSystem",
+  };
+  const auto index = static_cast<size_t>(error);
+  if (index < std::size(kNames)) return out << "PortError::" << kNames[index];
+  return out << "PortError(" << index << ")";
 }
 
-int ProbePort(std::string_view name, int* systemError) {
-  const std::string path = ResolvePortName(name);
-  int error = 0;
-  if (path.empty()) {
-    error = ENOENT;
-  } else {
-    const int fd = ::open(path.c_str(), kOpenFlags);
-    if (fd < 0) {
-      error = errno;
-    } else {
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno;
-      ::close(fd);
-    }
+std::ostream& operator<<(std::ostream& out, PortResult result) {
+  out << result.Error();
+  if (result.Error() == PortError::kSystem) {
+    out << " (errno " << result.SystemError() << ": " << std::strerror(result.SystemError()) << ")";
   }
-  if (systemError != nullptr) *systemError = error;
-  return error == 0 ? 0 : ClassifyOpenError(error);
+  return out;
 }
+
+// Time left of an operation's time-out, in the form poll() takes.
+class CSerial::Deadline {
+ public:
+  explicit Deadline(uint32_t timeoutMs)
+      : infinite_(timeoutMs == kInfinite),
+        end_(Clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
+  int PollTimeout() const {
+    if (infinite_) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+
+ private:
+  bool infinite_;
+  Clock::time_point end_;
+};
 
 CSerial::CSerial() : interruptFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -150,8 +98,8 @@ CSerial::~CSerial() {
   if (interruptFd_ >= 0) ::close(interruptFd_);
 }
 
-int CSerial::Probe(std::string_view name, int* systemError) {
-  return ProbePort(name, systemError);
+ProbeResult CSerial::Probe(std::string_view name) {
+  return ProbePort(name);
 }
 
 void CSerial::Interrupt() {
@@ -171,40 +119,45 @@ void CSerial::ClearInterrupt() {
   interrupted_ = false;
 }
 
-int CSerial::PollWithInterrupt(int fd, short events, short* revents, int timeoutMs) const {
-  struct pollfd fds[2] = {{fd, events, 0}, {interruptFd_, POLLIN, 0}};
-  const int ready = ::poll(fds, interruptFd_ >= 0 ? 2 : 1, timeoutMs);
-  if (ready < 0) return -errno;
-  if (interrupted_.load() || (fds[1].revents & POLLIN) != 0) return -1;
-  *revents = fds[0].revents;
-  return ready;
+CSerial::PollOutcome CSerial::Poll(int fd, short events, int wakeFd,
+                                   const Deadline& deadline) const {
+  for (;;) {
+    struct pollfd fds[3] = {{fd, events, 0}, {interruptFd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    // A negative descriptor is skipped by poll().
+    const int ready = ::poll(fds, 3, deadline.PollTimeout());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return {PortResult::System(errno)};
+    if (interrupted_.load() || (fds[1].revents & POLLIN) != 0) return {PortError::kCancelled};
+    if (ready == 0) return {PortError::kTimeout};
+    return {{}, fds[0].revents, (fds[2].revents & POLLIN) != 0};
+  }
 }
 
-int CSerial::Result(int code) {
-  lastError_ = code;
-  return code;
+PortResult CSerial::Result(PortResult result) {
+  lastError_.store(result);
+  return result;
 }
 
-int CSerial::CheckOperation(uint32_t timeoutMs) const {
-  if (!IsOpen()) return kErrorNotOpen;
-  if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return kErrorNeedsOverlapped;
-  if (interrupted_.load()) return kErrorCancelled;
-  return kSuccess;
+PortResult CSerial::CheckOperation(uint32_t timeoutMs) const {
+  if (!IsOpen()) return PortError::kNotOpen;
+  if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return PortError::kNeedsTimedOpen;
+  if (interrupted_.load()) return PortError::kCancelled;
+  return {};
 }
 
-int CSerial::GetAttributes(::termios& attributes) {
-  if (!IsOpen()) return kErrorNotOpen;
-  if (::tcgetattr(fd_.load(), &attributes) != 0) return errno;
-  return kSuccess;
+PortResult CSerial::GetAttributes(::termios& attributes) {
+  if (!IsOpen()) return PortError::kNotOpen;
+  if (::tcgetattr(fd_.load(), &attributes) != 0) return PortResult::System(errno);
+  return {};
 }
 
-int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
-  lastError_ = 0;
-  if (IsOpen()) return Result(kErrorAlreadyOpen);
+PortResult CSerial::Open(std::string_view name, OpenMode mode) {
+  lastError_.store({});
+  if (IsOpen()) return Result(PortError::kAlreadyOpen);
   const std::string path = ResolvePortName(name);
-  if (path.empty()) return Result(ENOENT);
-  const int fd = ::open(path.c_str(), kOpenFlags);
-  if (fd < 0) return Result(errno);
+  if (path.empty()) return Result(PortResult::System(ENOENT));
+  const int fd = OpenPortFile(path);
+  if (fd < 0) return Result(PortResult::System(errno));
   int wake = -1;
   bool exclusive = false;
   auto fail = [&](int error) {
@@ -212,13 +165,11 @@ int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
     // The exclusive mark outlives our descriptor while others hold the port open.
     if (exclusive) ::ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return Result(error);
+    return Result(PortResult::System(error));
   };
-  // The lock comes first, so a port that another program holds is never reconfigured.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno);
   if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
   exclusive = true;
-  if (overlapped) {
+  if (mode == OpenMode::kTimed) {
     wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) return fail(errno);
   }
@@ -236,28 +187,29 @@ int CSerial::Open(std::string_view name, uint32_t, uint32_t, bool overlapped) {
   readMode_ = kReadNonBlocking;
   wakeFd_ = wake;
   fd_ = fd;
-  return Result(kSuccess);
+  return Result({});
 }
 
-int CSerial::Close() {
-  lastError_ = 0;
+PortResult CSerial::Close() {
+  lastError_.store({});
   const int fd = fd_.exchange(-1);
-  if (fd < 0) return Result(kSuccess);
+  if (fd < 0) return Result({});
   // Drop unsent output so that close() has nothing to drain and cannot block.
   ::tcflush(fd, TCOFLUSH);
   ::ioctl(fd, TIOCNXCL);
   ::close(fd);
   const int wake = wakeFd_.exchange(-1);
   if (wake >= 0) ::close(wake);
-  return Result(kSuccess);
+  return Result({});
 }
 
-int CSerial::ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopBits stopBits) {
-  lastError_ = 0;
+PortResult CSerial::ConfigureLine(uint32_t baudRate, int dataBits, Parity parity,
+                                  StopBits stopBits) {
+  lastError_.store({});
   struct termios t {};
-  if (const int rc = GetAttributes(t); rc != kSuccess) return Result(rc);
-  speed_t speed = B0;
-  if (!SpeedFor(baudRate, speed)) return Result(EINVAL);
+  if (const PortResult rc = GetAttributes(t); !rc.Ok()) return Result(rc);
+  const std::optional<speed_t> speed = SpeedFor(baudRate);
+  if (!speed) return Result(PortError::kInvalidArgument);
   tcflag_t size = 0;
   switch (dataBits) {
     case 5:
@@ -273,7 +225,7 @@ int CSerial::ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopB
       size = CS8;
       break;
     default:
-      return Result(EINVAL);
+      return Result(PortError::kInvalidArgument);
   }
   tcflag_t parityFlags = 0;
   switch (parity) {
@@ -292,13 +244,13 @@ int CSerial::ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopB
       parityFlags = PARENB | CMSPAR;
       break;
     default:
-      return Result(EINVAL);
+      return Result(PortError::kInvalidArgument);
   }
   // One and a half stop bits exist only with five data bits, where CSTOPB means exactly that.
   const bool twoStop = stopBits == kStopTwo || (stopBits == kStopOneAndHalf && dataBits == 5);
-  if (stopBits != kStopOne && !twoStop) return Result(EINVAL);
-  ::cfsetispeed(&t, speed);
-  ::cfsetospeed(&t, speed);
+  if (stopBits != kStopOne && !twoStop) return Result(PortError::kInvalidArgument);
+  ::cfsetispeed(&t, *speed);
+  ::cfsetospeed(&t, *speed);
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
   t.c_cflag |= size | parityFlags | (twoStop ? CSTOPB : 0);
   if (parity == kParityNone) {
@@ -306,67 +258,64 @@ int CSerial::ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopB
   } else {
     t.c_iflag |= INPCK;
   }
-  if (::tcsetattr(fd_.load(), TCSANOW, &t) != 0) return Result(errno);
-  return Result(kSuccess);
+  if (::tcsetattr(fd_.load(), TCSANOW, &t) != 0) return Result(PortResult::System(errno));
+  return Result({});
 }
 
-int CSerial::SetEventChar(uint8_t character, bool adjustMask) {
-  lastError_ = 0;
-  if (!IsOpen()) return Result(kErrorNotOpen);
+PortResult CSerial::SetEventChar(uint8_t character, bool adjustMask) {
+  lastError_.store({});
+  if (!IsOpen()) return Result(PortError::kNotOpen);
   eventChar_ = character;
   if (adjustMask) return SetEventMask(eventMask_.load() | kEventRxFlag);
-  return Result(kSuccess);
+  return Result({});
 }
 
-int CSerial::SetEventMask(uint32_t mask) {
-  lastError_ = 0;
-  if (!IsOpen()) return Result(kErrorNotOpen);
+PortResult CSerial::SetEventMask(uint32_t mask) {
+  lastError_.store({});
+  if (!IsOpen()) return Result(PortError::kNotOpen);
   eventMask_ = mask;
   if (const int wake = wakeFd_.load(); wake >= 0) {
     const uint64_t one = 1;
-    if (::write(wake, &one, sizeof one) < 0 && errno != EAGAIN) return Result(errno);
+    if (::write(wake, &one, sizeof one) < 0 && errno != EAGAIN) {
+      return Result(PortResult::System(errno));
+    }
   }
-  return Result(kSuccess);
+  return Result({});
 }
 
-int CSerial::WaitForEvent(uint32_t timeoutMs) {
-  lastError_ = 0;
-  if (const int rc = CheckOperation(timeoutMs); rc != kSuccess) return Result(rc);
+PortResult CSerial::WaitForEvent(uint32_t timeoutMs) {
+  lastError_.store({});
+  if (const PortResult rc = CheckOperation(timeoutMs); !rc.Ok()) return Result(rc);
   const int fd = fd_.load();
   const int wake = wakeFd_.load();
   const Deadline deadline(timeoutMs);
   for (;;) {
     const short wanted = (eventMask_.load() & kEventRxChar) != 0 ? POLLIN : 0;
-    struct pollfd fds[3] = {{fd, wanted, 0}, {interruptFd_, POLLIN, 0}, {wake, POLLIN, 0}};
-    const nfds_t count = wake >= 0 ? 3 : 2;
-    const int ready = ::poll(fds, count, deadline.PollTimeout());
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return Result(errno);
-    }
-    if (interrupted_.load() || (fds[1].revents & POLLIN) != 0) return Result(kErrorCancelled);
-    if (ready == 0) return Result(kErrorTimeout);
-    if ((fds[0].revents & kHangUp) != 0) return Result(kErrorDeviceGone);
-    if (count == 3 && (fds[2].revents & POLLIN) != 0) {
+    const PollOutcome polled = Poll(fd, wanted, wake, deadline);
+    if (!polled.ended.Ok()) return Result(polled.ended);
+    if ((polled.revents & kHangUp) != 0) return Result(PortError::kDeviceGone);
+    if (polled.woken) {
       uint64_t value = 0;
-      if (::read(wake, &value, sizeof value) < 0 && errno != EAGAIN) return Result(errno);
-      return Result(kSuccess);
+      if (::read(wake, &value, sizeof value) < 0 && errno != EAGAIN) {
+        return Result(PortResult::System(errno));
+      }
+      return Result({});
     }
-    if ((fds[0].revents & POLLIN) != 0) {
+    if ((polled.revents & POLLIN) != 0) {
       occurredEvents_ |= kEventRxChar;
-      return Result(kSuccess);
+      return Result({});
     }
   }
 }
 
-int CSerial::SetFlowControl(int kind) {
-  lastError_ = 0;
+PortResult CSerial::SetFlowControl(FlowControl kind) {
+  lastError_.store({});
   struct termios t {};
-  if (!IsOpen()) return Result(kErrorNotOpen);
+  if (!IsOpen()) return Result(PortError::kNotOpen);
   if (kind != kFlowNone && kind != kFlowHardware && kind != kFlowSoftware) {
-    return Result(kErrorInvalidArgument);
+    return Result(PortError::kInvalidArgument);
   }
-  if (const int rc = GetAttributes(t); rc != kSuccess) return Result(rc);
+  if (const PortResult rc = GetAttributes(t); !rc.Ok()) return Result(rc);
   t.c_cflag &= ~CRTSCTS;
   t.c_iflag &= ~(IXON | IXOFF | IXANY);
   if (kind == kFlowHardware) t.c_cflag |= CRTSCTS;
@@ -375,27 +324,29 @@ int CSerial::SetFlowControl(int kind) {
     t.c_cc[VSTART] = 0x11;
     t.c_cc[VSTOP] = 0x13;
   }
-  if (::tcsetattr(fd_.load(), TCSANOW, &t) != 0) return Result(errno);
-  return Result(kSuccess);
+  if (::tcsetattr(fd_.load(), TCSANOW, &t) != 0) return Result(PortResult::System(errno));
+  return Result({});
 }
 
-int CSerial::SetReadMode(int kind) {
-  lastError_ = 0;
-  if (!IsOpen()) return Result(kErrorNotOpen);
-  if (kind != kReadNonBlocking && kind != kReadBlocking) return Result(kErrorInvalidArgument);
+PortResult CSerial::SetReadMode(ReadMode kind) {
+  lastError_.store({});
+  if (!IsOpen()) return Result(PortError::kNotOpen);
+  if (kind != kReadNonBlocking && kind != kReadBlocking) {
+    return Result(PortError::kInvalidArgument);
+  }
   readMode_ = kind;
-  return Result(kSuccess);
+  return Result({});
 }
 
-int CSerial::GetBaudRate() {
+std::optional<uint32_t> CSerial::GetBaudRate() {
   struct termios t {};
-  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if (!Result(GetAttributes(t)).Ok()) return std::nullopt;
   return BaudFor(::cfgetospeed(&t));
 }
 
-int CSerial::GetDataBits() {
+std::optional<int> CSerial::GetDataBits() {
   struct termios t {};
-  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if (!Result(GetAttributes(t)).Ok()) return std::nullopt;
   switch (t.c_cflag & CSIZE) {
     case CS5:
       return 5;
@@ -408,48 +359,48 @@ int CSerial::GetDataBits() {
   }
 }
 
-int CSerial::GetParity() {
+std::optional<Parity> CSerial::GetParity() {
   struct termios t {};
-  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if (!Result(GetAttributes(t)).Ok()) return std::nullopt;
   if ((t.c_cflag & PARENB) == 0) return kParityNone;
   const bool odd = (t.c_cflag & PARODD) != 0;
   if ((t.c_cflag & CMSPAR) != 0) return odd ? kParityMark : kParitySpace;
   return odd ? kParityOdd : kParityEven;
 }
 
-int CSerial::GetStopBits() {
+std::optional<StopBits> CSerial::GetStopBits() {
   struct termios t {};
-  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if (!Result(GetAttributes(t)).Ok()) return std::nullopt;
   if ((t.c_cflag & CSTOPB) == 0) return kStopOne;
   return (t.c_cflag & CSIZE) == CS5 ? kStopOneAndHalf : kStopTwo;
 }
 
-int CSerial::GetFlowControl() {
+std::optional<FlowControl> CSerial::GetFlowControl() {
   struct termios t {};
-  if (Result(GetAttributes(t)) != kSuccess) return -1;
+  if (!Result(GetAttributes(t)).Ok()) return std::nullopt;
   if ((t.c_cflag & CRTSCTS) != 0) return kFlowHardware;
   if ((t.c_iflag & (IXON | IXOFF)) != 0) return kFlowSoftware;
   return kFlowNone;
 }
 
 uint32_t CSerial::GetEventMask() {
-  if (Result(IsOpen() ? kSuccess : kErrorNotOpen) != kSuccess) return 0;
+  if (!Result(IsOpen() ? PortResult() : PortError::kNotOpen).Ok()) return 0;
   return eventMask_.load();
 }
 
 uint8_t CSerial::GetEventChar() {
-  if (Result(IsOpen() ? kSuccess : kErrorNotOpen) != kSuccess) return 0;
+  if (!Result(IsOpen() ? PortResult() : PortError::kNotOpen).Ok()) return 0;
   return eventChar_.load();
 }
 
-int CSerial::Write(const char* text, size_t* written, uint32_t timeoutMs) {
+PortResult CSerial::Write(const char* text, size_t* written, uint32_t timeoutMs) {
   return Write(text, text != nullptr ? std::strlen(text) : 0, written, timeoutMs);
 }
 
-int CSerial::Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs) {
-  lastError_ = 0;
+PortResult CSerial::Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs) {
+  lastError_.store({});
   if (written != nullptr) *written = 0;
-  if (const int rc = CheckOperation(timeoutMs); rc != kSuccess) return Result(rc);
+  if (const PortResult rc = CheckOperation(timeoutMs); !rc.Ok()) return Result(rc);
   const int fd = fd_.load();
   const auto* bytes = static_cast<const uint8_t*>(data);
   const Deadline deadline(timeoutMs);
@@ -463,65 +414,54 @@ int CSerial::Write(const void* data, size_t length, size_t* written, uint32_t ti
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
-    short revents = 0;
-    const int ready = PollWithInterrupt(fd, POLLOUT, &revents, deadline.PollTimeout());
-    if (ready == -EINTR) continue;
-    if (ready < -1) return Result(-ready);
-    if (ready == 0) {
-      // What the port has taken stays queued: it is the device's, late or not.
-      return Result(kErrorTimeout);
-    }
-    if (ready < 0) {
-      // Cancel: what the driver still holds of this write is dropped.
-      ::tcflush(fd, TCOFLUSH);
-      return Result(kErrorCancelled);
-    }
-    if ((revents & kHangUp) != 0) return Result(kErrorDeviceGone);
+    const PollOutcome polled = Poll(fd, POLLOUT, -1, deadline);
+    // Cancelled: what the driver still holds of this write is dropped. Timed out: what the port
+    // has taken stays queued, as it is the device's, late or not.
+    if (polled.ended == PortError::kCancelled) ::tcflush(fd, TCOFLUSH);
+    if (!polled.ended.Ok()) return Result(polled.ended);
+    if ((polled.revents & kHangUp) != 0) return Result(PortError::kDeviceGone);
   }
-  return Result(kSuccess);
+  return Result({});
 }
 
-int CSerial::Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) {
-  lastError_ = 0;
+PortResult CSerial::Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) {
+  lastError_.store({});
   if (got != nullptr) *got = 0;
-  if (const int rc = CheckOperation(timeoutMs); rc != kSuccess) return Result(rc);
-  if (length == 0) return Result(kSuccess);
+  if (const PortResult rc = CheckOperation(timeoutMs); !rc.Ok()) return Result(rc);
+  if (length == 0) return Result({});
   const int fd = fd_.load();
   auto* bytes = static_cast<uint8_t*>(buffer);
   const bool blocking = readMode_.load() == kReadBlocking;
-  const Deadline deadline(timeoutMs);
+  // A non-blocking read only looks whether the port has hung up.
+  const Deadline deadline(blocking ? timeoutMs : 0);
   size_t done = 0;
   for (;;) {
     const ssize_t n = ::read(fd, bytes + done, length - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       if (got != nullptr) *got = done;
-      if (!blocking || done == length) return Result(kSuccess);
+      if (!blocking || done == length) return Result({});
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
     // Nothing there: a raw tty reads 0 bytes both when idle and after a hang-up; poll tells.
-    short revents = 0;
-    const int ready =
-        PollWithInterrupt(fd, POLLIN, &revents, blocking ? deadline.PollTimeout() : 0);
-    if (ready == -EINTR) continue;
-    if (ready == -1) return Result(kErrorCancelled);
-    if (ready < 0) return Result(-ready);
-    if (ready > 0 && (revents & kHangUp) != 0) return Result(kErrorDeviceGone);
-    if (!blocking) return Result(kSuccess);
-    if (ready == 0) return Result(kErrorTimeout);
+    const PollOutcome polled = Poll(fd, POLLIN, -1, deadline);
+    if (!blocking && polled.ended == PortError::kTimeout) return Result({});
+    if (!polled.ended.Ok()) return Result(polled.ended);
+    if ((polled.revents & kHangUp) != 0) return Result(PortError::kDeviceGone);
+    if (!blocking) return Result({});
   }
 }
 
-int CSerial::GetOutputQueue() {
-  if (Result(IsOpen() ? kSuccess : kErrorNotOpen) != kSuccess) return -1;
+std::optional<size_t> CSerial::GetOutputQueue() {
+  if (!Result(IsOpen() ? PortResult() : PortError::kNotOpen).Ok()) return std::nullopt;
   int queued = 0;
   if (::ioctl(fd_.load(), TIOCOUTQ, &queued) != 0) {
-    Result(errno);
-    return -1;
+    Result(PortResult::System(errno));
+    return std::nullopt;
   }
-  return queued;
+  return static_cast<size_t>(queued);
 }
 
 uint32_t CSerial::TakeEvents() {

@@ -3,22 +3,53 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <iosfwd>
+#include <optional>
 #include <string_view>
+
+#include "link/port_names.h"
 
 struct termios;
 
 namespace devlink {
 
-// Result codes of the class itself; failed system calls return their errno.
-constexpr int kSuccess = 0;
-constexpr int kErrorNeedsOverlapped = 1;  // finite time-out on a port opened without it
-constexpr int kErrorNotOpen = 6;
-constexpr int kErrorCancelled = 995;    // Interrupt cut the operation short
-constexpr int kErrorDeviceGone = 1167;  // hang-up or I/O error: the adapter or device went away
-constexpr int kErrorAlreadyOpen = 1247;
-constexpr int kErrorTimeout = 1460;
-constexpr int kErrorInvalidArgument = static_cast<int>(0x80070057u);
+// Why a port operation failed.
+enum class PortError : uint8_t {
+  kNone,
+  kNotOpen,
+  kAlreadyOpen,
+  kNeedsTimedOpen,   // a finite time-out on a port opened untimed
+  kInvalidArgument,  // a setting or kind the port does not have
+  kTimeout,
+  kCancelled,   // Interrupt cut the operation short
+  kDeviceGone,  // hang-up or I/O error: the adapter or device went away
+  kSystem,      // any other failed system call; its errno comes with it
+};
+
+// What a port operation returns: success, one of the errors above, or a failed system call
+// with its errno. A bare PortError converts to a result.
+class PortResult {
+ public:
+  constexpr PortResult() = default;
+  constexpr PortResult(PortError error) : error_(error) {}
+  static constexpr PortResult System(int error) { return {PortError::kSystem, error}; }
+
+  constexpr bool Ok() const { return error_ == PortError::kNone; }
+  constexpr PortError Error() const { return error_; }
+  // The errno of a failed system call, else 0.
+  constexpr int SystemError() const { return systemError_; }
+  friend constexpr bool operator==(const PortResult&, const PortResult&) = default;
+
+ private:
+  constexpr PortResult(PortError error, int systemError)
+      : error_(error), systemError_(systemError) {}
+
+  PortError error_ = PortError::kNone;
+  int systemError_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, PortError error);
+std::ostream& operator<<(std::ostream& out, PortResult result);
 
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
@@ -39,87 +70,117 @@ enum StopBits : int { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
 enum FlowControl : int { kFlowNone = 0, kFlowHardware = 1, kFlowSoftware = 2 };
 enum ReadMode : int { kReadNonBlocking = 0, kReadBlocking = 1 };
 
-// COMn (n >= 1) names the file $VELTRANO_PORT_DIR/COMn, or else the n-th existing node of
-// /dev/ttyUSB0..9, /dev/ttyACM0..9, /dev/ttyS0..9; empty when there is none. Other names are
-// device paths and are returned unchanged.
-std::string ResolvePortName(std::string_view name);
+// kTimed: operations take finite time-outs, and a new event mask wakes a pending wait. kUntimed:
+// every wait, read and write waits as long as it takes.
+enum class OpenMode { kTimed, kUntimed };
 
-// 0 when the port can be opened exclusively, 1 when it does not exist, 2 when it is in use or
-// access is denied, -1 otherwise. systemError receives the errno of a failure (0 on success).
-int ProbePort(std::string_view name, int* systemError = nullptr);
+// What the link needs of a serial port: CSerial is the real one, and tests drive the link
+// through a scripted one. Time-outs are in milliseconds, kInfinite for none.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
 
-// The port is opened non-blocking and every operation polls on its own, so a wait or read on
+  // ProbePort (port_names.h) for this kind of port.
+  virtual ProbeResult Probe(std::string_view name) = 0;
+  virtual PortResult Open(std::string_view name) = 0;
+  // Succeeds also when the port was not open.
+  virtual PortResult Close() = 0;
+  virtual bool IsOpen() const = 0;
+  virtual PortResult ConfigureLine(uint32_t baudRate, int dataBits, Parity parity,
+                                   StopBits stopBits) = 0;
+  virtual PortResult SetReadMode(ReadMode kind) = 0;
+  // Also completes a pending WaitForEvent, which then succeeds with no events.
+  virtual PortResult SetEventMask(uint32_t mask) = 0;
+  // 0 when the port is not open.
+  virtual uint32_t GetEventMask() = 0;
+  virtual PortResult WaitForEvent(uint32_t timeoutMs) = 0;
+  // The occurred events that are in the mask; clears the occurred events.
+  virtual uint32_t TakeEvents() = 0;
+  // Non-blocking mode returns at once with what has arrived; blocking mode waits for length
+  // bytes and on a time-out returns kTimeout with the bytes read so far in got.
+  virtual PortResult Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) = 0;
+  // A write that times out returns kTimeout with what the port took in written; nothing it took
+  // is thrown away.
+  virtual PortResult Write(const void* data, size_t length, size_t* written,
+                           uint32_t timeoutMs) = 0;
+  // Bytes written but not yet sent on by the driver; none when it cannot tell.
+  virtual std::optional<size_t> GetOutputQueue() = 0;
+  // From any thread: every wait, read and write, pending or started later, returns kCancelled
+  // at once until ClearInterrupt, so that stopping never waits for a time-out.
+  virtual void Interrupt() = 0;
+  virtual void ClearInterrupt() = 0;
+};
+
+// A tty. It is opened non-blocking and every operation polls on its own, so a wait or read on
 // one thread and a write on another can be pending at once. Break and line errors are not
 // reported: the tty layer does not deliver them as events.
-class CSerial {
+class CSerial final : public SerialPort {
  public:
   CSerial();
   CSerial(const CSerial&) = delete;
   CSerial& operator=(const CSerial&) = delete;
-  virtual ~CSerial();
+  ~CSerial() override;
 
+  ProbeResult Probe(std::string_view name) override;
   // Exclusive open (flock and TIOCEXCL), raw 8N1 without flow control, event mask 0xC1,
-  // non-blocking reads. The queue sizes have no equivalent here and are ignored.
-  virtual int Open(std::string_view name, uint32_t inQueue = 0, uint32_t outQueue = 0,
-                   bool overlapped = true);
-  virtual int Close();
-  virtual int ConfigureLine(uint32_t baudRate, int dataBits, Parity parity, StopBits stopBits);
-  virtual int SetEventChar(uint8_t character, bool adjustMask = true);
-  // Also completes a pending WaitForEvent, which then returns 0 with no events.
-  virtual int SetEventMask(uint32_t mask);
-  virtual int WaitForEvent(uint32_t timeoutMs);
-  virtual int SetFlowControl(int kind);
-  virtual int SetReadMode(int kind);
-  virtual int GetBaudRate();
-  virtual int GetDataBits();
-  virtual int GetParity();
-  virtual int GetStopBits();
-  virtual int GetFlowControl();
-  virtual uint32_t GetEventMask();
-  virtual uint8_t GetEventChar();
-  // Bytes written but not yet sent on by the driver (TIOCOUTQ), -1 when it cannot tell. A pty
-  // hands every byte on at once and always says 0.
-  virtual int GetOutputQueue();
-  virtual int Write(const char* text, size_t* written, uint32_t timeoutMs);
-  // A write that times out returns kErrorTimeout with what the port took in written; nothing
-  // it took is thrown away.
-  virtual int Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs);
-  // Non-blocking mode returns at once with what has arrived; blocking mode waits for length
-  // bytes and on a time-out returns kErrorTimeout with the bytes read so far in got.
-  virtual int Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs);
+  // non-blocking reads.
+  PortResult Open(std::string_view name) override { return Open(name, OpenMode::kTimed); }
+  PortResult Open(std::string_view name, OpenMode mode);
+  PortResult Close() override;
+  bool IsOpen() const override { return fd_.load() >= 0; }
+  PortResult ConfigureLine(uint32_t baudRate, int dataBits, Parity parity,
+                           StopBits stopBits) override;
+  PortResult SetEventChar(uint8_t character, bool adjustMask = true);
+  PortResult SetEventMask(uint32_t mask) override;
+  PortResult WaitForEvent(uint32_t timeoutMs) override;
+  uint32_t TakeEvents() override;
+  PortResult SetFlowControl(FlowControl kind);
+  PortResult SetReadMode(ReadMode kind) override;
+  // The line as the port has it; none when the port is not open or cannot tell.
+  std::optional<uint32_t> GetBaudRate();
+  std::optional<int> GetDataBits();
+  std::optional<Parity> GetParity();
+  std::optional<StopBits> GetStopBits();
+  std::optional<FlowControl> GetFlowControl();
+  uint32_t GetEventMask() override;
+  uint8_t GetEventChar();
+  // TIOCOUTQ. A pty hands every byte on at once and always says 0.
+  std::optional<size_t> GetOutputQueue() override;
+  PortResult Write(const char* text, size_t* written, uint32_t timeoutMs);
+  PortResult Write(const void* data, size_t length, size_t* written, uint32_t timeoutMs) override;
+  PortResult Read(void* buffer, size_t length, size_t* got, uint32_t timeoutMs) override;
+  void Interrupt() override;
+  void ClearInterrupt() override;
 
-  // The occurred events that are in the mask; clears the occurred events.
-  virtual uint32_t TakeEvents();
-
-  virtual bool IsOpen() const { return fd_.load() >= 0; }
-  int LastError() const { return lastError_.load(); }
-
-  // ProbePort for this kind of port.
-  virtual int Probe(std::string_view name, int* systemError);
-
-  // From any thread: every wait, read and write, pending or started later, returns
-  // kErrorCancelled at once until ClearInterrupt, so that stopping never waits for a time-out.
-  virtual void Interrupt();
-  virtual void ClearInterrupt();
-  bool IsInterrupted() const { return interrupted_.load(); }
+  // The result of the last operation.
+  PortResult LastError() const { return lastError_.load(); }
 
  private:
-  int Result(int code);
-  // Checks that the port is open and that the time-out suits the open mode; 0 when it does.
-  int CheckOperation(uint32_t timeoutMs) const;
-  int GetAttributes(::termios& attributes);
-  // Polls fd for events with the interrupt beside it: > 0 ready, 0 time-out, -1 interrupted,
-  // or -errno.
-  int PollWithInterrupt(int fd, short events, short* revents, int timeoutMs) const;
+  class Deadline;
+  // How a poll of the port, beside the interrupt and the wake descriptor, ended: ready, or
+  // with the result that ends the operation (kCancelled, kTimeout or a system error).
+  struct PollOutcome {
+    PortResult ended;
+    short revents = 0;   // the port's, when ready
+    bool woken = false;  // the wake descriptor is readable, when ready
+  };
+
+  PortResult Result(PortResult result);
+  // Checks that the port is open and that the time-out suits the open mode.
+  PortResult CheckOperation(uint32_t timeoutMs) const;
+  PortResult GetAttributes(::termios& attributes);
+  // Polls fd for events until the deadline, with the interrupt and wakeFd (when >= 0) beside it;
+  // signals that interrupt the poll itself are waited through.
+  PollOutcome Poll(int fd, short events, int wakeFd, const Deadline& deadline) const;
 
   std::atomic<int> fd_{-1};
-  std::atomic<int> wakeFd_{-1};  // eventfd of an overlapped open
+  std::atomic<int> wakeFd_{-1};  // eventfd of a timed open
   int interruptFd_ = -1;         // eventfd, readable while interrupted; lives with the object
   std::atomic<bool> interrupted_{false};
-  std::atomic<int> lastError_{0};
+  std::atomic<PortResult> lastError_{};
   std::atomic<uint32_t> occurredEvents_{0};
   std::atomic<uint32_t> eventMask_{0};
-  std::atomic<int> readMode_{kReadNonBlocking};
+  std::atomic<ReadMode> readMode_{kReadNonBlocking};
   std::atomic<uint8_t> eventChar_{0};
 };
 

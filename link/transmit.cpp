@@ -1,7 +1,6 @@
 // Transmit half of the link: command frames into the ring, the worker drains it to the port.
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <system_error>
 
 #include "link/command_frames.h"
@@ -26,21 +25,16 @@ bool IsEdit(std::span<const uint8_t> bytes) {
 
 int DeviceLink::EnqueueBytes(std::span<const uint8_t> bytes) {
   if (!IsPortOpen()) return -1;
-  // An empty span may have no data pointer at all, which memcpy must not see.
+  // Nothing to queue, and no edit to count.
   if (bytes.empty()) return transmit_.running ? 0 : -1;
   {
     std::lock_guard lock(linkMutex_);
     if (!transmit_.running) return -1;
     // All or nothing: a frame cut short would garble the device's input.
-    if (bytes.size() > ring_.size() - count_) {
+    if (!ring_.Push(bytes)) {
       if (IsEdit(bytes)) ++refusedEdits_;
       return -1;
     }
-    const size_t first = std::min(bytes.size(), ring_.size() - writeIndex_);
-    std::memcpy(ring_.data() + writeIndex_, bytes.data(), first);
-    std::memcpy(ring_.data(), bytes.data() + first, bytes.size() - first);
-    writeIndex_ = (writeIndex_ + bytes.size()) % ring_.size();
-    count_ += bytes.size();
     queuedTotal_ += bytes.size();
     if (IsEdit(bytes)) editEnds_.push_back(queuedTotal_);
   }
@@ -58,22 +52,9 @@ void DeviceLink::MarkDelivered(uint64_t delivered) {
     editEnds_.pop_front();
 }
 
-size_t DeviceLink::TakeChunk(std::span<uint8_t> staging) {
-  const size_t n = std::min(count_, staging.size());
-  const size_t first = std::min(n, ring_.size() - readIndex_);
-  std::memcpy(staging.data(), ring_.data() + readIndex_, first);
-  std::memcpy(staging.data() + first, ring_.data(), n - first);
-  readIndex_ = (readIndex_ + n) % ring_.size();
-  count_ -= n;
-  return n;
-}
-
 std::vector<uint8_t> DeviceLink::QueuedBytes() const {
   std::lock_guard lock(linkMutex_);
-  std::vector<uint8_t> bytes(count_);
-  for (size_t i = 0; i < count_; ++i)
-    bytes[i] = ring_[(readIndex_ + i) % ring_.size()];
-  return bytes;
+  return ring_.Contents();
 }
 
 int DeviceLink::SendShortFrame(const uint8_t* payload, size_t length) {
@@ -125,9 +106,9 @@ int DeviceLink::SendHandshake() {
   if (!IsPortOpen()) return -1;
   std::lock_guard lock(linkMutex_);
   size_t written = 0;
-  const int rc =
+  const PortResult rc =
       serial_.Write(kHandshakeFrame.data(), kHandshakeFrame.size(), &written, kWriteTimeoutMs);
-  return rc == kSuccess ? 0 : -1;
+  return rc.Ok() ? 0 : -1;
 }
 
 int DeviceLink::StartTransmitWorker() {
@@ -164,8 +145,7 @@ void DeviceLink::TransmitWorker() {
   // Takes in what has left the port since the last look; false once bytes have waited for the
   // stall limit without any of them moving.
   const auto look = [&](bool bytesWait) {
-    const int queued = serial_.GetOutputQueue();
-    const uint64_t inQueue = queued > 0 ? std::min<uint64_t>(accepted, queued) : 0;
+    const uint64_t inQueue = std::min<uint64_t>(accepted, serial_.GetOutputQueue().value_or(0));
     const Clock::time_point now = now_();
     if (accepted - inQueue > sent || (!bytesWait && inQueue == 0)) movedAt = now;
     sent = std::max(sent, accepted - inQueue);
@@ -177,9 +157,9 @@ void DeviceLink::TransmitWorker() {
   bool stalled = false;
   std::unique_lock lock(linkMutex_);
   while (transmit_.running) {
-    if (stagedFrom == stagedTo && count_ > 0) {
+    if (stagedFrom == stagedTo && ring_.Size() > 0) {
       stagedFrom = 0;
-      stagedTo = TakeChunk(staging);
+      stagedTo = ring_.Take(staging);
     }
     if (stagedFrom == stagedTo) {
       // Nothing to write; what the port still holds must drain all the same.
@@ -190,7 +170,7 @@ void DeviceLink::TransmitWorker() {
         lost = stalled = true;
         break;
       }
-      wake_.wait_for(lock, kIdleWait, [this] { return !transmit_.running || count_ > 0; });
+      wake_.wait_for(lock, kIdleWait, [this] { return !transmit_.running || ring_.Size() > 0; });
       continue;
     }
     lock.unlock();
@@ -204,16 +184,16 @@ void DeviceLink::TransmitWorker() {
     const uint32_t timeout =
         static_cast<uint32_t>(std::clamp<int64_t>(left.count(), 1, kWriteTimeoutMs));
     size_t written = 0;
-    const int rc = serial_.Write(chunk.data(), chunk.size(), &written, timeout);
+    const PortResult rc = serial_.Write(chunk.data(), chunk.size(), &written, timeout);
     if (trace != nullptr) trace->OnChunkWritten(chunk, rc);
     accepted += written;
     stagedFrom += std::min(written, chunk.size());
     const bool moving = look(true);
 
     lock.lock();
-    if (rc == kErrorDeviceGone || !moving) {
+    if (rc == PortError::kDeviceGone || !moving) {
       lost = true;
-      stalled = rc != kErrorDeviceGone;
+      stalled = rc != PortError::kDeviceGone;
       break;
     }
     // Only this worker's stop cuts the pause short: queued frames and the other workers' stops

@@ -11,6 +11,7 @@
 #include "link/send_pacer.h"
 #include "pages/edit_labels.h"
 #include "params/directory.h"
+#include "params/page_registry.h"
 #include "params/shared_flags.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
@@ -27,17 +28,28 @@ constexpr int kEditorWidth = 45;
 
 // The levels and delays that a singing and a movie page both show.
 bool ShownInBothModes(int number) {
-  const params::ParamInfo* info = params::FindParameter(number);
-  if (!info || info->send != params::SendKind::kValue) return false;
-  switch (info->owner) {
-    case params::Owner::kFrontPages:
-    case params::Owner::kCentrePages:
-    case params::Owner::kSurroundPages:
-    case params::Owner::kSubwooferPages:
-      return true;
+  return params::PagesShowing(number, 0).size() > 1;
+}
+
+// The label of a slider shows its parameter's unit.
+controls::LabelMode LabelModeOf(params::Unit unit) {
+  switch (unit) {
+    case params::Unit::kHz:
+      return controls::LabelMode::kHz;
+    case params::Unit::kKHz:
+      return controls::LabelMode::kKHz;
+    case params::Unit::kDb:
+      return controls::LabelMode::kDb;
+    case params::Unit::kMs:
+      return controls::LabelMode::kMs;
     default:
-      return false;
+      return controls::LabelMode::kPlain;
   }
+}
+
+// What the directory says a page control of (number, sub) holds.
+params::ValueRange ControlRange(int number, int sub) {
+  return params::RangeOf(number, sub).value_or(params::ValueRange{0, 0});
 }
 
 void SetBandTriple(RingWnd_WndEQChart* chart, int band, const BandTriple& t) {
@@ -96,7 +108,6 @@ const BandField& ChannelPage::FieldOf(Target target) {
 
 ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContext& context)
     : DevicePage(parent), spec_(spec), context_(context) {
-  setObjectName(QString::fromLatin1(spec.className));
   ui::SetFaceColour(this, ui::kFaceColour);
   for (const Item& item : spec_.items)
     Build(item);
@@ -108,11 +119,14 @@ ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContex
 
 void ChannelPage::Build(const Item& item) {
   if (const auto* label = std::get_if<Label>(&item)) {
-    AddLabel(label->rect, label->text);
+    const params::ParamInfo* info = params::FindParameter(label->captionOf);
+    AddLabel(label->rect, label->text ? QString::fromUtf8(label->text)
+                          : info      ? QString::fromUtf8(info->caption)
+                                      : QString());
   } else if (const auto* captions = std::get_if<EditorLabels>(&item)) {
-    AddLabel({captions->x, captions->gainY, 35, 20}, "增益:");
-    AddLabel({captions->x, captions->frequencyY, 35, 20}, "频率:");
-    AddLabel({captions->x, captions->qY, 35, 20}, "Q值:");
+    AddLabel({captions->x, captions->gainY, 35, 20}, QStringLiteral("增益:"));
+    AddLabel({captions->x, captions->frequencyY, 35, 20}, QStringLiteral("频率:"));
+    AddLabel({captions->x, captions->qY, 35, 20}, QStringLiteral("Q值:"));
   } else if (const auto* stacked = std::get_if<Stacked>(&item)) {
     const QString text = QString::fromUtf8(stacked->text);
     for (int i = 0; i < text.size(); ++i) {
@@ -121,7 +135,9 @@ void ChannelPage::Build(const Item& item) {
     }
   } else if (const auto* s = std::get_if<Slider>(&item)) {
     auto* slider = new RingWnd_WndHSlider(this, s->rect);
-    slider->Setup(s->param, s->sub, s->labelMode, s->maximum, s->minimum, s->value);
+    const params::ValueRange range = ControlRange(s->param, s->sub);
+    slider->Setup(s->param, s->sub, s->mode.value_or(LabelModeOf(params::UnitOf(s->param, s->sub))),
+                  range.maximum, range.minimum, s->value);
     sliders_.emplace_back(slider, s);
     Target target = Target::kSlider;
     int channel = 0;
@@ -146,13 +162,16 @@ void ChannelPage::Build(const Item& item) {
       Bind(s->param, s->sub + sub, target, slider, channel, band);
   } else if (const auto* sel = std::get_if<Selector>(&item)) {
     controls::StepSelector* selector = nullptr;
+    const params::ValueRange range = ControlRange(sel->param, 0);
+    const int minimum = static_cast<int>(range.minimum);
+    const int maximum = static_cast<int>(range.maximum);
     if (sel->kind == SelectorKind::kChannelPair) {
       auto* pair = new RingWnd_WndChSel(this, sel->rect);
-      pair->Setup(sel->param, 0, sel->minimum, sel->maximum, sel->off);
+      pair->Setup(sel->param, 0, minimum, maximum, sel->off);
       selector = pair;
     } else {
       auto* number = new RingWnd_WndEditSel(this, sel->rect);
-      number->Setup(sel->param, 0, sel->minimum, sel->maximum, sel->off);
+      number->Setup(sel->param, 0, minimum, maximum, sel->off);
       selector = number;
     }
     selectors_.emplace_back(selector, sel);
@@ -165,8 +184,8 @@ void ChannelPage::Build(const Item& item) {
   }
 }
 
-void ChannelPage::AddLabel(const QRect& rect, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), this);
+void ChannelPage::AddLabel(const QRect& rect, const QString& text) {
+  auto* label = new QLabel(text, this);
   label->setGeometry(rect);
 }
 

@@ -69,7 +69,7 @@ class ChannelPage : public DevicePage {
   };
 
   void Build(const Item& item);
-  void AddLabel(const QRect& rect, const char* text);
+  void AddLabel(const QRect& rect, const QString& text);
   void BuildEditors(const Editors& block);
   void BuildCharts();
   void Bind(int number, int sub, Target target, QWidget* control, int channel, int band);

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "params/edit_history.h"
+#include "params/page_registry.h"
 #include "ui/window.h"
 
 namespace devlink {
@@ -37,21 +38,9 @@ struct PageContext {
   int page = -1;
 };
 
-// Page numbers of the page host.
-enum PageNumber : int {
-  kPageMicrophone = 0,
-  kPageEffect = 1,
-  kPageFrontLeftRight = 2,
-  kPageCentre = 3,
-  kPageSurround = 4,
-  kPageSubwoofer = 5,
-  kPageFunction = 6,
-  kPageMovieFrontLeftRight = 7,
-  kPageMovieCentre = 8,
-  kPageMovieSurround = 9,
-  kPageMovieSubwoofer = 10,
-  kPageCount = 11,
-};
+// Page numbers of the page host: the rows of the page registry.
+using params::PageNumber;
+using enum params::PageNumber;
 
-// Creates page n (0..10) as a child of parent; nullptr for any other number.
+// Creates page n of the registry as a child of parent; nullptr for any other number.
 DevicePage* CreatePage(int number, QWidget* parent, const PageContext& context);

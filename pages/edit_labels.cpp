@@ -1,7 +1,5 @@
 #include "pages/edit_labels.h"
 
-#include <string_view>
-
 #include "params/names.h"
 
 namespace pages {
@@ -11,8 +9,8 @@ std::string EditLabel(int number, int sub, bool point) {
   if (!named) return {};
   std::string label = named->label;
   // A band point goes by its frequency's label: "频段3 频率" becomes "频段3 频率与增益".
-  constexpr std::string_view kFrequency = " 频率";
-  if (point && label.ends_with(kFrequency)) label += "与增益";
+  if (point && params::FindParameter(number)->encoding == params::Encoding::kFrequency)
+    label += "与增益";
   return label;
 }
 

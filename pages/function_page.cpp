@@ -22,21 +22,39 @@ using pages::GroupButton;
 constexpr int kListenMode = 31;
 constexpr int kNoiseTest = 35;
 
-constexpr GroupButton kListenButtons[] = {{0, "切换模式"}};
-constexpr GroupButton kEffectButtons[] = {{1, "DSP1"}, {2, "DSP2"}, {3, "DSP3"}, {4, "DSP4"}};
-constexpr GroupButton kSpeakerButtons[] = {{1, "小喇叭"}, {2, "大喇叭"}};
-constexpr GroupButton kNoiseButtons[] = {{0, "OFF"}, {1, "ON"}};
-constexpr GroupButton kCompressionButtons[] = {{0, "OFF"}, {1, "1"}, {2, "2"}, {3, "3"}};
-constexpr GroupButton kDecodeButtons[] = {{0, "原码模式"}, {1, "LPCM模式"}};
+constexpr GroupButton kListenButtons[] = {{.value = 0, .text = "切换模式"}};
+constexpr GroupButton kEffectButtons[] = {{.value = 1, .text = "DSP1"},
+                                          {.value = 2, .text = "DSP2"},
+                                          {.value = 3, .text = "DSP3"},
+                                          {.value = 4, .text = "DSP4"}};
+constexpr GroupButton kSpeakerButtons[] = {{.value = 1, .text = "小喇叭"},
+                                           {.value = 2, .text = "大喇叭"}};
+constexpr GroupButton kNoiseButtons[] = {{.value = 0, .text = "OFF"}, {.value = 1, .text = "ON"}};
+constexpr GroupButton kCompressionButtons[] = {{.value = 0, .text = "OFF"},
+                                               {.value = 1, .text = "1"},
+                                               {.value = 2, .text = "2"},
+                                               {.value = 3, .text = "3"}};
+constexpr GroupButton kDecodeButtons[] = {{.value = 0, .text = "原码模式"},
+                                          {.value = 1, .text = "LPCM模式"}};
 
 constexpr ButtonGroupSpec kGroups[] = {
-    {{20, 25, 180, 35}, kListenMode, "聆听模式:", kListenButtons},
-    {{20, 65, 900, 30}, 32, "效果模式:", kEffectButtons},
-    {{20, 105, 900, 30}, 33, "大小喇叭:", kSpeakerButtons},
-    {{20, 145, 250, 30}, kNoiseTest, "噪声测试:", kNoiseButtons},
-    {{20, 180, 900, 30}, 34, "动态压缩:", kCompressionButtons},
-    {{20, 215, 900, 30}, params::num::kModeFlags, "解码模式:", kDecodeButtons},
+    {.rect = {20, 25, 180, 35}, .param = kListenMode, .buttons = kListenButtons},
+    {.rect = {20, 65, 900, 30}, .param = 32, .buttons = kEffectButtons},
+    {.rect = {20, 105, 900, 30}, .param = 33, .buttons = kSpeakerButtons},
+    {.rect = {20, 145, 250, 30}, .param = kNoiseTest, .buttons = kNoiseButtons},
+    {.rect = {20, 180, 900, 30}, .param = 34, .buttons = kCompressionButtons},
+    // The mode flags' bit 1, under the name the page gives it.
+    {.rect = {20, 215, 900, 30},
+     .param = params::num::kModeFlags,
+     .title = "解码模式",
+     .buttons = kDecodeButtons},
 };
+
+// A group's title without its colon: its own, or its parameter's caption.
+std::string TitleOf(const ButtonGroupSpec& spec) {
+  if (spec.title) return spec.title;
+  return std::string(params::FindParameter(spec.param)->caption);
+}
 
 constexpr QRect kListenModeRect{210, 32, 60, 20};
 constexpr QRect kNoiseTestRect{280, 152, 60, 20};
@@ -53,11 +71,10 @@ int DecodeBit(double modeFlags) {
 
 RingWnd_WndFunctn::RingWnd_WndFunctn(QWidget* parent, const PageContext& context)
     : DevicePage(parent), context_(context) {
-  setObjectName(QStringLiteral("RingWnd_WndFunctn"));
   ui::SetFaceColour(this, ui::kFaceColour);
   for (const ButtonGroupSpec& spec : kGroups) {
     auto* group = new RingWnd_WndBtnGroup(this, spec.rect);
-    group->SetTitle(spec.param, 0, QString::fromUtf8(spec.title));
+    group->SetTitle(spec.param, 0, QString::fromStdString(TitleOf(spec) + ":"));
     for (const GroupButton& button : spec.buttons)
       group->AddButton(button.value, QString::fromUtf8(button.text));
     groups_.emplace_back(spec.param, group);
@@ -182,10 +199,8 @@ void RingWnd_WndFunctn::Record(int param, double value) {
   if (!context_.edits) return;
   std::string label;
   for (const ButtonGroupSpec& spec : kGroups) {
-    if (spec.param == param) label = spec.title;
+    if (spec.param == param) label = TitleOf(spec);
   }
-  // The titles end in a colon.
-  if (!label.empty() && label.back() == ':') label.pop_back();
   const params::EditValue v{param, 0, value};
   context_.edits->RecordEdit(context_.page, label, std::span(&v, 1));
 }

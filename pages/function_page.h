@@ -22,7 +22,7 @@ struct GroupButton {
 struct ButtonGroupSpec {
   QRect rect;
   int param;
-  const char* title;  // UTF-8
+  const char* title = nullptr;  // UTF-8; the parameter's caption where there is none
   std::span<const GroupButton> buttons;
 };
 

@@ -7,131 +7,196 @@ namespace pages {
 namespace {
 
 using K = controls::EqBandKind;
-using namespace label_mode;
+using enum controls::LabelMode;
 
 // ---- front left/right (page 7) ----
 
 constexpr Channel kFrontChannels[] = {
-    {91, 97, 103, 136, 137, 0, 50, {0, 280, 480, 240}},
-    {92, 98, 104, 136, 137, 1, 550, {500, 280, 480, 240}},
+    {.freqParam = 91,
+     .gainParam = 97,
+     .qParam = 103,
+     .hpParam = 136,
+     .lpParam = 137,
+     .editorX = 50,
+     .chart = {0, 280, 480, 240}},
+    {.freqParam = 92,
+     .gainParam = 98,
+     .qParam = 104,
+     .hpParam = 136,
+     .lpParam = 137,
+     .filterSub = 1,
+     .editorX = 550,
+     .chart = {500, 280, 480, 240}},
 };
 constexpr ChartBand kFrontBands[] = {
-    {K::HighPass, 20},  {K::Peaking, 50},   {K::Peaking, 200},  {K::Peaking, 500},
-    {K::Peaking, 1000}, {K::Peaking, 3780}, {K::Peaking, 8000}, {K::LowPass20k, 20000},
+    {.kind = K::HighPass, .frequency = 20},  {.kind = K::Peaking, .frequency = 50},
+    {.kind = K::Peaking, .frequency = 200},  {.kind = K::Peaking, .frequency = 500},
+    {.kind = K::Peaking, .frequency = 1000}, {.kind = K::Peaking, .frequency = 3780},
+    {.kind = K::Peaking, .frequency = 8000}, {.kind = K::LowPass20k, .frequency = 20000},
 };
 constexpr Item kFrontItems[] = {
-    EditorLabels{15, 95, 235, 260},
-    Stacked{15, 130, 20, "左声道"},
-    EditorLabels{515, 95, 235, 260},
-    Stacked{515, 130, 20, "右声道"},
-    Label{{20, 35, 70, 20}, "左声道音量"},
-    Label{{250, 35, 70, 20}, "右声道音量"},
-    Label{{20, 65, 80, 20}, "左声道高通"},
-    Label{{250, 65, 80, 20}, "左声道低通"},
-    Label{{520, 65, 80, 20}, "右声道高通"},
-    Label{{750, 65, 80, 20}, "右声道低通"},
-    Slider{{90, 30, 150, 20}, 2, 0, kPlain, 10, -10, 0},
-    Slider{{320, 30, 150, 20}, 3, 0, kPlain, 10, -10, 0},
-    Slider{{90, 60, 150, 20}, 136, 0, kHz, 200, 20, 20},
-    Slider{{320, 60, 150, 20}, 137, 0, kKHz, 20, 6, 20},
-    Slider{{590, 60, 150, 20}, 136, 1, kHz, 200, 20, 20},
-    Slider{{820, 60, 150, 20}, 137, 1, kKHz, 20, 6, 20},
-    Editors{90, 200},
+    EditorLabels{.x = 15, .gainY = 95, .frequencyY = 235, .qY = 260},
+    Stacked{.x = 15, .top = 130, .pitch = 20, .text = "左声道"},
+    EditorLabels{.x = 515, .gainY = 95, .frequencyY = 235, .qY = 260},
+    Stacked{.x = 515, .top = 130, .pitch = 20, .text = "右声道"},
+    Label{.rect = {20, 35, 70, 20}, .captionOf = 2},
+    Label{.rect = {250, 35, 70, 20}, .captionOf = 3},
+    Label{.rect = {20, 65, 80, 20}, .text = "左声道高通"},
+    Label{.rect = {250, 65, 80, 20}, .text = "左声道低通"},
+    Label{.rect = {520, 65, 80, 20}, .text = "右声道高通"},
+    Label{.rect = {750, 65, 80, 20}, .text = "右声道低通"},
+    Slider{.rect = {90, 30, 150, 20}, .param = 2, .value = 0},
+    Slider{.rect = {320, 30, 150, 20}, .param = 3, .value = 0},
+    Slider{.rect = {90, 60, 150, 20}, .param = 136, .value = 20},
+    Slider{.rect = {320, 60, 150, 20}, .param = 137, .value = 20},
+    Slider{.rect = {590, 60, 150, 20}, .param = 136, .sub = 1, .value = 20},
+    Slider{.rect = {820, 60, 150, 20}, .param = 137, .sub = 1, .value = 20},
+    Editors{.top = 90, .height = 200},
     Charts{},
 };
 
 // ---- centre (page 8): one channel, the sliders in a column right of the editors ----
 
-constexpr Channel kCentreChannels[] = {{93, 99, 105, 136, 137, 2, 50, {0, 250, 985, 240}}};
+constexpr Channel kCentreChannels[] = {{.freqParam = 93,
+                                        .gainParam = 99,
+                                        .qParam = 105,
+                                        .hpParam = 136,
+                                        .lpParam = 137,
+                                        .filterSub = 2,
+                                        .editorX = 50,
+                                        .chart = {0, 250, 985, 240}}};
 constexpr ChartBand kCentreBands[] = {
-    {K::HighPass, 20},  {K::Peaking, 80},   {K::Peaking, 200},  {K::Peaking, 500},
-    {K::Peaking, 1000}, {K::Peaking, 3780}, {K::Peaking, 6000}, {K::LowPass20k, 20000},
+    {.kind = K::HighPass, .frequency = 20},  {.kind = K::Peaking, .frequency = 80},
+    {.kind = K::Peaking, .frequency = 200},  {.kind = K::Peaking, .frequency = 500},
+    {.kind = K::Peaking, .frequency = 1000}, {.kind = K::Peaking, .frequency = 3780},
+    {.kind = K::Peaking, .frequency = 6000}, {.kind = K::LowPass20k, .frequency = 20000},
 };
 constexpr Item kCentreItems[] = {
-    EditorLabels{15, 65, 205, 230},
-    Label{{460, 35, 50, 20}, "音乐音量"},
-    Slider{{480, 55, 150, 20}, 4, 0, kPlain, 10, -10, 0},
-    Label{{460, 85, 50, 20}, "中置延时"},
-    Slider{{480, 105, 150, 20}, 15, 0, kMs, 20, 0, 10},
-    Label{{460, 135, 80, 20}, "中置声道高通"},
-    Slider{{480, 155, 170, 20}, 136, 2, kHz, 200, 20, 20},
-    Label{{460, 185, 80, 20}, "中置声道低通"},
-    Slider{{480, 205, 170, 20}, 137, 2, kKHz, 20, 6, 20},
-    Editors{60, 200},
+    EditorLabels{.x = 15, .gainY = 65, .frequencyY = 205, .qY = 230},
+    // The page calls the centre level music, not by its caption.
+    Label{.rect = {460, 35, 50, 20}, .text = "音乐音量"},
+    Slider{.rect = {480, 55, 150, 20}, .param = 4, .value = 0},
+    Label{.rect = {460, 85, 50, 20}, .captionOf = 15},
+    Slider{.rect = {480, 105, 150, 20}, .param = 15, .value = 10},
+    Label{.rect = {460, 135, 80, 20}, .text = "中置声道高通"},
+    Slider{.rect = {480, 155, 170, 20}, .param = 136, .sub = 2, .value = 20},
+    Label{.rect = {460, 185, 80, 20}, .text = "中置声道低通"},
+    Slider{.rect = {480, 205, 170, 20}, .param = 137, .sub = 2, .value = 20},
+    Editors{.top = 60, .height = 200},
     Charts{},
 };
 
 // ---- surround (page 9): side and rear levels above the two channels ----
 
 constexpr Channel kSurroundChannels[] = {
-    {94, 100, 106, 136, 137, 3, 50, {0, 280, 480, 240}},
-    {95, 101, 107, 136, 137, 4, 550, {500, 280, 480, 240}},
+    {.freqParam = 94,
+     .gainParam = 100,
+     .qParam = 106,
+     .hpParam = 136,
+     .lpParam = 137,
+     .filterSub = 3,
+     .editorX = 50,
+     .chart = {0, 280, 480, 240}},
+    {.freqParam = 95,
+     .gainParam = 101,
+     .qParam = 107,
+     .hpParam = 136,
+     .lpParam = 137,
+     .filterSub = 4,
+     .editorX = 550,
+     .chart = {500, 280, 480, 240}},
 };
 constexpr ChartBand kSurroundBands[] = {
-    {K::HighPass, 20},  {K::Peaking, 80},   {K::Peaking, 200},  {K::Peaking, 500},
-    {K::Peaking, 1000}, {K::Peaking, 2080}, {K::Peaking, 6000}, {K::LowPass20k, 20000},
+    {.kind = K::HighPass, .frequency = 20},  {.kind = K::Peaking, .frequency = 80},
+    {.kind = K::Peaking, .frequency = 200},  {.kind = K::Peaking, .frequency = 500},
+    {.kind = K::Peaking, .frequency = 1000}, {.kind = K::Peaking, .frequency = 2080},
+    {.kind = K::Peaking, .frequency = 6000}, {.kind = K::LowPass20k, .frequency = 20000},
 };
 constexpr Item kSurroundItems[] = {
-    EditorLabels{15, 95, 235, 260},
-    Stacked{15, 130, 20, "左环绕"},
-    EditorLabels{515, 95, 235, 260},
-    Stacked{515, 130, 20, "右环绕"},
-    Label{{30, 5, 60, 20}, "侧环左音量"},
-    Slider{{90, 5, 150, 20}, 7, 0, kPlain, 10, -10, 0},
-    Label{{260, 5, 60, 20}, "侧环右音量"},
-    Slider{{320, 5, 150, 20}, 8, 0, kPlain, 10, -10, 0},
-    Label{{30, 35, 80, 20}, "后环左音量"},
-    Slider{{90, 30, 150, 20}, 5, 0, kPlain, 10, -10, 0},
-    Label{{260, 35, 80, 20}, "后环右音量"},
-    Slider{{320, 30, 150, 20}, 6, 0, kPlain, 10, -10, 0},
-    Label{{530, 35, 80, 20}, "环绕延时"},
-    Slider{{590, 30, 150, 20}, 16, 0, kMs, 20, 0, 0},
-    Label{{30, 65, 80, 20}, "左环绕高通"},
-    Slider{{90, 60, 150, 20}, 136, 3, kHz, 200, 20, 20},
-    Label{{260, 65, 80, 20}, "左环绕低通"},
-    Slider{{320, 60, 150, 20}, 137, 3, kKHz, 20, 6, 20},
-    Label{{530, 65, 80, 20}, "右环绕高通"},
-    Slider{{590, 60, 150, 20}, 136, 4, kHz, 200, 20, 20},
-    Label{{760, 65, 60, 20}, "右环绕低通"},
-    Slider{{830, 60, 150, 20}, 137, 4, kKHz, 20, 6, 20},
-    Editors{90, 200},
+    EditorLabels{.x = 15, .gainY = 95, .frequencyY = 235, .qY = 260},
+    Stacked{.x = 15, .top = 130, .pitch = 20, .text = "左环绕"},
+    EditorLabels{.x = 515, .gainY = 95, .frequencyY = 235, .qY = 260},
+    Stacked{.x = 515, .top = 130, .pitch = 20, .text = "右环绕"},
+    Label{.rect = {30, 5, 60, 20}, .captionOf = 7},
+    Slider{.rect = {90, 5, 150, 20}, .param = 7, .value = 0},
+    Label{.rect = {260, 5, 60, 20}, .captionOf = 8},
+    Slider{.rect = {320, 5, 150, 20}, .param = 8, .value = 0},
+    Label{.rect = {30, 35, 80, 20}, .captionOf = 5},
+    Slider{.rect = {90, 30, 150, 20}, .param = 5, .value = 0},
+    Label{.rect = {260, 35, 80, 20}, .captionOf = 6},
+    Slider{.rect = {320, 30, 150, 20}, .param = 6, .value = 0},
+    Label{.rect = {530, 35, 80, 20}, .captionOf = 16},
+    Slider{.rect = {590, 30, 150, 20}, .param = 16, .value = 0},
+    Label{.rect = {30, 65, 80, 20}, .text = "左环绕高通"},
+    Slider{.rect = {90, 60, 150, 20}, .param = 136, .sub = 3, .value = 20},
+    Label{.rect = {260, 65, 80, 20}, .text = "左环绕低通"},
+    Slider{.rect = {320, 60, 150, 20}, .param = 137, .sub = 3, .value = 20},
+    Label{.rect = {530, 65, 80, 20}, .text = "右环绕高通"},
+    Slider{.rect = {590, 60, 150, 20}, .param = 136, .sub = 4, .value = 20},
+    Label{.rect = {760, 65, 60, 20}, .text = "右环绕低通"},
+    Slider{.rect = {830, 60, 150, 20}, .param = 137, .sub = 4, .value = 20},
+    Editors{.top = 90, .height = 200},
     Charts{},
 };
 
 // ---- subwoofer (page 10): its own axis, low-pass in hertz ----
 
-constexpr Channel kSubwooferChannels[] = {{96, 102, 108, 136, 137, 5, 50, {0, 280, 990, 240}}};
+constexpr Channel kSubwooferChannels[] = {{.freqParam = 96,
+                                           .gainParam = 102,
+                                           .qParam = 108,
+                                           .hpParam = 136,
+                                           .lpParam = 137,
+                                           .filterSub = 5,
+                                           .editorX = 50,
+                                           .chart = {0, 280, 990, 240}}};
 constexpr ChartBand kSubwooferBands[] = {
-    {K::HighPass, 20}, {K::Peaking, 40},  {K::Peaking, 80},  {K::Peaking, 100},
-    {K::Peaking, 120}, {K::Peaking, 140}, {K::Peaking, 160}, {K::LowPass200, 200},
+    {.kind = K::HighPass, .frequency = 20}, {.kind = K::Peaking, .frequency = 40},
+    {.kind = K::Peaking, .frequency = 80},  {.kind = K::Peaking, .frequency = 100},
+    {.kind = K::Peaking, .frequency = 120}, {.kind = K::Peaking, .frequency = 140},
+    {.kind = K::Peaking, .frequency = 160}, {.kind = K::LowPass200, .frequency = 200},
 };
 constexpr Item kSubwooferItems[] = {
-    EditorLabels{15, 65, 205, 230},
-    Label{{510, 80, 80, 20}, "超重低音音量"},
-    Slider{{600, 80, 170, 20}, 9, 0, kPlain, 10, -10, 0},
-    Label{{510, 130, 80, 20}, "超重低音高通"},
-    Slider{{600, 130, 170, 20}, 136, 5, kHz, 200, 20, 20},
-    Label{{510, 180, 80, 20}, "超重低音低通"},
-    Slider{{600, 180, 170, 20}, 137, 5, kHz, 200, 20, 200},
-    Editors{60, 200},
+    EditorLabels{.x = 15, .gainY = 65, .frequencyY = 205, .qY = 230},
+    Label{.rect = {510, 80, 80, 20}, .captionOf = 9},
+    Slider{.rect = {600, 80, 170, 20}, .param = 9, .value = 0},
+    Label{.rect = {510, 130, 80, 20}, .text = "超重低音高通"},
+    Slider{.rect = {600, 130, 170, 20}, .param = 136, .sub = 5, .value = 20},
+    Label{.rect = {510, 180, 80, 20}, .text = "超重低音低通"},
+    Slider{.rect = {600, 180, 170, 20}, .param = 137, .sub = 5, .value = 200},
+    Editors{.top = 60, .height = 200},
     Charts{},
-};
-
-constexpr PageSpec kMoviePages[] = {
-    {"RingWnd_WndFlmLftRght", GroupKind::kParametric, 6, CornerForm::kBand, 1000, kFrontChannels,
-     kFrontBands, false, kBandGainStep, kFrontItems, 1},
-    {"RingWnd_WndFlmMid", GroupKind::kParametric, 6, CornerForm::kBand, 1000, kCentreChannels,
-     kCentreBands, false, kBandGainStep, kCentreItems, 1},
-    {"RingWnd_WndFlmSurround", GroupKind::kParametric, 6, CornerForm::kBand, 1000,
-     kSurroundChannels, kSurroundBands, false, kBandGainStep, kSurroundItems, 1},
-    {"RingWnd_WndFlmSubwoof", GroupKind::kParametric, 6, CornerForm::kBand, 1, kSubwooferChannels,
-     kSubwooferBands, true, kBandGainStep, kSubwooferItems, 1},
 };
 
 }  // namespace
 
-std::span<const PageSpec> MoviePageSpecs() {
-  return kMoviePages;
-}
+extern const PageSpec kMovieFrontPage = {
+    .bands = 6,
+    .channels = kFrontChannels,
+    .chartBands = kFrontBands,
+    .items = kFrontItems,
+};
+
+extern const PageSpec kMovieCentrePage = {
+    .bands = 6,
+    .channels = kCentreChannels,
+    .chartBands = kCentreBands,
+    .items = kCentreItems,
+};
+
+extern const PageSpec kMovieSurroundPage = {
+    .bands = 6,
+    .channels = kSurroundChannels,
+    .chartBands = kSurroundBands,
+    .items = kSurroundItems,
+};
+
+extern const PageSpec kMovieSubwooferPage = {
+    .bands = 6,
+    .lpUnit = 1,
+    .channels = kSubwooferChannels,
+    .chartBands = kSubwooferBands,
+    .subwooferAxis = true,
+    .items = kSubwooferItems,
+};
 
 }  // namespace pages

@@ -2,10 +2,12 @@
 // Descriptions of the channel pages: everything that differs between them is a row here, and
 // one engine (ChannelPage) builds and runs every page from its description.
 #include <QRect>
+#include <optional>
 #include <span>
 #include <variant>
 
 #include "controls/eq_math.h"
+#include "controls/slider.h"
 
 namespace pages {
 
@@ -17,10 +19,12 @@ enum class CornerForm { kBand, kValue };
 enum class GroupKind { kParametric, kTone };
 enum class SelectorKind { kNumber, kChannelPair };
 
-// A static text, created where it stands in the item list.
+// A static text, created where it stands in the item list: its own text, or the caption the
+// parameter directory gives captionOf.
 struct Label {
   QRect rect;
-  const char* text;  // UTF-8
+  const char* text = nullptr;  // UTF-8
+  int captionOf = 0;
 };
 // The captions of a channel's editor column: gain, frequency and Q, 35 x 20 each at x.
 struct EditorLabels {
@@ -36,23 +40,20 @@ struct Stacked {
   int pitch;
   const char* text;  // UTF-8
 };
-// A slider set up with Setup(param, sub, labelMode, maximum, minimum, value).
+// A slider of (param, sub) over the range the parameter directory gives it; its label shows
+// the parameter's unit unless mode says otherwise.
 struct Slider {
   QRect rect;
   int param;
-  int sub;
-  int labelMode;
-  int maximum;
-  int minimum;
-  int value;
+  int sub = 0;
+  int value;  // at creation
+  std::optional<controls::LabelMode> mode = std::nullopt;
 };
-// A step selector set up with Setup(param, 0, minimum, maximum, off).
+// A step selector of param over the directory's range, reading "OFF" at off.
 struct Selector {
-  SelectorKind kind;
+  SelectorKind kind = SelectorKind::kNumber;
   QRect rect;
   int param;
-  int minimum;
-  int maximum;
   int off;
 };
 // The band editors of every channel, channel 0 first, at (editorX + 50 k, top, 45, height).
@@ -71,47 +72,44 @@ struct ChartBand {
 };
 
 struct Channel {
-  int freqParam;  // F(c), band k as sub-index; 0 for a tone group
-  int gainParam;  // G(c); a tone group's first gain number
-  int qParam;     // Q(c); 0 for a tone group
-  int hpParam;    // high-pass corner, chart band 0
-  int lpParam;    // low-pass corner, the last chart band
-  int filterSub;  // sub-index of both corners
+  int freqParam = 0;  // F(c), band k as sub-index; none for a tone group
+  int gainParam;      // G(c); a tone group's first gain number
+  int qParam = 0;     // Q(c); none for a tone group
+  int hpParam;        // high-pass corner, chart band 0
+  int lpParam;        // low-pass corner, the last chart band
+  int filterSub = 0;  // sub-index of both corners
   int editorX;
   QRect chart;
-};
-
-struct PageSpec {
-  const char* className;
-  GroupKind group;
-  int bands;  // editors per channel; also the stride of the editors' band numbers
-  CornerForm corners;
-  int lpUnit;  // chart hertz per low-pass slider unit: 1000 (kHz slider) or 1
-  std::span<const Channel> channels;
-  std::span<const ChartBand> chartBands;  // high-pass, the bands, low-pass
-  bool subwooferAxis;
-  double gainStep;              // of the charts, the editors and their faders
-  std::span<const Item> items;  // in creation order
-  int plainSubs;                // sub-indices 0 .. plainSubs-1 a single value answers to
 };
 
 // Band gains step on the device's 0.1 dB; the tone bands in whole decibels.
 constexpr double kBandGainStep = controls::kDefaultGainStep;
 constexpr double kToneGainStep = 1.0;
 
-// Label modes of the sliders.
-namespace label_mode {
-constexpr int kHz = 0;
-constexpr int kKHz = 3;
-constexpr int kKHzPass16 = 4;
-constexpr int kDb = 6;
-constexpr int kMs = 7;
-constexpr int kPlain = 8;
-}  // namespace label_mode
+struct PageSpec {
+  GroupKind group = GroupKind::kParametric;
+  int bands;  // editors per channel; also the stride of the editors' band numbers
+  CornerForm corners = CornerForm::kBand;
+  int lpUnit = 1000;  // chart hertz per low-pass slider unit: 1000 (kHz slider) or 1
+  std::span<const Channel> channels;
+  std::span<const ChartBand> chartBands;  // high-pass, the bands, low-pass
+  bool subwooferAxis = false;
+  double gainStep = kBandGainStep;  // of the charts, the editors and their faders
+  std::span<const Item> items;      // in creation order
+  int plainSubs = 1;                // sub-indices 0 .. plainSubs-1 a single value answers to
+};
 
-// Pages 0..5 and pages 7..10, in page order.
-std::span<const PageSpec> SingingPageSpecs();
-std::span<const PageSpec> MoviePageSpecs();
+// The channel pages of both modes.
+extern const PageSpec kMicrophonePage;
+extern const PageSpec kEffectPage;
+extern const PageSpec kFrontPage;
+extern const PageSpec kCentrePage;
+extern const PageSpec kSurroundPage;
+extern const PageSpec kSubwooferPage;
+extern const PageSpec kMovieFrontPage;
+extern const PageSpec kMovieCentrePage;
+extern const PageSpec kMovieSurroundPage;
+extern const PageSpec kMovieSubwooferPage;
 
 // The description of a channel page; nullptr for the function page and numbers out of range.
 const PageSpec* SpecOfPage(int page);

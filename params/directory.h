@@ -17,6 +17,11 @@ enum class Encoding : uint8_t {
   kQ,          // unsigned Q code
 };
 
+enum class Unit { kNone, kHz, kKHz, kDb, kMs, kQ };
+
+// "Hz", "kHz", "dB", "ms", "Q" or "".
+std::string_view UnitText(Unit unit);
+
 // Which window shows the value.
 enum class Owner : uint8_t {
   kNone,
@@ -47,14 +52,21 @@ enum class SendKind : uint8_t {
   kReceiveOnly,
 };
 
-// One row per used parameter number; equaliser groups repeat the same name per number.
+// One row per used parameter number: the one place that says what a parameter is, how it
+// travels and what the window's control of it holds.
 struct ParamInfo {
   int number;
-  std::string_view name;  // empty for numbers no window owns
-  int subCount;           // sub-indices 0..subCount-1
-  Encoding encoding;      // wire form; signedness is the full-state block's
+  // The stable name of a single value ("music.volume"); of a table, the last part of its
+  // entries' names, after the channel and band ("gain", see names.h). Empty for numbers no
+  // window owns.
+  std::string_view name;
+  // What the window calls it ("音乐音量"); of a table, what each entry is ("增益").
+  std::string_view caption;
+  int subCount;       // sub-indices 0..subCount-1
+  Encoding encoding;  // wire form; signedness is the full-state block's
   Owner owner;
   SendKind send;
+  Unit unit;  // of the filter tables, of channels 0..4 (see UnitOf)
   // Range of the control that shows the value (for the filter tables, of channels 0..4; see
   // RangeOf); 0..0 where no control shows it.
   double minimum;
@@ -77,6 +89,8 @@ struct ValueRange {
 // nullopt where no control shows the address, so that any value is taken there: numbers no
 // window owns, the two singing equaliser groups no page draws, and addresses that do not exist.
 std::optional<ValueRange> RangeOf(int number, int sub);
+// The unit of an address: the parameter's, but the subwoofer's low-pass is in hertz.
+Unit UnitOf(int number, int sub);
 // True when the value fits the address's range or the address has none.
 bool FitsRange(int number, int sub, double value);
 // True for a parameter the user edits: a window owns it and sends it.

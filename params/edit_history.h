@@ -22,7 +22,7 @@ struct EditValue {
   bool operator==(const EditValue&) const = default;
 };
 
-// Who made an edit and so re-applies it: a page number 0..10 or one of these.
+// Who made an edit and so re-applies it: a page number of the page registry or one of these.
 enum EditOrigin : int {
   kOriginControlBar = 100,
   kOriginPageButtons = 101,

@@ -15,9 +15,10 @@ struct Band {
 }  // namespace
 
 std::string ChannelTitle(const EqChannel& channel) {
-  std::string page(channel.page);
+  const PageInfo& info = PageOf(channel);
+  std::string page(info.button);
   page.erase(std::remove(page.begin(), page.end(), ' '), page.end());
-  std::string s(channel.mode);
+  std::string s(ModeText(info.mode));
   s += ' ';
   s += page;
   if (channel.channel != page) {

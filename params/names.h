@@ -12,13 +12,9 @@
 #include <string_view>
 
 #include "params/directory.h"
+#include "params/page_registry.h"
 
 namespace params {
-
-enum class Unit { kNone, kHz, kKHz, kDb, kMs, kQ };
-
-// "Hz", "kHz", "dB", "ms", "Q" or "".
-std::string_view UnitText(Unit unit);
 
 struct NamedParameter {
   std::string name;  // e.g. "movie.front-left.band2.gain"
@@ -41,20 +37,5 @@ std::span<const NamedParameter> ParameterNames();
 const NamedParameter* FindParameterName(std::string_view name);
 // nullptr for an address the program does not show.
 const NamedParameter* FindParameterName(int number, int sub);
-
-// One equaliser channel of the pages: its name prefix and where its bands live.
-struct EqChannel {
-  std::string_view name;  // "front-left", "mic", "movie.centre", ...
-  std::string_view mode;
-  std::string_view page;
-  std::string_view channel;
-  EqGroup group;
-  int filterSub;  // sub-index of the channel's high- and low-pass, -1 for the microphone
-};
-
-// Every equaliser channel of both modes: singing front left/right, centre, surround left/right,
-// subwoofer, microphone; movie front left/right, centre, surround left/right, subwoofer.
-std::span<const EqChannel> EqChannels();
-const EqChannel* FindEqChannel(std::string_view name);
 
 }  // namespace params

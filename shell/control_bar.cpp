@@ -18,24 +18,34 @@
 
 namespace {
 
-constexpr int kPlainNumberMode = 8;
-
+// A level slider with its limit under it, captioned and ranged as the directory says.
 struct PairLayout {
   int level;
   int limit;
-  int maximum;
   int labelX;
   int sliderX;
-  const char* caption;
 };
 
 constexpr PairLayout kPairs[] = {
-    {params::num::kMusicVolume, params::num::kMusicLimit, 63, 155, 220, "音乐音量"},
-    {params::num::kMicVolume, params::num::kMicLimit, 42, 410, 490, "话筒音量"},
-    {params::num::kEffectVolume, params::num::kEffectLimit, 40, 690, 760, "效果音量"},
+    {.level = params::num::kMusicVolume,
+     .limit = params::num::kMusicLimit,
+     .labelX = 155,
+     .sliderX = 220},
+    {.level = params::num::kMicVolume,
+     .limit = params::num::kMicLimit,
+     .labelX = 410,
+     .sliderX = 490},
+    {.level = params::num::kEffectVolume,
+     .limit = params::num::kEffectLimit,
+     .labelX = 690,
+     .sliderX = 760},
 };
 
 constexpr const char* kSourceNames[] = {"K歌1", "K歌2", "电影1", "电影2", "电视1", "电视2", "游戏"};
+
+QString CaptionOf(int number) {
+  return QString::fromUtf8(params::FindParameter(number)->caption);
+}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
@@ -50,7 +60,7 @@ RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
   ui::SetFaceColour(this, ui::kFaceColour);
   setFixedSize(1000, 60);
 
-  MakeLabel(this, QStringLiteral("音源输入"), 5, 10);
+  MakeLabel(this, CaptionOf(params::num::kAudioSource), 5, 10);
   sourceList_ = new QComboBox(this);
   sourceList_->setGeometry(65, 5, 60, 22);
   sourceList_->setMaxVisibleItems(7);
@@ -59,18 +69,22 @@ RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
   sourceList_->setCurrentIndex(0);
   connect(sourceList_, &QComboBox::activated, this, [this](int entry) { OnSourcePicked(entry); });
 
-  MakeLabel(this, QStringLiteral("码流格式"), 5, 35);
+  MakeLabel(this, CaptionOf(params::num::kStreamFormat), 5, 35);
   format_ = new RingWnd_WndCodeFormat(this, QRect(65, 35, 60, 15));
   format_->SetValue(0);
 
   for (size_t i = 0; i < pairs_.size(); ++i) {
     const PairLayout& layout = kPairs[i];
-    MakeLabel(this, QString::fromUtf8(layout.caption), layout.labelX, 10);
+    MakeLabel(this, CaptionOf(layout.level), layout.labelX, 10);
     MakeLabel(this, QStringLiteral("最大限制"), layout.labelX, 30);
+    // The level starts silent under a limit that starts fully open.
+    const params::ValueRange range = *params::RangeOf(layout.level, 0);
     auto* level = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 5, 170, 20));
-    level->Setup(layout.level, 0, kPlainNumberMode, layout.maximum, 0, 0);
+    level->Setup(layout.level, 0, controls::LabelMode::kPlain, range.maximum, range.minimum,
+                 range.minimum);
     auto* limit = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 25, 170, 20));
-    limit->Setup(layout.limit, 0, kPlainNumberMode, layout.maximum, 0, layout.maximum);
+    limit->Setup(layout.limit, 0, controls::LabelMode::kPlain, range.maximum, range.minimum,
+                 range.maximum);
     pairs_[i] = Pair{layout.level, layout.limit, level, limit};
   }
 }

@@ -3,6 +3,7 @@
 #include "link/command_sink.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "params/page_registry.h"
 #include "params/shared_flags.h"
 #include "shell/control_bar.h"
 #include "shell/page_host.h"
@@ -11,19 +12,17 @@
 
 namespace {
 
-struct ButtonSpec {
-  int x;
-  const char* caption;
-};
+// The mode buttons open their mode's row; each page button follows the one before it.
+constexpr int kModeButtonX[] = {5, 535};  // singing, movie
+constexpr int kButtonPitch = 65;
 
-constexpr ButtonSpec kPageButtons[] = {
-    {70, "话 筒"},      {135, "效 果"},     {200, "左 右"},  {265, "中 置"},
-    {330, "后环/侧环"}, {395, "超重低"},    {600, "功 能"},  {665, "左 右"},
-    {730, "中 置"},     {795, "后环/侧环"}, {860, "超重低"},
-};
+int ButtonX(const params::PageInfo& page) {
+  const int mode = page.mode == params::Mode::kSinging ? 0 : 1;
+  return kModeButtonX[mode] + kButtonPitch * (page.number - params::FirstPageOf(page.mode) + 1);
+}
+
 constexpr const char* kMuteCaptions[] = {"前左静音", "前右静音", "前中静音", "重低静音",
                                          "后左静音", "后右静音", "侧左静音", "侧右静音"};
-constexpr int kSingingPages = 6;
 
 }  // namespace
 
@@ -43,12 +42,15 @@ RingWnd_WindTabBtn::RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host,
     button->SetFaceColour(ui::kNormalColour);
     return button;
   };
-  for (int p = 0; p < 11; ++p) {
-    pageButtons_[p] = make(QString::fromUtf8(kPageButtons[p].caption), kPageButtons[p].x, 2, 60);
+  for (const params::PageInfo& page : params::Pages()) {
+    const int p = page.number;
+    pageButtons_[p] = make(QString::fromUtf8(page.button), ButtonX(page), 2, 60);
     connect(pageButtons_[p], &QPushButton::clicked, this, [this, p] { SelectPage(p); });
   }
-  modeButtons_[0] = make(QStringLiteral("唱歌模式"), 5, 2, 60);
-  modeButtons_[1] = make(QStringLiteral("电影模式"), 535, 2, 60);
+  modeButtons_[0] =
+      make(QString::fromUtf8(params::ModeText(params::Mode::kSinging)), kModeButtonX[0], 2, 60);
+  modeButtons_[1] =
+      make(QString::fromUtf8(params::ModeText(params::Mode::kMovie)), kModeButtonX[1], 2, 60);
   connect(modeButtons_[0], &QPushButton::clicked, this, [this] { OnModeClicked(true); });
   connect(modeButtons_[1], &QPushButton::clicked, this, [this] { OnModeClicked(false); });
   for (int k = 0; k < 8; ++k) {
@@ -60,7 +62,7 @@ RingWnd_WindTabBtn::RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host,
 }
 
 void RingWnd_WindTabBtn::SelectPage(int page) {
-  if (page == currentPage_ || page < 0 || page > 10) return;
+  if (page == currentPage_ || !params::FindPage(page)) return;
   if (currentPage_ >= 0) pageButtons_[currentPage_]->SetFaceColour(ui::kNormalColour);
   pageButtons_[page]->SetFaceColour(ui::kSelectedColour);
   if (host_) host_->ShowPage(page);
@@ -73,9 +75,10 @@ void RingWnd_WindTabBtn::SetMode(double value) {
   const bool singing = m != 0;
   modeButtons_[0]->SetFaceColour(singing ? ui::kSelectedColour : ui::kNormalColour);
   modeButtons_[1]->SetFaceColour(singing ? ui::kNormalColour : ui::kSelectedColour);
-  for (int p = 0; p < 11; ++p)
-    pageButtons_[p]->setEnabled((p < kSingingPages) == singing);
-  SelectPage(singing ? 0 : kSingingPages);
+  const params::Mode mode = singing ? params::Mode::kSinging : params::Mode::kMovie;
+  for (const params::PageInfo& page : params::Pages())
+    pageButtons_[page.number]->setEnabled(page.mode == mode);
+  SelectPage(params::FirstPageOf(mode));
   currentMode_ = m;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "params/edit_history.h"
+#include "params/page_registry.h"
 #include "ui/colour_button.h"
 #include "ui/window.h"
 
@@ -53,7 +54,7 @@ class RingWnd_WindTabBtn : public ui::Window {
   int currentMode_ = -1;
   int currentPage_ = -1;
   int muteBits_ = 0;
-  std::array<ui::ColourButton*, 11> pageButtons_{};
+  std::array<ui::ColourButton*, params::kPageCount> pageButtons_{};
   std::array<ui::ColourButton*, 2> modeButtons_{};  // singing, movie
   std::array<ui::ColourButton*, 8> muteButtons_{};
 };

@@ -1,6 +1,8 @@
 // Renders the main window with each page shown, in both modes, to PNG files, showing the
 // simulated device's factory state as the program does right after connecting.
-// Usage: veltrano-page-shots [output folder]   (runs on the offscreen platform)
+// Usage: veltrano-page-shots [output folder [measurement]]   (runs on the offscreen platform)
+// With a room measurement, also the singing front page with it on the left channel's chart, as
+// "导入测量..." shows it, in measurement_front.png.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -16,11 +18,25 @@
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 #include "ui/paint.h"
 
 namespace {
 
 using ui::SilentDialogs;
+
+// Answers the measurement import with the file given and the channel it offers.
+class MeasurementDialogs : public SilentDialogs {
+ public:
+  explicit MeasurementDialogs(QString path) : path_(std::move(path)) {}
+  QString GetOpenFileName(QWidget*, const ui::FileRequest&) override { return path_; }
+  int AskItem(QWidget*, const QString&, const QString&, const QStringList&, int current) override {
+    return current;
+  }
+
+ private:
+  QString path_;
+};
 
 // Selects the band with the strongest gain on every chart, so its curve and value labels show;
 // the pass corners are left alone, they have no gain to show.
@@ -55,7 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   devlink::DeviceLink link;
-  SilentDialogs dialogs;
+  MeasurementDialogs dialogs(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
   RingWnd_window window(link, dialogs, /*startScan=*/false);
 
   // The device's values, shown as a device report or a loaded tuning file shows them.
@@ -71,7 +87,7 @@ int main(int argc, char** argv) {
   window.show();
 
   for (int page = 0; page < kPageCount; ++page) {
-    const bool singing = page < kPageFunction;
+    const bool singing = params::FindPage(page)->mode == params::Mode::kSinging;
     window.PageButtons()->SetMode(singing ? 1 : 0);
     window.PageButtons()->SelectPage(page);
     QApplication::processEvents();
@@ -81,6 +97,18 @@ int main(int argc, char** argv) {
                              .arg(singing ? QStringLiteral("singing") : QStringLiteral("movie"));
     if (!window.grab().save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+  }
+  if (argc > 2) {
+    window.PageButtons()->SetMode(1);
+    window.PageButtons()->SelectPage(params::kPageFrontLeftRight);
+    window.Menu()->Action(cmd::kImportMeasurement)->trigger();
+    QApplication::processEvents();
+    const QString path = outDir + QStringLiteral("/measurement_front.png");
+    if (!window.Measurement().HasMeasurement() || !window.grab().save(path)) {
+      std::fprintf(stderr, "cannot show the measurement or write %s\n", qPrintable(path));
       return 1;
     }
     std::printf("%s\n", qPrintable(path));

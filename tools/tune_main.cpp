@@ -23,7 +23,7 @@
 
 #include "link/device_link.h"
 #include "link/full_state.h"
-#include "link/port_number.h"
+#include "link/port_names.h"
 #include "params/names.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
@@ -94,8 +94,9 @@ int Names(bool json) {
 
 int Channels() {
   for (const params::EqChannel& c : params::EqChannels()) {
-    std::cout << c.name << '\t' << c.mode << '\t' << c.page << '\t' << c.channel << '\t'
-              << c.group.bands << "个频段\n";
+    const params::PageInfo& page = params::PageOf(c);
+    std::cout << c.name << '\t' << params::ModeText(page.mode) << '\t' << page.button << '\t'
+              << c.channel << '\t' << c.group.bands << "个频段\n";
   }
   return 0;
 }
@@ -156,9 +157,9 @@ int Set(const std::string& file, const std::vector<std::string>& assignments,
 // Counts the bytes the transmit worker has put on the line.
 class WriteCounter : public devlink::LinkTrace {
  public:
-  void OnChunkWritten(std::span<const uint8_t> chunk, int result) override {
+  void OnChunkWritten(std::span<const uint8_t> chunk, devlink::PortResult result) override {
     std::lock_guard lock(mutex_);
-    if (result == 0) {
+    if (result.Ok()) {
       written_ += chunk.size();
     } else {
       failed_ = true;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +67,13 @@ int QtDialogs::AskChoice(QWidget* parent, const QString& title, const QString& t
   if (!buttons.isEmpty()) box.setDefaultButton(buttons.front());
   box.exec();
   return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+int QtDialogs::AskItem(QWidget* parent, const QString& title, const QString& label,
+                       const QStringList& items, int current) {
+  bool ok = false;
+  const QString item = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+  return ok ? static_cast<int>(items.indexOf(item)) : -1;
 }
 
 void QtDialogs::ShowInformation(QWidget* parent, const QString& title, const QString& text) {

@@ -60,6 +60,9 @@ class Dialogs {
   // pressed. It cannot be closed without an answer.
   virtual int AskChoice(QWidget* parent, const QString& title, const QString& text,
                         const QStringList& answers) = 0;
+  // One of items, current first selected; its index, -1 when the user cancelled.
+  virtual int AskItem(QWidget* parent, const QString& title, const QString& label,
+                      const QStringList& items, int current) = 0;
   // Information box with "确定" and no icon.
   virtual void ShowInformation(QWidget* parent, const QString& title, const QString& text) = 0;
   // Warning box with "确定".
@@ -87,6 +90,8 @@ class QtDialogs : public Dialogs {
   bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
   int AskChoice(QWidget* parent, const QString& title, const QString& text,
                 const QStringList& answers) override;
+  int AskItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+              int current) override;
   void ShowInformation(QWidget* parent, const QString& title, const QString& text) override;
   void ShowWarning(QWidget* parent, const QString& title, const QString& text) override;
   QString GetOpenFileName(QWidget* parent, const FileRequest& request) override;
@@ -103,6 +108,9 @@ class SilentDialogs : public Dialogs {
  public:
   bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
   int AskChoice(QWidget*, const QString&, const QString&, const QStringList&) override { return 0; }
+  int AskItem(QWidget*, const QString&, const QString&, const QStringList&, int) override {
+    return -1;
+  }
   void ShowInformation(QWidget*, const QString&, const QString&) override {}
   void ShowWarning(QWidget*, const QString&, const QString&) override {}
   QString GetOpenFileName(QWidget*, const FileRequest&) override { return {}; }

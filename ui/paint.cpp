@@ -1,10 +1,316 @@
 #include "ui/paint.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPalette>
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace ui {
+
+namespace {
+
+// A point in 26.6 fixed point, as Qt's rasteriser takes the coordinates of a path.
+struct Fixed {
+  int64_t x, y;
+};
+
+// Rounded as qRound rounds on x86: half away from zero, by adding it.
+int64_t ToFixed(double v) {
+  const double scaled = v * 64;
+  return static_cast<int64_t>(scaled + std::copysign(0.5, scaled));
+}
+
+Fixed ToFixed(double x, double y) {
+  return {ToFixed(x), ToFixed(y)};
+}
+
+// A convex polygon scan-converted the way Qt's rasteriser fills without anti-aliasing: a row is
+// sampled at its centre, an edge counts for the rows whose centres lie below its top and not
+// below its bottom, and its crossing is stepped in 16.16 fixed point; the pixels from the
+// rounded left crossing up to the rounded right one are inside.
+void OrConvex(OrCanvas& canvas, std::span<const Fixed> corners, QRgb colour) {
+  struct Edge {
+    int top, bottom;
+    int64_t x, slope;  // 16.16, the crossing of the top row and its step per row
+  };
+  std::array<Edge, 4> edges{};
+  size_t count = 0;
+  int first = INT_MAX;
+  int last = INT_MIN;
+  for (size_t i = 0; i < corners.size() && count < edges.size(); ++i) {
+    Fixed a = corners[i];
+    Fixed b = corners[(i + 1) % corners.size()];
+    if (a.y == b.y) continue;  // crosses no row centre
+    if (a.y > b.y) std::swap(a, b);
+    const int top = static_cast<int>((a.y + 32) >> 6);
+    const int bottom = static_cast<int>((b.y - 32) >> 6);
+    if (top > bottom) continue;
+    Edge& e = edges[count++];
+    e = {top, bottom, 32768 + a.x * 1024, 0};
+    if (b.x != a.x) {
+      e.slope = static_cast<int64_t>(static_cast<double>(b.x - a.x) /
+                                     static_cast<double>(b.y - a.y) * 65536.0);
+      e.x += (e.slope * (int64_t{top} * 65536 + 32768 - a.y * 1024)) >> 16;
+    }
+    first = std::min(first, top);
+    last = std::max(last, bottom);
+  }
+  first = std::max(first, canvas.Clip().top());
+  last = std::min(last, canvas.Clip().bottom());
+  for (int y = first; y <= last; ++y) {
+    std::array<int, 4> xs{};
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const Edge& e = edges[i];
+      if (y >= e.top && y <= e.bottom)
+        xs[n++] = static_cast<int>((e.x + (y - e.top) * e.slope) >> 16);
+    }
+    for (size_t i = 1; i < n; ++i) {  // at most four crossings
+      for (size_t j = i; j > 0 && xs[j] < xs[j - 1]; --j)
+        std::swap(xs[j], xs[j - 1]);
+    }
+    for (size_t i = 0; i + 1 < n; i += 2) {
+      if (xs[i + 1] > xs[i]) canvas.OrRow(y, xs[i], xs[i + 1] - 1, colour);
+    }
+  }
+}
+
+// An edge with integer ends, a above b, and the column of the first pixel right of it in a row,
+// rounded as Qt's rasteriser rounds it.
+struct IntEdge {
+  QPoint a;
+  int64_t slope;  // 16.16 columns per row
+
+  IntEdge(QPoint top, QPoint bottom)
+      : a(top),
+        slope(static_cast<int64_t>(static_cast<double>(bottom.x() - top.x()) /
+                                   static_cast<double>(bottom.y() - top.y()) * 65536.0)) {}
+  int Column(int y) const {
+    const int64_t x = 32768 + int64_t{a.x()} * 65536 + slope * (y - a.y()) + (slope >> 1);
+    return static_cast<int>(x >> 16);
+  }
+};
+
+}  // namespace
+
+OrCanvas::OrCanvas(QImage& image, QPoint origin, const QRect& clip)
+    : bits_(image.bits()),
+      stride_(image.bytesPerLine()),
+      origin_(origin),
+      clip_(clip & image.rect().translated(-origin)) {}
+
+void OrCanvas::OrRow(int y, int x0, int x1, QRgb colour) {
+  if (y < clip_.top() || y > clip_.bottom()) return;
+  x0 = std::max(x0, clip_.left());
+  x1 = std::min(x1, clip_.right());
+  QRgb* row = Row(y);
+  for (int x = x0; x <= x1; ++x)
+    row[x] |= colour;
+}
+
+void OrCanvas::OrColumn(int x, int y0, int y1, QRgb colour) {
+  if (x < clip_.left() || x > clip_.right()) return;
+  y0 = std::max(y0, clip_.top());
+  y1 = std::min(y1, clip_.bottom() + 1);
+  for (int y = y0; y < y1; ++y)
+    Row(y)[x] |= colour;
+}
+
+void OrCanvas::OrImage(const QImage& layer, const QRect& area) {
+  const QRect a = area & clip_ & layer.rect();
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    const QRgb* __restrict from = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + a.left();
+    QRgb* __restrict to = Row(y) + a.left();
+    for (int i = 0; i < a.width(); ++i)
+      to[i] |= from[i];
+  }
+}
+
+std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
+                                           const QRegion& region) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster) return std::nullopt;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return std::nullopt;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied) {
+    return std::nullopt;
+  }
+  // A shared image would be copied by the first write, away from what the painter draws into.
+  if (image->devicePixelRatio() != 1.0 || !image->isDetached()) return std::nullopt;
+  const QTransform t = painter.deviceTransform();
+  const QPoint origin(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  if (t.type() > QTransform::TxTranslate || origin.x() != t.dx() || origin.y() != t.dy())
+    return std::nullopt;
+  // Qt leaves out of the region what other widgets cover and clips its own drawing to it; the
+  // hand-made merges clip to one rectangle.
+  if (region.rectCount() != 1) return std::nullopt;
+  const QRect clip = region.boundingRect() & widget.rect();
+  if (!image->rect().contains(clip.translated(origin))) return std::nullopt;
+  return OrCanvas(*image, origin, clip);
+}
+
+QRect OrLayer::Clear(const OrCanvas& canvas, const QRect& bounds) {
+  const QRect area = bounds & canvas.Clip();
+  if (area.isEmpty()) return area;
+  const QSize needed(canvas.Clip().right() + 1, canvas.Clip().bottom() + 1);
+  if (image_.width() < needed.width() || image_.height() < needed.height())
+    image_ = QImage(needed.expandedTo(image_.size()), QImage::Format_RGB32);
+  const QRgb black = qRgb(0, 0, 0);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    std::fill(row + area.left(), row + area.right() + 1, black);
+  }
+  return area;
+}
+
+void OrStamp::Record(const QImage& image, QPoint origin) {
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      if ((row[x] & 0xffffff) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width() && (row[x] & 0xffffff) != 0)
+        ++x;
+      runs_.push_back({y + origin.y(), start + origin.x(), x - 1 + origin.x()});
+    }
+  }
+}
+
+void OrStamp::Or(OrCanvas& canvas, QPoint at, QRgb colour) const {
+  for (const Run& r : runs_)
+    canvas.OrRow(at.y() + r.y, at.x() + r.x0, at.x() + r.x1, colour);
+}
+
+void CentredText::Set(const QString& text, const QFont& font) {
+  if (laidOut_ && text == text_ && font == font_) return;
+  laidOut_ = true;
+  text_ = text;
+  font_ = font;
+  layout_ = QStaticText(text);
+  layout_.setTextFormat(Qt::PlainText);
+  layout_.prepare(QTransform(), font);
+  size_ = QSizeF(layout_.size().width(), QFontMetricsF(font).height());
+}
+
+void CentredText::Draw(QPainter& painter, const QRect& box) const {
+  const QPointF at(box.x() + (box.width() - size_.width()) / 2,
+                   box.y() + (box.height() - size_.height()) / 2);
+  const bool cut = !QRectF(box).contains(QRectF(at, size_));
+  if (cut) painter.setClipRect(box);
+  painter.drawStaticText(at, layout_);
+  if (cut) painter.setClipping(false);
+}
+
+void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double width, QRgb colour) {
+  // The stroke Qt builds is the union of a rectangle around every segment, a square cap at each
+  // end and a bevel on the outer side of every joint. Each piece is filled on its own: OR-ing a
+  // pixel twice changes nothing, and pieces that share an edge round it alike.
+  const double h = width / 2;
+  size_t last = 0;  // the last segment of nonzero length ends at points[last]
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (points[i] != points[i - 1]) last = i;
+  }
+  bool first = true;
+  double prevNx = 0;
+  double prevNy = 0;
+  std::array<Fixed, 4> prev{};  // the last segment's corners
+  for (size_t i = 1; i <= last; ++i) {
+    const QPoint pa = points[i - 1];
+    const QPoint pb = points[i];
+    if (pa == pb) continue;
+    const double ax = pa.x(), ay = pa.y(), bx = pb.x(), by = pb.y();
+    const double dx = bx - ax, dy = by - ay;
+    const double length = std::hypot(dx, dy);
+    const double ux = dx / length * h, uy = dy / length * h;   // along the segment
+    const double nx = dy / length * h, ny = -dx / length * h;  // across it
+    const std::array<Fixed, 4> side = {ToFixed(ax + nx, ay + ny), ToFixed(bx + nx, by + ny),
+                                       ToFixed(bx - nx, by - ny), ToFixed(ax - nx, ay - ny)};
+    OrConvex(canvas, side, colour);
+    if (first) {
+      const std::array<Fixed, 4> cap = {ToFixed(ax - ux + nx, ay - uy + ny), side[0], side[3],
+                                        ToFixed(ax - ux - nx, ay - uy - ny)};
+      OrConvex(canvas, cap, colour);
+    } else {
+      // The outer side is the one the new segment turns away from.
+      const double turn = prevNx * dx + prevNy * dy;
+      const double s = turn < 0 ? 1 : -1;
+      // Its corners are those of the two segments' rectangles at the joint.
+      if (turn != 0) {
+        const std::array<Fixed, 3> bevel = {Fixed{int64_t{pa.x()} * 64, int64_t{pa.y()} * 64},
+                                            s > 0 ? prev[1] : prev[2], s > 0 ? side[0] : side[3]};
+        OrConvex(canvas, bevel, colour);
+      }
+    }
+    if (i == last) {
+      const std::array<Fixed, 4> cap = {side[1], ToFixed(bx + ux + nx, by + uy + ny),
+                                        ToFixed(bx + ux - nx, by + uy - ny), side[2]};
+      OrConvex(canvas, cap, colour);
+    }
+    first = false;
+    prevNx = nx;
+    prevNy = ny;
+    prev = side;
+  }
+}
+
+bool OrFillLeftToRight(OrCanvas& canvas, std::span<const QPoint> v, QRgb colour) {
+  const size_t n = v.size();
+  if (n < 3 || v[0].y() != v[n - 1].y()) return false;
+  for (size_t i = 1; i < n; ++i) {
+    if (v[i].x() < v[i - 1].x()) return false;
+  }
+  // A pixel is inside when an odd number of edges cross its row at or left of it. For column x
+  // every edge that ends at or left of x does, so those from the first vertex to vertex k give
+  // the rows between the two; edge k, which spans x, adds the rows it crosses at or left of x.
+  const int begin = std::max(v[0].x(), canvas.Clip().left());
+  const int end = std::min(v[n - 1].x(), canvas.Clip().right() + 1);
+  size_t k = 0;
+  for (int x = begin; x < end; ++x) {
+    while (v[k + 1].x() <= x)
+      ++k;
+    std::array<int, 4> e = {std::min(v[0].y(), v[k].y()), std::max(v[0].y(), v[k].y()), 0, 0};
+    QPoint a = v[k];
+    QPoint b = v[k + 1];
+    if (a.y() > b.y()) std::swap(a, b);
+    // The crossing moves one way down the edge: the rows crossed at or left of x are its top
+    // or its bottom part.
+    int low = a.y();
+    int high = b.y();
+    if (low < high) {
+      const IntEdge edge(a, b);
+      const bool topCrossed = edge.Column(low) <= x;
+      int l = low, r = high;
+      while (l < r) {
+        const int m = l + (r - l) / 2;
+        if ((edge.Column(m) <= x) == topCrossed)
+          l = m + 1;
+        else
+          r = m;
+      }
+      if (topCrossed)
+        high = l;
+      else
+        low = l;
+    }
+    e[2] = low;
+    e[3] = high;
+    std::sort(e.begin(), e.end());
+    canvas.OrColumn(x, e[0], e[1], colour);
+    canvas.OrColumn(x, e[2], e[3], colour);
+  }
+  return true;
+}
 
 OffscreenPaint::OffscreenPaint(const QSize& size)
     : image_(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32) {

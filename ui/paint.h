@@ -1,7 +1,13 @@
 #pragma once
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+#include <QRegion>
+#include <QStaticText>
 #include <QWidget>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace ui {
 
@@ -26,6 +32,123 @@ class OffscreenPaint {
   QImage image_;
   QPainter painter_;
 };
+
+// Pixels of a widget that a paint ORs colours into by hand: a 32-bit image with opaque pixels
+// (an off-screen one, or the backing store the widget's painter draws into) and where the
+// widget's (0, 0) lies in it. Qt hands a raster operation that covers more than 96 spans to its
+// thread pool, which costs far more than the drawing itself (some 80 us a call); these merges
+// stay on the calling thread. Coordinates are the widget's; nothing outside clip is written.
+class OrCanvas {
+ public:
+  OrCanvas(QImage& image, QPoint origin, const QRect& clip);
+
+  const QRect& Clip() const { return clip_; }
+  // ORs colour into row y from x0 to x1, both included.
+  void OrRow(int y, int x0, int x1, QRgb colour);
+  // ORs colour into column x from y0 up to, not including, y1.
+  void OrColumn(int x, int y0, int y1, QRgb colour);
+  // ORs the pixels of layer (in the widget's coordinates) inside area into the canvas.
+  void OrImage(const QImage& layer, const QRect& area);
+
+ private:
+  QRgb* Row(int y) {
+    return reinterpret_cast<QRgb*>(bits_ + (y + origin_.y()) * stride_) + origin_.x();
+  }
+
+  uchar* bits_;
+  qsizetype stride_;
+  QPoint origin_;
+  QRect clip_;
+};
+
+// The canvas of the image the painter of widget's paint event draws into, when it can be written
+// directly: the raster engine on a 32-bit image at a whole-pixel offset and scale 1, and a paint
+// region (what other widgets leave uncovered) of one rectangle. Otherwise none, and the widget
+// paints off-screen.
+std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
+                                           const QRegion& region);
+
+// Shapes only Qt rasterises (its 1-pixel lines) are drawn plainly into a black layer and the
+// layer is OR-ed into the canvas; black is the identity of OR.
+class OrLayer {
+ public:
+  // draw(QPainter&) paints into the layer, clipped to bounds.
+  template <class Painting>
+  void Draw(OrCanvas& canvas, const QRect& bounds, Painting draw) {
+    const QRect area = Clear(canvas, bounds);
+    if (area.isEmpty()) return;
+    {
+      QPainter painter(&image_);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setClipRect(area);
+      draw(painter);
+    }
+    canvas.OrImage(image_, area);
+  }
+
+ private:
+  // Makes the layer black inside bounds and the canvas; returns that area.
+  QRect Clear(const OrCanvas& canvas, const QRect& bounds);
+
+  QImage image_;
+};
+
+// A small shape Qt rasterises once, kept as runs of pixels and OR-ed in anywhere in one colour:
+// Qt's aliased drawing of whole-pixel geometry is the same at every whole-pixel offset.
+class OrStamp {
+ public:
+  // draw(QPainter&) paints the shape in white on black; bounds holds all of it.
+  template <class Painting>
+  OrStamp(const QRect& bounds, Painting draw) {
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      painter.translate(-bounds.topLeft());
+      draw(painter);
+    }
+    Record(image, bounds.topLeft());
+  }
+
+  // ORs colour into the shape's pixels, its origin at `at`.
+  void Or(OrCanvas& canvas, QPoint at, QRgb colour) const;
+
+ private:
+  void Record(const QImage& image, QPoint origin);
+
+  struct Run {
+    int y, x0, x1;
+  };
+  std::vector<Run> runs_;
+};
+
+// A single line of text centred in a box the way drawText(box, Qt::AlignCenter |
+// Qt::TextSingleLine, text) places it, and cut to the box as drawText cuts a text that does
+// not fit, laid out only when the text or font changes: drawText shapes and lays out its text
+// on every call.
+class CentredText {
+ public:
+  void Set(const QString& text, const QFont& font);
+  // With the painter's pen and font (the one set), on a painter without a clip of its own.
+  void Draw(QPainter& painter, const QRect& box) const;
+
+ private:
+  bool laidOut_ = false;
+  QString text_;
+  QFont font_;
+  QStaticText layout_;
+  QSizeF size_;
+};
+
+// A polyline OR-ed in as Qt fills a pen wider than 1 pixel without anti-aliasing (square caps,
+// bevel joins, a pixel taken when the stroke covers its centre, Qt's fixed-point rounding): the
+// pixels QPainter::drawPolyline gives, without its general stroker.
+void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double width, QRgb colour);
+
+// The inside of a polygon OR-ed in as QPainter::drawPolygon fills it (odd-even rule, aliased),
+// for a polygon whose vertices run from left to right and whose closing edge is horizontal, such
+// as the area between a curve and a level. False, and nothing drawn, for any other polygon.
+bool OrFillLeftToRight(OrCanvas& canvas, std::span<const QPoint> vertices, QRgb colour);
 
 // The stand-in for "宋体": the program asks for it by name and the substitution finds a
 // Song/Ming face on Linux. Call once at start-up.

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QTest>
-#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -102,16 +101,13 @@ TEST_F(EndToEnd, DisconnectGoesOffline) {
 
 TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {
   sim_->HangUp();
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-  timer.start(20);
   ASSERT_TRUE(PumpUntil([this] { return !window_->IsOnline(); }));
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("与设备的连接已断开，正在等待设备重新连接"));
   EXPECT_TRUE(window_->IsWaitingForDevice());
-  // The window kept handling events meanwhile.
-  QTest::qWait(100);
-  EXPECT_GT(ticks, 0);
+  // The window goes on handling its own events: its retry timer starts a new scan. Only the
+  // window moves the link's attempt count, by a scan start or a disconnect.
+  const uint64_t offline = link_.CurrentAttempt();
+  EXPECT_TRUE(PumpUntil([&] { return link_.CurrentAttempt() > offline; }));
 }
 
 TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {

@@ -32,16 +32,14 @@ TEST(FactoryState, EveryValueFitsTheControlThatShowsIt) {
   const DeviceState device;
   for (int n = 0; n < kSingingPages; ++n) {
     const pages::PageSpec& spec = *pages::SpecOfPage(n);
-    SCOPED_TRACE(spec.className);
+    SCOPED_TRACE(params::FindPage(n)->window);
     for (const pages::Item& item : spec.items) {
+      // The controls hold the directory's ranges (see the page table tests).
       if (const auto* s = std::get_if<pages::Slider>(&item)) {
-        const double v = device.Value(s->param, s->sub);
-        EXPECT_GE(v, s->minimum) << s->param << "/" << s->sub;
-        EXPECT_LE(v, s->maximum) << s->param << "/" << s->sub;
+        EXPECT_TRUE(params::FitsRange(s->param, s->sub, device.Value(s->param, s->sub)))
+            << s->param << "/" << s->sub;
       } else if (const auto* sel = std::get_if<pages::Selector>(&item)) {
-        const double v = device.Value(sel->param, 0);
-        EXPECT_GE(v, sel->minimum) << sel->param;
-        EXPECT_LE(v, sel->maximum) << sel->param;
+        EXPECT_TRUE(params::FitsRange(sel->param, 0, device.Value(sel->param, 0))) << sel->param;
       }
     }
     for (const pages::Channel& ch : spec.channels) {
@@ -80,7 +78,7 @@ TEST(FactoryState, EverySingingPageShowsATuning) {
     ASSERT_NE(before, nullptr) << n;
     ASSERT_NE(after, nullptr) << n;
     const pages::PageSpec& spec = after->Spec();
-    SCOPED_TRACE(spec.className);
+    SCOPED_TRACE(params::FindPage(n)->window);
     const int last = after->LastBand();
     for (int c = 0; c < after->ChannelCount(); ++c) {
       SCOPED_TRACE(c);

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include "controls/band_editor.h"
 #include "controls/eq_chart.h"
+#include "controls/eq_math.h"
 #include "controls/value_edits.h"
 #include "link/command_frames.h"
 #include "link/full_state.h"
@@ -272,6 +274,72 @@ TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) 
     EXPECT_EQ(front.Editor(0, k)->GetGain(), before[k].gain) << k;
     EXPECT_EQ(front.Editor(0, k)->GetQ(), before[k].q) << k;
   }
+}
+
+// A room measurement on the chart of the page on show, the predicted curve following the bands,
+// and the bands fitted to it: sent band by band as the editors send them, undone in one step.
+TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  dialogs_.openPath = QStringLiteral(VELTRANO_DEMO_ROOM);
+  Choose(cmd::kImportMeasurement);
+  const auto channels = params::EqChannels();
+  ASSERT_GE(dialogs_.offeredItem, 0);
+  EXPECT_EQ(channels[static_cast<size_t>(dialogs_.offeredItem)].name, "front-left");
+  ASSERT_TRUE(front.Chart(0)->HasMeasurement());
+  EXPECT_FALSE(front.Chart(1)->HasMeasurement());
+  EXPECT_EQ(front.Chart(0)->MeasurementCurve().size(),
+            static_cast<size_t>(front.Chart(0)->PointCount()));
+  EXPECT_TRUE(window_->StatusText(0).startsWith(QStringLiteral("已导入测量: demo-room.txt")))
+      << window_->StatusText(0).toStdString();
+
+  // A boost of band 4 lifts the predicted curve most at the band's own column.
+  const std::vector<int32_t> before(front.Chart(0)->PredictedCurve().begin(),
+                                    front.Chart(0)->PredictedCurve().end());
+  front.Chart(0)->SetBandGain(4, 6.0);
+  front.Chart(0)->Refresh();
+  const auto after = front.Chart(0)->PredictedCurve();
+  size_t most = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] - after[i] > before[most] - after[most]) most = i;
+  }
+  EXPECT_GT(before[most] - after[most], 20) << "6 dB is about 24 rows";
+  const controls::PlotArea& plot = front.Chart(0)->Plot();
+  EXPECT_NEAR(
+      plot.left + 2.0 * static_cast<double>(most),
+      controls::FrequencyToX(front.Chart(0)->GetBandFrequency(4), plot, front.Chart(0)->Axis()), 8);
+  front.Chart(0)->SetBandGain(4, 0.0);
+
+  std::vector<controls::BandTriple> old;
+  for (int k = 0; k < 8; ++k)
+    old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
+                   front.Editor(0, k)->GetQ()});
+  dialogs_.answerYes = true;
+  Choose(cmd::kAutoEq);
+  ASSERT_TRUE(dialogs_.asked.last().contains(QStringLiteral("均方根误差")))
+      << dialogs_.asked.last().toStdString();
+  // Front left: frequency 109, gain 118, Q 127 (codes one less), band by band; a value that
+  // stays the same is sent as well.
+  const Bytes sent = online_.NextCommands(8 * 3 * 7);
+  ASSERT_EQ(sent.size(), 8u * 3 * 7);
+  constexpr uint8_t kCodes[] = {108, 117, 126};
+  for (size_t f = 0; f < 24; ++f) {
+    EXPECT_EQ(sent[f * 7 + 2], kCodes[f % 3]) << f;
+    EXPECT_EQ(sent[f * 7 + 3], f / 3) << f;
+  }
+  EXPECT_EQ(window_->History().UndoCount(), 1u);
+  EXPECT_TRUE(window_->StatusText(0).startsWith(QStringLiteral("自动均衡: 唱歌模式 左右 左声道")))
+      << window_->StatusText(0).toStdString();
+
+  window_->UndoEdit();
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(front.Editor(0, k)->GetFrequency(), old[k].frequency) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), old[k].gain) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetQ(), old[k].q) << k;
+  }
+  Choose(cmd::kClearMeasurement);
+  EXPECT_FALSE(front.Chart(0)->HasMeasurement());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已清除测量"));
 }
 
 TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {

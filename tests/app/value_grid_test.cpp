@@ -14,8 +14,7 @@ namespace {
 
 using testsupport::PumpUntil;
 
-constexpr int kJointPages[] = {kPageFrontLeftRight, kPageSurround, kPageMovieFrontLeftRight,
-                               kPageMovieSurround};
+const std::vector<int> kJointPages = testsupport::JointPages();
 constexpr double kGains[] = {-3.5, 4.9, -0.1, 0.3, 9.9, -7.7, 1.1, -5.3};
 constexpr double kQs[] = {2.55, 3.75, 0.35, 1.05, 7.95, 2.55, 4.45, 0.65};
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
+#include <QScreen>
 #include <QTest>
 #include <set>
 #include <vector>
@@ -698,6 +700,199 @@ TEST_F(EqChart, LinesAndShapesAreOredWithoutAntiAliasing) {
     curvePixels += pixel == Or({kBackground, kCurve}).rgb() ? 1 : 0;
   }
   EXPECT_GT(curvePixels, 0);
+}
+
+TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
+  // The curves as one polygon and one polyline drawn with QPainter's OR mix would put them over
+  // everything else the chart paints, which is all there is before the curves are computed.
+  FrequencyAxis fromTwenty = DefaultFrequencyAxis();
+  fromTwenty.labels[0] = 20;
+  fromTwenty.labels[1] = 30;
+  struct Case {
+    const char* name;
+    int width;
+    FrequencyAxis axis;
+    std::vector<EqBand> bands;
+    int selected;  // -1: none
+  } const cases[] = {
+      {"peaking bands, one selected",
+       985,
+       DefaultFrequencyAxis(),
+       {{K::Peaking, 120, 6, 2}, {K::Peaking, 900, -8, 0.5}, {K::Peaking, 6000, 10, 8}},
+       1},
+      {"nothing selected", 985, DefaultFrequencyAxis(), {{K::Peaking, 120, -6, 2}}, -1},
+      {"a high-pass down to the clamp, selected",
+       480,
+       DefaultFrequencyAxis(),
+       {{K::HighPass, 21, 0, 0.7}, {K::Peaking, 3000, 4, 1}, {K::LowPass16k, 6000, 0, 8}},
+       0},
+      {"subwoofer axis", 990, SubwooferFrequencyAxis(), {{K::Peaking, 60, -10, 4}}, 0},
+      {"an axis from 20 Hz: the area starts at the right edge",
+       985,
+       fromTwenty,
+       {{K::Peaking, 500, 8, 1}, {K::Peaking, 50, -3, 3}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RingWnd_WndEQChart chart(nullptr, QRect(0, 0, c.width, 240));
+    chart.SetFrequencyAxis(c.axis);
+    chart.SetIdentity(0, static_cast<int>(c.bands.size()));
+    for (size_t b = 0; b < c.bands.size(); ++b) {
+      const EqBand& band = c.bands[b];
+      chart.SetBand(static_cast<int>(b), band.kind, band.frequency, band.gain, band.q);
+    }
+    if (c.selected >= 0) {
+      chart.SetBandGain(c.selected, chart.GetBandGain(c.selected));
+    } else {
+      QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(c.width - 20, 200));
+    }
+    ASSERT_EQ(chart.SelectedBand(), c.selected);
+    QImage expected = chart.RenderImage();
+    ASSERT_EQ(chart.PointCount(), 0);
+    chart.Refresh();
+    ASSERT_GT(chart.PointCount(), 0);
+    const PlotArea& plot = chart.Plot();
+    QPolygon sum, area;
+    for (int i = 0; i < chart.PointCount(); ++i) {
+      sum << QPoint(plot.left + 2 * i, chart.SumCurve()[i]);
+      area << QPoint(plot.left + 2 * i, chart.SelectedCurve()[i]);
+    }
+    const int zeroY = static_cast<int>(GainToY(0, plot, chart.Gains()));
+    area.prepend(QPoint(static_cast<int>(FrequencyToX(0, plot, chart.Axis())), zeroY));
+    area << QPoint(plot.left + plot.width - 1, zeroY);
+    {
+      QPainter p(&expected);
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      if (c.selected >= 0) {
+        // Fill and outline each OR-ed in: a pixel of both gets both colours.
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAreaFill);
+        p.drawPolygon(area);
+        QImage outline(expected.size(), QImage::Format_RGB32);
+        outline.fill(Qt::black);
+        QPainter o(&outline);
+        o.setPen(QPen(QColor(162, 162, 162), 1));
+        o.drawPolygon(area);
+        o.end();
+        p.drawImage(0, 0, outline);
+      }
+      p.setPen(QPen(kCurve, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(sum);
+    }
+    EXPECT_EQ(chart.RenderImage(), expected);
+  }
+}
+
+TEST_F(EqChart, PointsLabelsAndHandlesAreQtsEllipsesTextsAndRects) {
+  // Before the curves are computed a chart is its grid, its points and their numbers, and the
+  // selected band's values and Q handles. Two-digit numbers are wider than their box and cut
+  // to it; the selection sits among the bands, so some are drawn after its handles.
+  for (int selected : {-1, 0, 3, 11}) {
+    SCOPED_TRACE(selected);
+    RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+    chart.SetIdentity(0, 0);
+    QImage expected = chart.RenderImage();
+    chart.SetIdentity(0, 12);
+    for (int b = 0; b < 12; ++b)
+      chart.SetBand(b, K::Peaking, 30.0 * (b + 1) * (b + 1), (b % 5) * 4.0 - 8, 1.5);
+    if (selected < 0) {
+      QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(980, 230));
+    } else {
+      chart.SetBandQ(selected, 0.5 + selected);
+    }
+    ASSERT_EQ(chart.SelectedBand(), selected);
+    QPainter p(&expected);
+    for (int b = 0; b < 12; ++b) {
+      const QPoint at = PointOfBand(&chart, b);
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      p.setPen(BandColour(b));
+      p.setBrush(BandColour(b));
+      p.drawEllipse(QRect(at.x() - 7, at.y() - 7, 14, 14));
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.setPen(Qt::black);
+      p.setFont(ui::SongFont(10, 600));
+      p.drawText(QRect(at.x() - 6, at.y() - 5, 10, 10), Qt::AlignCenter | Qt::TextSingleLine,
+                 QString::number(b + 1));
+      if (b != selected) continue;
+      p.setPen(QColor(255, 255, 162));
+      p.setFont(ui::SongFont(9, 500));
+      for (const ChartText& t : BandValueLabels(at.x(), at.y(), chart.Band(b), chart.Plot()))
+        p.drawText(t.box, t.flags, t.text);
+      const int q = static_cast<int>(QToOffset(chart.GetBandQ(b)));
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      p.setPen(BandColour(b));
+      p.setBrush(kBackground);
+      p.drawRect(QRect(at.x() - q - 3, at.y() - 3, 6, 6));
+      p.drawRect(QRect(at.x() + q - 3, at.y() - 3, 6, 6));
+    }
+    p.end();
+    EXPECT_EQ(chart.RenderImage(), expected);
+  }
+}
+
+TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
+  // A chart away from its window's corner, with a curve that plunges far below its bottom edge,
+  // and plain widgets around it: one below, one over its bottom rows (as a page's editors
+  // are), one over a corner of the plot.
+  QWidget window;
+  window.resize(600, 420);
+  ui::SetFaceColour(&window, QColor(236, 233, 216));
+  auto* chart = new RingWnd_WndEQChart(&window, QRect(37, 21, 480, 240));
+  auto* below = new QWidget(&window);
+  below->setGeometry(37, 261, 480, 100);
+  ui::SetFaceColour(below, QColor(0, 0, 255));
+  auto* bottom = new QWidget(&window);
+  bottom->setGeometry(0, 259, 600, 4);
+  ui::SetFaceColour(bottom, QColor(0, 255, 0));
+  auto* over = new QWidget(&window);
+  over->setGeometry(500, 120, 60, 30);
+  ui::SetFaceColour(over, QColor(255, 0, 0));
+  chart->SetIdentity(0, 2);
+  chart->SetBand(1, K::Peaking, 3000, 6, 1);
+  chart->SetBand(0, K::HighPass, 21, 0, 0.7);
+  chart->Refresh();
+  ASSERT_GT(chart->SumCurve()[0], 240);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto shown = [&] {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto only = [](const QImage& image, QColor colour) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) != colour) return false;
+      }
+    }
+    return true;
+  };
+  // The chart shows around the widgets over it, which stay on top.
+  const struct Case {
+    const char* name;
+    std::vector<QWidget*> covering;
+  } cases[] = {{"uncovered", {}}, {"bottom rows covered", {bottom}}, {"corner covered", {over}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (QWidget* w : {bottom, over})
+      w->setVisible(std::count(c.covering.begin(), c.covering.end(), w) > 0);
+    QApplication::processEvents();  // the shown and hidden widgets repaint their areas
+    chart->repaint();
+    const QImage image = shown();
+    QImage expected = chart->RenderImage();
+    QPainter p(&expected);
+    for (QWidget* w : c.covering)
+      p.fillRect(w->geometry().translated(-chart->pos()), w->palette().color(QPalette::Window));
+    p.end();
+    EXPECT_EQ(image.copy(chart->geometry()), expected);
+    if (c.covering.empty() || c.covering[0] != bottom) {
+      EXPECT_TRUE(only(image.copy(below->geometry()), QColor(0, 0, 255)));
+    }
+    EXPECT_TRUE(only(image.copy(QRect(0, 0, 600, 21)), QColor(236, 233, 216)));
+  }
 }
 
 TEST_F(EqChart, PaintCoversTheWindowWithTheRenderedImage) {

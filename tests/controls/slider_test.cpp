@@ -38,17 +38,23 @@ class SliderTest : public ::testing::Test {
 
 TEST_F(SliderTest, LabelModes) {
   struct Case {
-    int mode;
+    LabelMode mode;
     double value;
     const char* text;
   } const cases[] = {
-      {0, 20, "20Hz"},    {0, 200, "200Hz"}, {1, 20, "pass"},  {1, 21, "21Hz"},  {2, 200, "pass"},
-      {2, 199, "199Hz"},  {2, 20, "20Hz"},   {3, 20, "20KHz"}, {3, 16, "16KHz"}, {4, 16, "pass"},
-      {4, 15.7, "15KHz"}, {4, 20, "20KHz"},  {5, 20, "pass"},  {5, 16, "16KHz"}, {6, -3, "-3db"},
-      {7, 180, "180ms"},  {8, -3, "-3"},     {-1, 5, "5"},     {9, 20, "20"},    {8, -3.7, "-3"},
+      {LabelMode::kHz, 20, "20Hz"},           {LabelMode::kHz, 200, "200Hz"},
+      {LabelMode::kHzPass20, 20, "pass"},     {LabelMode::kHzPass20, 21, "21Hz"},
+      {LabelMode::kHzPass200, 200, "pass"},   {LabelMode::kHzPass200, 199, "199Hz"},
+      {LabelMode::kHzPass200, 20, "20Hz"},    {LabelMode::kKHz, 20, "20KHz"},
+      {LabelMode::kKHz, 16, "16KHz"},         {LabelMode::kKHzPass16, 16, "pass"},
+      {LabelMode::kKHzPass16, 15.7, "15KHz"}, {LabelMode::kKHzPass16, 20, "20KHz"},
+      {LabelMode::kKHzPass20, 20, "pass"},    {LabelMode::kKHzPass20, 16, "16KHz"},
+      {LabelMode::kDb, -3, "-3db"},           {LabelMode::kMs, 180, "180ms"},
+      {LabelMode::kPlain, -3, "-3"},          {static_cast<LabelMode>(-1), 5, "5"},
+      {static_cast<LabelMode>(9), 20, "20"},  {LabelMode::kPlain, -3.7, "-3"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mode << " " << c.value);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.value);
     slider_->Setup(1, 0, c.mode, 20000, -100, 0);
     slider_->SetValue(c.value);
     EXPECT_EQ(Label(), QString::fromUtf8(c.text));
@@ -57,7 +63,7 @@ TEST_F(SliderTest, LabelModes) {
 }
 
 TEST_F(SliderTest, SetupTruncatesAndShowsTheValue) {
-  slider_->Setup(152, 0, 7, 250.9, 0.8, 99.9);
+  slider_->Setup(152, 0, LabelMode::kMs, 250.9, 0.8, 99.9);
   EXPECT_DOUBLE_EQ(slider_->GetValue(), 99.0);
   EXPECT_EQ(slider_->GetMax(), 250);
   EXPECT_EQ(slider_->GetMin(), 0);
@@ -67,7 +73,7 @@ TEST_F(SliderTest, SetupTruncatesAndShowsTheValue) {
 }
 
 TEST_F(SliderTest, DragToTheFarRightReportsTheMaximumWithIdentity) {
-  slider_->Setup(138, 3, 1, 20000, 20, 100);  // thumb at column 8.45
+  slider_->Setup(138, 3, LabelMode::kHzPass20, 20000, 20, 100);  // thumb at column 8.45
   Drag(kTrackLeft, {40, 300, 500});
   ASSERT_FALSE(parent_.seen.empty());
   for (const auto& m : parent_.seen) {
@@ -95,7 +101,7 @@ TEST_F(SliderTest, OnlyAPressOnTheThumbStartsADrag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-    slider_->Setup(5, 0, 8, 112, 0, 50);
+    slider_->Setup(5, 0, LabelMode::kPlain, 112, 0, 50);
     parent_.Clear();
     PressAt(slider_, {58 + c.dx, kCentreY + c.dy});
     ReleaseAt(slider_, {90, kCentreY});
@@ -108,7 +114,7 @@ TEST_F(SliderTest, AClickOnTheThumbKeepsItsValue) {
   // Range 20..200 over 112 columns: 63 is drawn at column 34.8, which reads 61.8 itself.
   for (int dx : {-4, 0, 6, 10}) {
     SCOPED_TRACE(dx);
-    slider_->Setup(139, 2, 0, 200, 20, 63);
+    slider_->Setup(139, 2, LabelMode::kHz, 200, 20, 63);
     parent_.Clear();
     const int tx = kTrackLeft + static_cast<int>((63.0 - 20) * 112 / 180);
     PressAt(slider_, {tx + dx, kCentreY});
@@ -121,7 +127,7 @@ TEST_F(SliderTest, AClickOnTheThumbKeepsItsValue) {
 
 TEST_F(SliderTest, MovesReportOnlyWholeChanges) {
   // Range 0..56: half a unit per column, so every other column changes the value.
-  slider_->Setup(7, 0, 8, 56, 0, 0);
+  slider_->Setup(7, 0, LabelMode::kPlain, 56, 0, 0);
   PressAt(slider_, {kTrackLeft, kCentreY});
   std::vector<double> expected;
   for (int x = kTrackLeft + 1; x <= kTrackLeft + 9; ++x) {
@@ -137,7 +143,7 @@ TEST_F(SliderTest, MovesReportOnlyWholeChanges) {
 }
 
 TEST_F(SliderTest, SetMaxLimitsLaterDrags) {
-  slider_->Setup(1, 0, 8, 63, 0, 50);
+  slider_->Setup(1, 0, LabelMode::kPlain, 63, 0, 50);
   slider_->SetMax(40.9);
   EXPECT_EQ(slider_->GetMax(), 40);
   EXPECT_DOUBLE_EQ(slider_->GetValue(), 50.0);  // kept, drawn at the end
@@ -146,7 +152,7 @@ TEST_F(SliderTest, SetMaxLimitsLaterDrags) {
 }
 
 TEST_F(SliderTest, EqualLimitsPutTheThumbLeftAndReportTheMinimum) {
-  slider_->Setup(9, 0, 8, 5, 5, 5);
+  slider_->Setup(9, 0, LabelMode::kPlain, 5, 5, 5);
   Drag(kTrackLeft, {100});
   ASSERT_FALSE(parent_.seen.empty());
   EXPECT_DOUBLE_EQ(parent_.seen.back().value, 5.0);

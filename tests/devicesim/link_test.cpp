@@ -92,7 +92,9 @@ TEST_F(LinkTest, BlockReachesTheDeviceWholeInSixWrites) {
     sizes.push_back(p.size);
   EXPECT_EQ(sizes, (std::vector<size_t>{100, 100, 100, 100, 100, 26}));
   // The pause after each write, timed where the program writes: the device's own read times
-  // slip when the machine is busy.
+  // slip when the machine is busy. The device can have the last bytes before the trace has
+  // their write.
+  ASSERT_TRUE(trace.WaitForWritten(devlink::kStartFrame.size() + block.size()));
   const auto chunks = trace.Chunks();
   ASSERT_GE(chunks.size(), 6u);
   for (size_t i = chunks.size() - 5; i < chunks.size(); ++i) {

@@ -214,7 +214,7 @@ TEST_F(ConnectionTest, LostDeviceIsReportedForTheRunningAttempt) {
   // The transmit worker meets the loss too, but the owner hears of it once.
   ASSERT_EQ(link_.SendPoll(), 0);
   ASSERT_TRUE(trace_.WaitForChunks(2));
-  EXPECT_EQ(trace_.Chunks()[1].result, kErrorDeviceGone);
+  EXPECT_EQ(trace_.Chunks()[1].result, PortError::kDeviceGone);
   ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
   ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving(); }));
   // Once the workers are joined nothing more can be reported.

@@ -145,7 +145,7 @@ class ChunkTrace : public LinkTrace, public Waitable {
   struct Chunk {
     Clock::time_point at;
     std::vector<uint8_t> bytes;
-    int result;
+    PortResult result;
   };
 
   // While holding, the transmit worker stays in the hook after each write until Release.
@@ -159,7 +159,7 @@ class ChunkTrace : public LinkTrace, public Waitable {
     Changed();
   }
 
-  void OnChunkWritten(std::span<const uint8_t> chunk, int result) override {
+  void OnChunkWritten(std::span<const uint8_t> chunk, PortResult result) override {
     std::unique_lock lock(mutex_);
     chunks_.push_back({Clock::now(), {chunk.begin(), chunk.end()}, result});
     written_ += chunk.size();
@@ -174,6 +174,12 @@ class ChunkTrace : public LinkTrace, public Waitable {
   void OnPauseWoken() override {
     std::lock_guard lock(mutex_);
     ++pauseWakes_;
+  }
+  void OnBytesReceived(std::span<const uint8_t> bytes) override {
+    std::lock_guard lock(mutex_);
+    reads_.emplace_back(bytes.begin(), bytes.end());
+    received_ += bytes.size();
+    Changed();
   }
   void OnWorkerStopped(Worker worker) override {
     std::lock_guard lock(mutex_);
@@ -196,7 +202,7 @@ class ChunkTrace : public LinkTrace, public Waitable {
     return WaitFor([&] { return written_ >= bytes; });
   }
   // Until a write has ended with this result.
-  bool WaitForResult(int result) {
+  bool WaitForResult(PortResult result) {
     return WaitFor([&] {
       return std::any_of(chunks_.begin(), chunks_.end(),
                          [&](const Chunk& c) { return c.result == result; });
@@ -205,6 +211,15 @@ class ChunkTrace : public LinkTrace, public Waitable {
   std::vector<Chunk> Chunks() {
     std::lock_guard lock(mutex_);
     return chunks_;
+  }
+  // Until the receive worker has read and assembled this many bytes.
+  bool WaitForReceived(size_t bytes) {
+    return WaitFor([&] { return received_ >= bytes; });
+  }
+  // The receive worker's reads, each with its bytes.
+  std::vector<std::vector<uint8_t>> Reads() {
+    std::lock_guard lock(mutex_);
+    return reads_;
   }
   std::vector<Worker> Stopped() {
     std::lock_guard lock(mutex_);
@@ -217,6 +232,8 @@ class ChunkTrace : public LinkTrace, public Waitable {
   int pauseWakes_ = 0;
   std::vector<Chunk> chunks_;
   size_t written_ = 0;
+  std::vector<std::vector<uint8_t>> reads_;
+  size_t received_ = 0;
   std::vector<Worker> stopped_;
 };
 

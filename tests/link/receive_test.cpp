@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "devicesim/device_state.h"
@@ -16,12 +14,12 @@
 namespace devlink {
 namespace {
 
+using testing::ChunkTrace;
 using testing::Eventually;
 using testing::PortDir;
 using testing::PtyPort;
 using testing::Recorder;
 using Bytes = std::vector<uint8_t>;
-using namespace std::chrono_literals;
 
 struct Write {
   int number;
@@ -228,6 +226,7 @@ TEST(ReceiveParser, DispatchNeedsAFrame) {
 
 class ReceiveWorkerTest : public ::testing::Test {
  protected:
+  ReceiveWorkerTest() { link_.SetTrace(&trace_); }
   void SetUp() override {
     pty_.LinkAs(dir_, 1);
     ASSERT_EQ(link_.OpenLink(1), 0);
@@ -237,17 +236,28 @@ class ReceiveWorkerTest : public ::testing::Test {
   PortDir dir_;
   PtyPort pty_;
   Recorder recorder_;
+  ChunkTrace trace_;
   DeviceLink link_;
 };
 
 TEST_F(ReceiveWorkerTest, FramesArrivingInPiecesReachTheOwnerAsBatches) {
   EXPECT_EQ(link_.StartReceiveWorker(&recorder_), -1);  // one worker only
   const Bytes frames = devicesim::DeviceState().StateFrames();
+  // Types 1 and 2 whole, and the table frame begun.
   const size_t half = frames.size() / 2;
   pty_.Write(std::span(frames).first(half));
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(trace_.WaitForReceived(half));
+  EXPECT_EQ(recorder_.Frames().size(), 2u);
   pty_.Write(std::span(frames).subspan(half));
   ASSERT_TRUE(recorder_.WaitFor([&] { return recorder_.frames().size() >= 4; }));
+  // The table frame came in two reads at least: one before the rest was written, one after.
+  ASSERT_TRUE(trace_.WaitForReceived(frames.size()));
+  const auto reads = trace_.Reads();
+  ASSERT_GE(reads.size(), 2u);
+  Bytes read;
+  for (const Bytes& r : reads)
+    read.insert(read.end(), r.begin(), r.end());
+  EXPECT_EQ(read, frames);
   const auto got = recorder_.Frames();
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].values.size(), 30u);

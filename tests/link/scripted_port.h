@@ -15,15 +15,15 @@
 
 namespace devlink::testing {
 
-class ScriptedPort : public CSerial {
+class ScriptedPort : public SerialPort {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // What one write does. kSuccess takes every byte; an error takes `taken` bytes first; a
+  // What one write does. Success takes every byte; an error takes `taken` bytes first; a
   // time-out also moves the clock on by the write's time-out. blockUntilInterrupt: the write
   // waits for Interrupt and is then cancelled.
   struct WriteStep {
-    int result = kSuccess;
+    PortResult result;
     size_t taken = 0;
     bool blockUntilInterrupt = false;
   };
@@ -47,41 +47,38 @@ class ScriptedPort : public CSerial {
     now_ += by;
   }
   // What the driver says it still holds of the bytes written (at most all of them).
-  void SetOutputQueue(int bytes) {
+  void SetOutputQueue(size_t bytes) {
     std::lock_guard lock(mutex_);
     outputQueue_ = bytes;
   }
-  int GetOutputQueue() override {
+  std::optional<size_t> GetOutputQueue() override {
     std::lock_guard lock(mutex_);
     return outputQueue_;
   }
 
-  int Probe(std::string_view, int* systemError) override {
-    if (systemError != nullptr) *systemError = 0;
-    return 0;
-  }
-  int Open(std::string_view, uint32_t, uint32_t, bool) override {
+  ProbeResult Probe(std::string_view) override { return {PortAvailability::kAvailable, 0}; }
+  PortResult Open(std::string_view) override {
     std::lock_guard lock(mutex_);
     open_ = true;
-    return kSuccess;
+    return {};
   }
-  int Close() override {
+  PortResult Close() override {
     std::lock_guard lock(mutex_);
     open_ = false;
-    return kSuccess;
+    return {};
   }
   bool IsOpen() const override {
     std::lock_guard lock(mutex_);
     return open_;
   }
-  int ConfigureLine(uint32_t, int, Parity, StopBits) override { return kSuccess; }
-  int SetReadMode(int) override { return kSuccess; }
-  int SetEventMask(uint32_t mask) override {
+  PortResult ConfigureLine(uint32_t, int, Parity, StopBits) override { return {}; }
+  PortResult SetReadMode(ReadMode) override { return {}; }
+  PortResult SetEventMask(uint32_t mask) override {
     std::lock_guard lock(mutex_);
     mask_ = mask;
     ++maskSets_;
     changed_.notify_all();
-    return kSuccess;
+    return {};
   }
   uint32_t GetEventMask() override {
     std::lock_guard lock(mutex_);
@@ -89,19 +86,18 @@ class ScriptedPort : public CSerial {
   }
   uint32_t TakeEvents() override { return 0; }
   // Nothing ever arrives: a wait ends by a hang-up, a new mask or an interrupt only.
-  int WaitForEvent(uint32_t) override {
+  PortResult WaitForEvent(uint32_t) override {
     std::unique_lock lock(mutex_);
     const int sets = maskSets_;
     changed_.wait(lock, [&] { return hungUp_ || interrupted_ || maskSets_ != sets; });
-    if (interrupted_) return kErrorCancelled;
-    return hungUp_ ? kErrorDeviceGone : kSuccess;
+    if (interrupted_) return PortError::kCancelled;
+    return hungUp_ ? PortResult(PortError::kDeviceGone) : PortResult();
   }
-  int Read(void*, size_t, size_t* got, uint32_t) override {
+  PortResult Read(void*, size_t, size_t* got, uint32_t) override {
     if (got != nullptr) *got = 0;
-    return kSuccess;
+    return {};
   }
-  using CSerial::Write;
-  int Write(const void*, size_t length, size_t* written, uint32_t timeoutMs) override {
+  PortResult Write(const void*, size_t length, size_t* written, uint32_t timeoutMs) override {
     std::unique_lock lock(mutex_);
     WriteStep step;
     if (!writes_.empty()) {
@@ -109,13 +105,13 @@ class ScriptedPort : public CSerial {
       writes_.pop_front();
     }
     if (written != nullptr) *written = 0;
-    if (interrupted_) return kErrorCancelled;
+    if (interrupted_) return PortError::kCancelled;
     if (step.blockUntilInterrupt) {
       changed_.wait(lock, [this] { return interrupted_; });
-      return kErrorCancelled;
+      return PortError::kCancelled;
     }
-    if (step.result == kSuccess) step.taken = length;
-    if (step.result == kErrorTimeout) now_ += std::chrono::milliseconds(timeoutMs);
+    if (step.result.Ok()) step.taken = length;
+    if (step.result == PortError::kTimeout) now_ += std::chrono::milliseconds(timeoutMs);
     if (written != nullptr) *written = std::min(step.taken, length);
     return step.result;
   }
@@ -139,7 +135,7 @@ class ScriptedPort : public CSerial {
   bool interrupted_ = false;
   uint32_t mask_ = 0;
   int maskSets_ = 0;
-  int outputQueue_ = 0;
+  size_t outputQueue_ = 0;
 };
 
 }  // namespace devlink::testing

@@ -146,7 +146,7 @@ TEST_F(TransmitTest, StartFrameFirstThenChunksOfAHundredWithPauses) {
   EXPECT_EQ(chunks[0].bytes, kStart);
   Bytes sent;
   for (size_t i = 1; i < chunks.size(); ++i) {
-    EXPECT_EQ(chunks[i].result, kSuccess);
+    EXPECT_EQ(chunks[i].result, PortError::kNone);
     EXPECT_GE(chunks[i].at - chunks[i - 1].at, 50ms) << "write " << i;
     sent.insert(sent.end(), chunks[i].bytes.begin(), chunks[i].bytes.end());
   }
@@ -155,18 +155,6 @@ TEST_F(TransmitTest, StartFrameFirstThenChunksOfAHundredWithPauses) {
   EXPECT_EQ(chunks[3].bytes.size(), 50u);
   EXPECT_EQ(sent, queued);
   EXPECT_EQ(pty_.Read(257, 10000), Concat({kStart, queued}));
-}
-
-TEST_F(TransmitTest, BytesWrappingPastTheRingEndComeOutInOrder) {
-  ASSERT_EQ(link_.StartTransmitWorker(), 0);
-  const Bytes first = Pattern(4000, 3);
-  ASSERT_EQ(link_.EnqueueBytes(first), 0);
-  ASSERT_TRUE(trace_.WaitForWritten(kStart.size() + first.size()));
-  // The write index now stands 89 bytes before the end of the ring.
-  const Bytes second = Pattern(300, 11);
-  ASSERT_EQ(link_.EnqueueBytes(second), 0);
-  const Bytes expected = Concat({kStart, first, second});
-  EXPECT_EQ(pty_.Read(expected.size(), 20000), expected);
 }
 
 TEST_F(TransmitTest, FullRingRefusesAWholeFrame) {
@@ -199,7 +187,7 @@ TEST_F(TransmitTest, ADeviceThatStopsReadingForAWhileLosesNothing) {
   const Bytes queued = Pattern(250, 1);
   ASSERT_EQ(link_.EnqueueBytes(queued), 0);
   trace_.Release();
-  ASSERT_TRUE(trace_.WaitForResult(kErrorTimeout));
+  ASSERT_TRUE(trace_.WaitForResult(PortError::kTimeout));
   // It reads again: everything arrives, in order, the timed-out chunk included.
   const Bytes expected = Concat({kStart, filler, queued});
   EXPECT_EQ(pty_.Read(expected.size(), 10000), expected);
@@ -214,7 +202,7 @@ TEST_F(TransmitTest, DisconnectCutsAWriteToADeviceThatStoppedTakingBytes) {
   const auto chunks = trace_.Chunks();
   ASSERT_EQ(chunks.size(), 1u);
   // Cancelled by the stop rather than left to run into its time-out.
-  EXPECT_EQ(chunks[0].result, kErrorCancelled);
+  EXPECT_EQ(chunks[0].result, PortError::kCancelled);
   EXPECT_EQ(::tcflow(pty_.slave(), TCOON), 0);
 }
 

@@ -50,8 +50,8 @@ class WorkerTest : public ::testing::Test {
 
 TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
   // Each time-out moves the port's clock on by the write's time-out.
-  const Step timeout{kErrorTimeout, 0};
-  const Step partial{kErrorTimeout, 5};
+  const Step timeout{PortError::kTimeout, 0};
+  const Step partial{PortError::kTimeout, 5};
   const std::vector<Loss> stalled = {Loss::kStalled, Loss::kUndelivered, Loss::kLost};
   struct Case {
     const char* name;
@@ -74,7 +74,7 @@ TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
        stalled,
        {1}},
       {"an I/O error is a plain loss",
-       {{kErrorDeviceGone, 0}, {}},
+       {{PortError::kDeviceGone, 0}, {}},
        {Loss::kUndelivered, Loss::kLost},
        {1}},
   };
@@ -139,13 +139,13 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
 }
 
 TEST_F(WorkerTest, DisconnectCutsAWriteThatWaitsShort) {
-  port_.ScriptWrites({{kSuccess, 0, /*blockUntilInterrupt=*/true}});
+  port_.ScriptWrites({{PortError::kNone, 0, /*blockUntilInterrupt=*/true}});
   ASSERT_EQ(link_.StartTransmitWorker(), 0);
   ASSERT_TRUE(trace_.WaitForStarted(1));
   EXPECT_EQ(link_.Disconnect(), 0);
   const auto chunks = trace_.Chunks();
   ASSERT_EQ(chunks.size(), 1u);
-  EXPECT_EQ(chunks[0].result, kErrorCancelled);
+  EXPECT_EQ(chunks[0].result, PortError::kCancelled);
   // A stop is not a loss, and the workers stop in their order.
   EXPECT_TRUE(recorder_.Losses().empty());
   EXPECT_EQ(trace_.Stopped(), (std::vector<Worker>{Worker::kTransmit, Worker::kReceive}));
@@ -153,7 +153,7 @@ TEST_F(WorkerTest, DisconnectCutsAWriteThatWaitsShort) {
   ASSERT_EQ(link_.OpenLink(1), 0);
   ASSERT_EQ(link_.StartTransmitWorker(), 0);
   ASSERT_TRUE(trace_.WaitForChunks(2));
-  EXPECT_EQ(trace_.Chunks()[1].result, kSuccess);
+  EXPECT_EQ(trace_.Chunks()[1].result, PortError::kNone);
 }
 
 TEST_F(WorkerTest, HangUpInTheWaitIsReportedOnceAndEndsTheWorker) {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# check_install.sh install|package BUILD_DIR VERSION
+# check_install.sh install|package BUILD_DIR VERSION fortified|unfortified
 #   install: installs the build under a scratch DESTDIR and checks what lands there.
-#   package: builds the Debian package from the build and checks its files and control data.
+#   package: builds the Debian package from the build and checks its files and control data,
+#            and that lintian finds nothing in it (but unfortified programs, when the build is
+#            one without FORTIFY).
 set -euo pipefail
-mode=$1 build=$2 version=$3
+mode=$1 build=$2 version=$3 fortify=$4
+here=$(dirname "$(readlink -f "$0")")
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -18,18 +21,34 @@ expected=(
   usr/bin/veltrano
   usr/bin/veltrano-devicesim
   usr/bin/veltrano-tune
+  usr/lib/udev/rules.d/70-veltrano.rules
   usr/share/applications/veltrano.desktop
-  usr/share/man/man1/veltrano-tune.1
+  usr/share/doc/veltrano/changelog.gz
+  usr/share/doc/veltrano/copyright
+  usr/share/man/man1/veltrano.1.gz
+  usr/share/man/man1/veltrano-devicesim.1.gz
+  usr/share/man/man1/veltrano-tune.1.gz
 )
 for size in 32 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/veltrano.png")
 done
 
+# The file list, then what the files hold, in an install tree rooted at $1.
 check_files() {
-  local actual=$1
-  if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(sort "$actual"); then
+  local root=$1
+  (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||') >"$scratch/files"
+  if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(sort "$scratch/files"); then
     fail "installed files differ from the expected list (- expected, + installed)"
   fi
+  "$here/check_udev_rule.sh" "$root/usr/lib/udev/rules.d/70-veltrano.rules"
+  local f
+  for f in "$root"/usr/share/man/man1/*.gz "$root/usr/share/doc/veltrano/changelog.gz"; do
+    gzip -t "$f" || fail "$f is no gzip file"
+  done
+  # The changelog's newest entry must be this version's.
+  local logged
+  logged=$(gzip -dc "$root/usr/share/doc/veltrano/changelog.gz" | sed -n '1s/^veltrano (\([^)]*\)).*/\1/p')
+  [ "$logged" = "$version" ] || fail "the changelog's newest entry is ${logged:-missing}, not $version"
 }
 
 # Width and height from a PNG's header.
@@ -41,8 +60,7 @@ check_install() {
   local root="$scratch/root"
   DESTDIR="$root" cmake --install "$build" --prefix /usr >"$scratch/install.log" ||
     { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
-  (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||') >"$scratch/files"
-  check_files "$scratch/files"
+  check_files "$root"
 
   for p in veltrano veltrano-devicesim; do
     [ -x "$root/usr/bin/$p" ] || fail "usr/bin/$p is not executable"
@@ -73,8 +91,8 @@ check_package() {
   arch=$(dpkg --print-architecture)
   [ "$(basename "$deb")" = "veltrano_${version}_${arch}.deb" ] || fail "package file $(basename "$deb")"
 
-  dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' >"$scratch/files"
-  check_files "$scratch/files"
+  dpkg-deb --extract "$deb" "$scratch/root"
+  check_files "$scratch/root"
 
   field() { dpkg-deb --field "$deb" "$1"; }
   [ "$(field Package)" = veltrano ] || fail "Package: $(field Package)"
@@ -88,6 +106,9 @@ check_package() {
   for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
     grep -Fxq "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
   done
+  local lintian=("$here/../../packaging/check_lintian.sh" "$deb")
+  [ "$fortify" = fortified ] || lintian+=(--unfortified)
+  "${lintian[@]}" || fail "lintian rejects the package"
 }
 
 case "$mode" in

@@ -255,16 +255,18 @@ TEST(PageTables, TheDirectoryHoldsTheRangeOfEveryControlThatShowsAValue) {
   };
   for (int n : ChannelPages()) {
     const pages::PageSpec& spec = *pages::SpecOfPage(n);
+    PageHarness h(n);
     for (const pages::Item& item : spec.items) {
-      if (const auto* slider = std::get_if<pages::Slider>(&item)) {
-        add(slider->param, slider->sub,
-            {static_cast<double>(slider->minimum), static_cast<double>(slider->maximum)});
-      } else if (const auto* selector = std::get_if<pages::Selector>(&item)) {
-        add(selector->param, 0,
-            {static_cast<double>(selector->minimum), static_cast<double>(selector->maximum)});
+      if (const auto* s = std::get_if<pages::Slider>(&item)) {
+        const RingWnd_WndHSlider* slider = h.Page().SliderOf(s->param, s->sub);
+        add(s->param, s->sub,
+            {static_cast<double>(slider->GetMin()), static_cast<double>(slider->GetMax())});
+      } else if (const auto* sel = std::get_if<pages::Selector>(&item)) {
+        const controls::StepSelector* selector = h.Page().SelectorOf(sel->param);
+        add(sel->param, 0,
+            {static_cast<double>(selector->GetMin()), static_cast<double>(selector->GetMax())});
       }
     }
-    PageHarness h(n);
     const EditorLimits limits = LimitsOf(h.Page().Editor(0, 0));
     for (const pages::Channel& ch : spec.channels) {
       for (int k = 0; k < spec.bands; ++k) {

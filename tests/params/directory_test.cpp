@@ -34,20 +34,20 @@ TEST(Directory, Rows) {
     Owner owner;
     SendKind send;
   } cases[] = {
-      {1, "MusicVolume", 1, Encoding::kU8, Owner::kControlBar, SendKind::kValue},
-      {3, "FrontRightVolume", 1, Encoding::kS8, Owner::kFrontPages, SendKind::kValue},
-      {7, "SideLeftVolume", 1, Encoding::kS8, Owner::kSurroundPages, SendKind::kValue},
-      {14, "SideMicVolume", 1, Encoding::kS8, Owner::kEffectPage, SendKind::kValue},
+      {1, "music.volume", 1, Encoding::kU8, Owner::kControlBar, SendKind::kValue},
+      {3, "front-right.volume", 1, Encoding::kS8, Owner::kFrontPages, SendKind::kValue},
+      {7, "side-left.volume", 1, Encoding::kS8, Owner::kSurroundPages, SendKind::kValue},
+      {14, "effect.mic-side.volume", 1, Encoding::kS8, Owner::kEffectPage, SendKind::kValue},
       {21, "", 1, Encoding::kU8, Owner::kNone, SendKind::kNone},
-      {26, "PresetSlot", 1, Encoding::kU8, Owner::kMainWindow, SendKind::kReceiveOnly},
+      {26, "preset.slot", 1, Encoding::kU8, Owner::kMainWindow, SendKind::kReceiveOnly},
       {29, "", 1, Encoding::kS8, Owner::kNone, SendKind::kNone},
-      {36, "StreamFormat", 1, Encoding::kU8, Owner::kControlBar, SendKind::kReceiveOnly},
-      {93, "MoviePeqFrequency", 6, Encoding::kFrequency, Owner::kMoviePages, SendKind::kFrequency},
-      {102, "MoviePeqGain", 6, Encoding::kGain, Owner::kMoviePages, SendKind::kGain},
-      {135, "SingPeqQ", 8, Encoding::kQ, Owner::kSingingPages, SendKind::kQ},
-      {139, "SingLowPass", 6, Encoding::kU8, Owner::kSingingPages, SendKind::kBandValue},
-      {162, "ToneLowGain", 1, Encoding::kS8, Owner::kEffectPage, SendKind::kValue},
-      {176, "MicPhase", 1, Encoding::kU8, Owner::kMainWindow, SendKind::kValue},
+      {36, "stream-format", 1, Encoding::kU8, Owner::kControlBar, SendKind::kReceiveOnly},
+      {93, "frequency", 6, Encoding::kFrequency, Owner::kMoviePages, SendKind::kFrequency},
+      {102, "gain", 6, Encoding::kGain, Owner::kMoviePages, SendKind::kGain},
+      {135, "q", 8, Encoding::kQ, Owner::kSingingPages, SendKind::kQ},
+      {139, "lowpass", 6, Encoding::kU8, Owner::kSingingPages, SendKind::kBandValue},
+      {162, "effect.low.gain", 1, Encoding::kS8, Owner::kEffectPage, SendKind::kValue},
+      {176, "mic.phase", 1, Encoding::kU8, Owner::kMainWindow, SendKind::kValue},
   };
   for (const Case& c : cases) {
     const ParamInfo* p = FindParameter(c.number);

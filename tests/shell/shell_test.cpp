@@ -58,8 +58,8 @@ TEST(PageHost, BroadcastQueryAndRefreshOrder) {
   EXPECT_FALSE(host.Page(0)->isVisibleTo(&host));
 
   host.BroadcastParameter(118, 2, 5.0);
-  ASSERT_EQ(log.size(), 11u);
-  for (int n = 0; n < 11; ++n)
+  ASSERT_EQ(log.size(), static_cast<size_t>(kPageCount));
+  for (int n = 0; n < kPageCount; ++n)
     EXPECT_EQ(log[n], "set" + std::to_string(n) + ":118/2=5");
 
   EXPECT_EQ(host.QueryParameter(9, 0), 4.0);
@@ -70,7 +70,7 @@ TEST(PageHost, BroadcastQueryAndRefreshOrder) {
   // Every page is asked; a page without charts or a channel pair does nothing.
   std::vector<std::string> expected;
   for (const char* what : {"refresh", "link"}) {
-    for (int n = 0; n < 11; ++n)
+    for (int n = 0; n < kPageCount; ++n)
       expected.push_back(what + std::to_string(n));
   }
   EXPECT_EQ(log, expected);
@@ -78,7 +78,7 @@ TEST(PageHost, BroadcastQueryAndRefreshOrder) {
   // A value one page sent is shown on every other page, and on that page only once.
   log.clear();
   host.ShowOnTwins(host.Page(3), 15, 0, 7.0);
-  ASSERT_EQ(log.size(), 10u);
+  ASSERT_EQ(log.size(), static_cast<size_t>(kPageCount) - 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "set3:15/0=7"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "set8:15/0=7"), 1);
   EXPECT_TRUE(paced.sink.frames.empty());
@@ -122,8 +122,8 @@ TEST_F(ShellTest, StartsInSingingModeWithEveryChannelOn) {
   EXPECT_EQ(buttons_->PageButton(0)->FaceColour(), ui::kSelectedColour);
   EXPECT_EQ(buttons_->ModeButton(true)->FaceColour(), ui::kSelectedColour);
   EXPECT_EQ(buttons_->ModeButton(false)->FaceColour(), ui::kNormalColour);
-  for (int p = 0; p < 11; ++p)
-    EXPECT_EQ(buttons_->PageButton(p)->isEnabled(), p < 6) << p;
+  for (int p = 0; p < kPageCount; ++p)
+    EXPECT_EQ(buttons_->PageButton(p)->isEnabled(), p < kPageFunction) << p;
   for (int k = 0; k < 8; ++k)
     EXPECT_EQ(buttons_->MuteButton(k)->FaceColour(), ui::kSelectedColour);
   EXPECT_TRUE(Sent().empty());
@@ -133,10 +133,10 @@ TEST_F(ShellTest, ModeClicks) {
   // Offline the screen switches at once; the frame still goes to the queue.
   QTest::mouseClick(buttons_->ModeButton(false), Qt::LeftButton);
   EXPECT_EQ(buttons_->CurrentMode(), 0);
-  EXPECT_EQ(host_->CurrentPage(), 6);
+  EXPECT_EQ(host_->CurrentPage(), kPageFunction);
   EXPECT_EQ(buttons_->ModeButton(false)->FaceColour(), ui::kSelectedColour);
-  for (int p = 0; p < 11; ++p)
-    EXPECT_EQ(buttons_->PageButton(p)->isEnabled(), p >= 6) << p;
+  for (int p = 0; p < kPageCount; ++p)
+    EXPECT_EQ(buttons_->PageButton(p)->isEnabled(), p >= kPageFunction) << p;
   EXPECT_EQ(Sent(), CommandFrame(22, 0));
 
   // Online the device decides: the screen stays until it reports the mode.
@@ -144,7 +144,7 @@ TEST_F(ShellTest, ModeClicks) {
   QTest::mouseClick(buttons_->ModeButton(true), Qt::LeftButton);
   EXPECT_EQ(Sent(), CommandFrame(22, 1));
   EXPECT_EQ(buttons_->CurrentMode(), 0);
-  EXPECT_EQ(host_->CurrentPage(), 6);
+  EXPECT_EQ(host_->CurrentPage(), kPageFunction);
   buttons_->SetMode(1);
   EXPECT_EQ(host_->CurrentPage(), 0);
 

@@ -108,7 +108,7 @@ class UndoTest : public ::testing::Test {
 struct EditCase {
   const char* name;
   int page;
-  bool link;
+  bool link = false;  // joint tuning on
   std::function<void(UndoTest&)> act;
   std::function<std::vector<double>(UndoTest&)> shown;
   // The frames that bring the device to the state shown.
@@ -147,122 +147,159 @@ TEST_P(UndoCases, UndoShowsAndSendsTheValueBeforeRedoTheOneAfter) {
 
 // Front page, singing mode: channel 0 is F 109, G 118, Q 127; channel 1 F 110, G 119, Q 128.
 const EditCase kCases[] = {
-    {"ChartRelease", kPageFrontLeftRight, false,
-     [](UndoTest& t) {
-       UndoTest::DragPoint(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2)).Chart(0), 3,
-                           {40, -30});
-     },
-     [](UndoTest& t) {
-       auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2));
-       return std::vector<double>{p.Editor(0, 2)->GetFrequency(), p.Editor(0, 2)->GetGain(),
-                                  p.Chart(0)->GetBandFrequency(3), p.Chart(0)->GetBandGain(3)};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::FrequencyFrame(108, 2, v[0])),
-                                 B(devlink::GainFrame(117, 2, v[1]))};
-     },
-     "左声道 频段3 频率与增益"},
-    {"EnteredGain", kPageFrontLeftRight, false,
-     [](UndoTest& t) {
-       UndoTest::EnterGain(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2)).Editor(1, 4),
-                           "-4.5");
-     },
-     [](UndoTest& t) {
-       auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2));
-       return std::vector<double>{p.Editor(1, 4)->GetGain(), p.Chart(1)->GetBandGain(5)};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::GainFrame(118, 4, v[0]))};
-     },
-     "右声道 频段5 增益"},
-    {"SliderDragShownOnTheMoviePage", kPageCentre, false,
-     [](UndoTest& t) {
-       UndoTest::DragSlider(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(3)).SliderOf(15, 0),
-                            30);
-     },
-     [](UndoTest& t) {
-       return std::vector<double>{
-           dynamic_cast<pages::ChannelPage&>(*t.host_->Page(3)).SliderOf(15, 0)->GetValue(),
-           dynamic_cast<pages::ChannelPage&>(*t.host_->Page(8)).SliderOf(15, 0)->GetValue()};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::ValueFrame(14, v[0]))};
-     },
-     "中置延时"},
-    {"SelectorStep", kPageMicrophone, false,
-     [](UndoTest& t) {
-       QTest::mouseClick(
-           dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0)).SelectorOf(20)->UpArrow(),
-           Qt::LeftButton);
-     },
-     [](UndoTest& t) {
-       return std::vector<double>{
-           dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0)).SelectorOf(20)->GetValue()};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::ValueFrame(19, v[0]))};
-     },
-     "话筒反馈模式"},
-    {"JointTunedGainShownOnThePartner", kPageFrontLeftRight, true,
-     [](UndoTest& t) {
-       UndoTest::EnterGain(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2)).Editor(0, 0), "6");
-     },
-     [](UndoTest& t) {
-       auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2));
-       return std::vector<double>{p.Editor(0, 0)->GetGain(), p.Editor(1, 0)->GetGain(),
-                                  p.Chart(1)->GetBandGain(1)};
-     },
-     // Only the edited channel is sent: the device copies it to the partner itself.
+    {.name = "ChartRelease",
+     .page = kPageFrontLeftRight,
+     .act =
+         [](UndoTest& t) {
+           UndoTest::DragPoint(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2)).Chart(0), 3,
+                               {40, -30});
+         },
+     .shown =
+         [](UndoTest& t) {
+           auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2));
+           return std::vector<double>{p.Editor(0, 2)->GetFrequency(), p.Editor(0, 2)->GetGain(),
+                                      p.Chart(0)->GetBandFrequency(3), p.Chart(0)->GetBandGain(3)};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::FrequencyFrame(108, 2, v[0])),
+                                     B(devlink::GainFrame(117, 2, v[1]))};
+         },
+     .label = "左声道 频段3 频率与增益"},
+    {.name = "EnteredGain",
+     .page = kPageFrontLeftRight,
+     .act =
+         [](UndoTest& t) {
+           UndoTest::EnterGain(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2)).Editor(1, 4),
+                               "-4.5");
+         },
+     .shown =
+         [](UndoTest& t) {
+           auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2));
+           return std::vector<double>{p.Editor(1, 4)->GetGain(), p.Chart(1)->GetBandGain(5)};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::GainFrame(118, 4, v[0]))};
+         },
+     .label = "右声道 频段5 增益"},
+    {.name = "SliderDragShownOnTheMoviePage",
+     .page = kPageCentre,
+     .act =
+         [](UndoTest& t) {
+           UndoTest::DragSlider(
+               dynamic_cast<pages::ChannelPage&>(*t.host_->Page(3)).SliderOf(15, 0), 30);
+         },
+     .shown =
+         [](UndoTest& t) {
+           return std::vector<double>{
+               dynamic_cast<pages::ChannelPage&>(*t.host_->Page(3)).SliderOf(15, 0)->GetValue(),
+               dynamic_cast<pages::ChannelPage&>(*t.host_->Page(8)).SliderOf(15, 0)->GetValue()};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::ValueFrame(14, v[0]))};
+         },
+     .label = "中置延时"},
+    {.name = "SelectorStep",
+     .page = kPageMicrophone,
+     .act =
+         [](UndoTest& t) {
+           QTest::mouseClick(
+               dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0)).SelectorOf(20)->UpArrow(),
+               Qt::LeftButton);
+         },
+     .shown =
+         [](UndoTest& t) {
+           return std::vector<double>{
+               dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0)).SelectorOf(20)->GetValue()};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::ValueFrame(19, v[0]))};
+         },
+     .label = "话筒反馈模式"},
+    {.name = "JointTunedGainShownOnThePartner",
+     .page = kPageFrontLeftRight,
+     .link = true,
+     .act =
+         [](UndoTest& t) {
+           UndoTest::EnterGain(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2)).Editor(0, 0),
+                               "6");
+         },
+     .shown =
+         [](UndoTest& t) {
+           auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(2));
+           return std::vector<double>{p.Editor(0, 0)->GetGain(), p.Editor(1, 0)->GetGain(),
+                                      p.Chart(1)->GetBandGain(1)};
+         },
+     .frames =  // Only the edited channel is sent: the device copies it to the partner itself.
      [](const std::vector<double>& v) {
        return std::vector<Bytes>{B(devlink::GainFrame(117, 0, v[0]))};
      },
-     "左声道 频段1 增益"},
-    {"MuteClick", kPageFrontLeftRight, false,
-     [](UndoTest& t) { QTest::mouseClick(t.buttons_->MuteButton(2), Qt::LeftButton); },
-     [](UndoTest& t) {
-       return std::vector<double>{
-           t.buttons_->GetMuteBits(),
-           t.buttons_->MuteButton(2)->FaceColour() == ui::kNormalColour ? 1.0 : 0.0};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::ValueFrame(29, v[0]))};
-     },
-     "前中静音"},
+     .label = "左声道 频段1 增益"},
+    {.name = "MuteClick",
+     .page = kPageFrontLeftRight,
+     .act = [](UndoTest& t) { QTest::mouseClick(t.buttons_->MuteButton(2), Qt::LeftButton); },
+     .shown =
+         [](UndoTest& t) {
+           return std::vector<double>{
+               t.buttons_->GetMuteBits(),
+               t.buttons_->MuteButton(2)->FaceColour() == ui::kNormalColour ? 1.0 : 0.0};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::ValueFrame(29, v[0]))};
+         },
+     .label = "前中静音"},
     // Microphone: F 116, G 125, Q 134.
-    {"QStepClick", kPageMicrophone, false,
-     [](UndoTest& t) {
-       QTest::mouseClick(
-           dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0)).Editor(0, 3)->QControl()->UpArrow(),
-           Qt::LeftButton);
-     },
-     [](UndoTest& t) {
-       auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0));
-       return std::vector<double>{p.Editor(0, 3)->GetQ(), p.Chart(0)->GetBandQ(4)};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::QFrame(133, 3, v[0]))};
-     },
-     "话筒 频段4 Q值"},
-    {"FunctionPageButton", kPageFunction, false,
-     [](UndoTest& t) {
-       auto* page = dynamic_cast<RingWnd_WndFunctn*>(t.host_->Page(kPageFunction));
-       QTest::mouseClick(page->GroupOf(34)->Button(2), Qt::LeftButton);
-     },
-     [](UndoTest& t) {
-       return std::vector<double>{
-           dynamic_cast<RingWnd_WndFunctn*>(t.host_->Page(kPageFunction))->GroupOf(34)->GetValue()};
-     },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::ValueFrame(33, v[0]))};
-     },
-     "动态压缩"},
-    {"LevelSliderDrag", kPageFrontLeftRight, false,
-     [](UndoTest& t) { UndoTest::DragSlider(t.bar_->Slider(1), 20); },
-     [](UndoTest& t) { return std::vector<double>{t.bar_->Slider(1)->GetValue()}; },
-     [](const std::vector<double>& v) {
-       return std::vector<Bytes>{B(devlink::ValueFrame(0, v[0]))};
-     },
-     "音乐音量"},
+    {.name = "QStepClick",
+     .page = kPageMicrophone,
+     .act =
+         [](UndoTest& t) {
+           QTest::mouseClick(dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0))
+                                 .Editor(0, 3)
+                                 ->QControl()
+                                 ->UpArrow(),
+                             Qt::LeftButton);
+         },
+     .shown =
+         [](UndoTest& t) {
+           auto& p = dynamic_cast<pages::ChannelPage&>(*t.host_->Page(0));
+           return std::vector<double>{p.Editor(0, 3)->GetQ(), p.Chart(0)->GetBandQ(4)};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::QFrame(133, 3, v[0]))};
+         },
+     .label = "话筒 频段4 Q值"},
+    {.name = "FunctionPageButton",
+     .page = kPageFunction,
+     .act =
+         [](UndoTest& t) {
+           auto* page = dynamic_cast<RingWnd_WndFunctn*>(t.host_->Page(kPageFunction));
+           QTest::mouseClick(page->GroupOf(34)->Button(2), Qt::LeftButton);
+         },
+     .shown =
+         [](UndoTest& t) {
+           return std::vector<double>{dynamic_cast<RingWnd_WndFunctn*>(t.host_->Page(kPageFunction))
+                                          ->GroupOf(34)
+                                          ->GetValue()};
+         },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::ValueFrame(33, v[0]))};
+         },
+     .label = "动态压缩"},
+    {.name = "LevelSliderDrag",
+     .page = kPageFrontLeftRight,
+     .act = [](UndoTest& t) { UndoTest::DragSlider(t.bar_->Slider(1), 20); },
+     .shown = [](UndoTest& t) { return std::vector<double>{t.bar_->Slider(1)->GetValue()}; },
+     .frames =
+         [](const std::vector<double>& v) {
+           return std::vector<Bytes>{B(devlink::ValueFrame(0, v[0]))};
+         },
+     .label = "音乐音量"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, UndoCases, ::testing::ValuesIn(kCases),

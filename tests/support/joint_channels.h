@@ -7,8 +7,18 @@
 
 #include "link/full_state.h"
 #include "pages/page_spec.h"
+#include "params/page_registry.h"
 
 namespace testsupport {
+
+// The pages whose two channels joint tuning keeps alike.
+inline std::vector<int> JointPages() {
+  std::vector<int> out;
+  for (const params::PageInfo& page : params::Pages()) {
+    if (page.charts == 2) out.push_back(page.number);
+  }
+  return out;
+}
 
 // An address of the left channel and its partner on the right.
 struct ChannelPair {
@@ -41,9 +51,8 @@ inline bool ChannelsEqual(const devlink::FullStateBlock& block, const pages::Pag
     }
     if (block[left->offset] != block[right->offset]) {
       ++differing;
-      ADD_FAILURE() << spec.className << ": " << p.left << "/" << p.leftSub << " holds "
-                    << int{block[left->offset]} << ", " << p.right << "/" << p.rightSub << " holds "
-                    << int{block[right->offset]};
+      ADD_FAILURE() << p.left << "/" << p.leftSub << " holds " << int{block[left->offset]} << ", "
+                    << p.right << "/" << p.rightSub << " holds " << int{block[right->offset]};
     }
   }
   return differing == 0;

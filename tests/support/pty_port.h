@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace devlink::testing {
@@ -106,6 +108,28 @@ class PtyPort {
       if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;
+  }
+
+  // Until count bytes written to the master wait on the port side to be read; false after
+  // timeoutMs without them.
+  bool AwaitInput(size_t count, int timeoutMs) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      int waiting = 0;
+      if (::ioctl(slave_, FIONREAD, &waiting) != 0) return false;
+      if (static_cast<size_t>(waiting) >= count) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            end - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) return false;
+      if (waiting > 0) {
+        // The rest is on its way through the pty and follows within moments.
+        std::this_thread::yield();
+        continue;
+      }
+      struct pollfd pfd = {slave_, POLLIN, 0};
+      ::poll(&pfd, 1, static_cast<int>(left));
+    }
   }
 
   // Everything that arrives within waitMs, while the pump keeps an event loop going.

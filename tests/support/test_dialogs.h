@@ -18,6 +18,9 @@ class TestDialogs : public ui::Dialogs {
   QString savePath;
   // The index of the answer AskChoice gives.
   int choice = 0;
+  // The item AskItem picks: -1 takes the one it offers first, -2 cancels.
+  int item = -1;
+  int offeredItem = -1;
   QStringList asked;  // "title|text" of every box, in order
   // What the last file dialog was asked for.
   ui::FileRequest fileRequest;
@@ -46,6 +49,12 @@ class TestDialogs : public ui::Dialogs {
                 const QStringList& answers) override {
     asked << title + QLatin1Char('|') + text + QLatin1Char('|') + answers.join(QLatin1Char('/'));
     return choice;
+  }
+  int AskItem(QWidget*, const QString& title, const QString& label, const QStringList&,
+              int current) override {
+    asked << title + QLatin1Char('|') + label;
+    offeredItem = current;
+    return item == -1 ? current : item == -2 ? -1 : item;
   }
   void ShowInformation(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;

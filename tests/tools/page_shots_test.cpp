@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "params/page_registry.h"
+
 namespace {
 
 TEST(PageShots, WritesEveryPageInBothModes) {
@@ -20,10 +22,11 @@ TEST(PageShots, WritesEveryPageInBothModes) {
   ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
   QStringList expected;
-  for (int page = 0; page < 11; ++page) {
+  for (int page = 0; page < params::kPageCount; ++page) {
     expected << QStringLiteral("page_%1_%2.png")
                     .arg(page, 2, 10, QLatin1Char('0'))
-                    .arg(page < 6 ? QStringLiteral("singing") : QStringLiteral("movie"));
+                    .arg(page < params::kPageFunction ? QStringLiteral("singing")
+                                                      : QStringLiteral("movie"));
   }
   EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
   QImage first;

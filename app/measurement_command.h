@@ -1,0 +1,43 @@
+#pragma once
+// "导入测量...", "自动均衡" and "清除测量": a room measurement drawn on one channel's chart, under
+// the response the channel's bands give it, and those bands fitted to it.
+#include <QString>
+
+#include "eqfit/curve.h"
+
+class QWidget;
+class RingWnd_WndTabs;
+namespace params {
+class EditHistory;
+struct EqChannel;
+}  // namespace params
+namespace ui {
+class Dialogs;
+}
+
+namespace app {
+
+class MeasurementCommands {
+ public:
+  MeasurementCommands(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host,
+                      params::EditHistory& history)
+      : parent_(parent), dialogs_(dialogs), host_(host), history_(history) {}
+
+  // Each returns the status text; empty when the user cancelled.
+  QString Import();
+  QString AutoEq();
+  QString Clear();
+  bool HasMeasurement() const { return channel_ != nullptr; }
+  const params::EqChannel* Channel() const { return channel_; }
+
+ private:
+  QWidget* parent_;
+  ui::Dialogs& dialogs_;
+  RingWnd_WndTabs& host_;
+  params::EditHistory& history_;
+  // The channel whose chart shows the measurement, and the measurement as read.
+  const params::EqChannel* channel_ = nullptr;
+  eqfit::Curve measurement_;
+};
+
+}  // namespace app

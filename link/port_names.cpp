@@ -1,0 +1,103 @@
+#include "link/port_names.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace devlink {
+
+namespace {
+
+// The n of "COMn" (n >= 1), and of "comn" as well when lowerCaseToo.
+std::optional<int> ComNumber(std::string_view name, bool lowerCaseToo) {
+  if (name.size() < 4) return std::nullopt;
+  const std::string_view prefix = name.substr(0, 3);
+  if (prefix != "COM" && !(lowerCaseToo && prefix == "com")) return std::nullopt;
+  const std::string_view digits = name.substr(3);
+  int n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc{} || end != digits.data() + digits.size() || n < 1) return std::nullopt;
+  return n;
+}
+
+PortAvailability AvailabilityAfter(int error) {
+  switch (error) {
+    case 0:
+      return PortAvailability::kAvailable;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return PortAvailability::kMissing;
+    case EWOULDBLOCK:
+    case EBUSY:
+    case EACCES:
+    case EPERM:
+      return PortAvailability::kInUse;
+    default:
+      return PortAvailability::kFailed;
+  }
+}
+
+}  // namespace
+
+std::string ResolvePortName(std::string_view name) {
+  const std::optional<int> number = ComNumber(name, false);
+  if (!number) return std::string(name);
+  const char* dir = std::getenv("VELTRANO_PORT_DIR");
+  if (dir != nullptr && *dir != '\0') return std::string(dir) + "/COM" + std::to_string(*number);
+  // USB adapters first: they are what a device is normally plugged into.
+  int seen = 0;
+  for (const char* family : {"/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyS"}) {
+    for (int i = 0; i < 10; ++i) {
+      std::string path = family + std::to_string(i);
+      if (::access(path.c_str(), F_OK) == 0 && ++seen == *number) return path;
+    }
+  }
+  return {};
+}
+
+int ComNumberOf(std::string_view name) {
+  if (const std::optional<int> n = ComNumber(name, true); n && *n <= kHighestComNumber) return *n;
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(std::string(name), error);
+  if (error) return -1;
+  for (int n = 1; n <= kHighestComNumber; ++n) {
+    const std::string path = ResolvePortName("COM" + std::to_string(n));
+    if (path.empty()) continue;
+    if (std::filesystem::canonical(path, error) == wanted && !error) return n;
+  }
+  return -1;
+}
+
+int OpenPortFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // The lock comes first, so a port that another program holds is never reconfigured.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+ProbeResult ProbePort(std::string_view name) {
+  const std::string path = ResolvePortName(name);
+  int error = ENOENT;
+  if (!path.empty()) {
+    const int fd = OpenPortFile(path);
+    error = fd < 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+  }
+  return {AvailabilityAfter(error), error};
+}
+
+}  // namespace devlink
