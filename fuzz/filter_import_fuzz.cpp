@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The plan for a channel the input picks: what the import would send. A fit is slow, so
-  // only small inputs go that far.
-  if (list.error || list.filters.size() > 24) return 0;
+  // The plan for a channel the input picks: what the import would send. A fit takes a good
+  // part of a second under the sanitizers, so one input in eight goes that far and the reader
+  // gets the rest of the time.
+  if (list.error || size % 8 != 0) return 0;
   const auto channels = params::EqChannels();
   const params::EqChannel& channel = channels[size % channels.size()];
   const eqfit::FilterImportPlan plan = eqfit::PlanFilterImport(list, channel);
