@@ -27,8 +27,9 @@ enum class PortError : uint8_t {
 };
 
 // What a port operation returns: success, one of the errors above, or a failed system call
-// with its errno. A bare PortError converts to a result.
-class PortResult {
+// with its errno. A bare PortError converts to a result. Aligned as wide as it is, so that an
+// atomic of it stays lock-free (clang calls libatomic otherwise).
+class alignas(8) PortResult {
  public:
   constexpr PortResult() = default;
   constexpr PortResult(PortError error) : error_(error) {}
