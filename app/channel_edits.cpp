@@ -1,14 +1,32 @@
 #include "app/channel_edits.h"
 
+#include <QCoreApplication>
+
 #include "pages/channel_page.h"
 #include "params/edit_history.h"
-#include "params/filter_export.h"
 #include "params/names.h"
 #include "shell/page_host.h"
+#include "ui/texts.h"
 
 namespace app {
 
 namespace {
+
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(ChannelEdits)
+};
+
+// The page buttons space their Chinese characters out ("左 右"); a title reads them together.
+// Words keep their spaces.
+QString Compact(QString text) {
+  for (qsizetype i = text.size() - 2; i > 0; --i) {
+    if (text[i] == QLatin1Char(' ') && text[i - 1].script() == QChar::Script_Han &&
+        text[i + 1].script() == QChar::Script_Han) {
+      text.remove(i, 1);
+    }
+  }
+  return text;
+}
 
 QString ValueText(const params::NamedParameter& p, double value) {
   const int decimals = p.unit == params::Unit::kDb ? 1 : p.unit == params::Unit::kQ ? 2 : 0;
@@ -23,7 +41,14 @@ QString ValueText(const params::NamedParameter& p, double value) {
 }  // namespace
 
 QString EqChannelTitle(const params::EqChannel& c) {
-  return QString::fromStdString(params::ChannelTitle(c));
+  const params::PageInfo& p = params::PageOf(c);
+  const QString page = Compact(ui::Translate(p.button));
+  const QString channel = ui::Translate(c.channel);
+  const QString mode = ui::Translate(params::ModeText(p.mode));
+  // A page of one channel is named once (the microphone's), in every language.
+  const bool samePage = Compact(QString::fromUtf8(p.button)) == QString::fromUtf8(c.channel);
+  return samePage ? Texts::tr("%1 %2").arg(mode, page)
+                  : Texts::tr("%1 %2 %3").arg(mode, page, channel);
 }
 
 QStringList EqChannelTitles() {
@@ -42,11 +67,10 @@ int FirstChannelOfPage(int page) {
 }
 
 QString SettingLine(const params::BandSetting& s) {
-  const QString label = QString::fromStdString(s.parameter->label);
+  const QString label = ui::Translate(s.parameter->labelText);
   const QString to = ValueText(*s.parameter, s.newValue);
-  return s.oldValue
-             ? QStringLiteral("%1: %2 → %3").arg(label, ValueText(*s.parameter, *s.oldValue), to)
-             : QStringLiteral("%1: %2").arg(label, to);
+  return s.oldValue ? Texts::tr("%1: %2 → %3").arg(label, ValueText(*s.parameter, *s.oldValue), to)
+                    : Texts::tr("%1: %2").arg(label, to);
 }
 
 bool ApplyChannelSettings(RingWnd_WndTabs& host, params::EditHistory& history,

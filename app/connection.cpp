@@ -9,13 +9,13 @@ namespace {
 QString StatusMessage(int port, int status) {
   switch (status) {
     case devlink::kStatusTrying:
-      return QStringLiteral("尝试串口%1连接到效果器").arg(port);
+      return Connection::tr("尝试串口%1连接到效果器").arg(port);
     case devlink::kStatusOpenFailed:
-      return QStringLiteral("打开串口%1失败").arg(port);
+      return Connection::tr("打开串口%1失败").arg(port);
     case devlink::kStatusHandshakeWriteFailed:
-      return QStringLiteral("串口%1发送握手信息失败").arg(port);
+      return Connection::tr("串口%1发送握手信息失败").arg(port);
     case devlink::kStatusBadReply:
-      return QStringLiteral("串口%1握手数据不正确").arg(port);
+      return Connection::tr("串口%1握手数据不正确").arg(port);
     default:
       return {};
   }
@@ -26,7 +26,7 @@ QString StatusMessage(int port, int status) {
 void Connection::SetOnlineState(bool online) {
   online_ = online;
   host_.ShowOnline(online, waiting_);
-  host_.ShowStatus(online ? QStringLiteral("联机成功") : QStringLiteral("没有联机"));
+  host_.ShowStatus(online ? tr("联机成功") : tr("没有联机"));
 }
 
 void Connection::StartScan(int firstPort) {
@@ -75,18 +75,17 @@ void Connection::OnLinkLost() {
   EndAttempt();
   waiting_ = true;
   SetOnlineState(false);
-  waitingText_ = stalled ? QStringLiteral("设备不再接收数据，正在等待设备重新连接")
-                         : QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
+  waitingText_ = stalled ? tr("设备不再接收数据，正在等待设备重新连接")
+                         : tr("与设备的连接已断开，正在等待设备重新连接");
   // The edits the device never got stay in view while it is waited for.
-  if (!undeliveredText_.isEmpty()) waitingText_ += QStringLiteral("；") + undeliveredText_;
+  if (!undeliveredText_.isEmpty()) waitingText_ = tr("%1；%2").arg(waitingText_, undeliveredText_);
   undeliveredText_.clear();
   host_.ShowStatus(waitingText_);
   host_.SetRetrying(true);
 }
 
 void Connection::OnUndelivered(int count) {
-  undeliveredText_ =
-      QStringLiteral("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
+  undeliveredText_ = tr("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
   host_.ShowStatus(undeliveredText_);
 }
 
@@ -99,10 +98,10 @@ void Connection::OnStatus(int port, int status) {
       online_ = false;
       QString text = StatusMessage(port, status);
       if (status == devlink::kStatusOpenFailed && deniedPort_ == port) {
-        text += QStringLiteral(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
+        text += tr(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
       }
       if (status == devlink::kStatusOpenFailed && busyPort_ == port) {
-        text += QStringLiteral(" (串口已被其他程序占用)");
+        text += tr(" (串口已被其他程序占用)");
         if (firstBusyPort_ == 0) firstBusyPort_ = port;
       }
       deniedPort_ = 0;
@@ -126,7 +125,7 @@ void Connection::OnStatus(int port, int status) {
         host_.ShowStatus(waitingText_);
       } else if (firstBusyPort_ != 0) {
         // The lock tells why: say so rather than leave a bare "没有联机".
-        host_.ShowStatus(QStringLiteral("没有联机 (串口%1已被其他程序占用)").arg(firstBusyPort_));
+        host_.ShowStatus(tr("没有联机 (串口%1已被其他程序占用)").arg(firstBusyPort_));
       }
       break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The connection's state: the link's reports and the user's commands go in, the status texts
 // and what the link and the window must do come out. No window, no timer: the host does both.
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 
@@ -29,6 +30,8 @@ class ConnectionHost {
 };
 
 class Connection {
+  Q_DECLARE_TR_FUNCTIONS(Connection)
+
  public:
   static constexpr int kRetryPeriodMs = 2000;
 

@@ -1,5 +1,6 @@
 #include "app/filter_import_command.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,10 +20,15 @@
 #include "params/names.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
+#include "ui/texts.h"
 
 namespace {
 
 using controls::EqBand;
+
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(FilterImport)
+};
 
 const params::EqChannel* ChannelAt(int index) {
   const auto channels = params::EqChannels();
@@ -48,9 +54,10 @@ class ImportCharts : public QWidget {
   ImportCharts() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (auto [chart, name, caption] : {std::tuple(&file_, "file", "文件的响应:"),
-                                        std::tuple(&channel_, "channel", "导入后的响应:")}) {
-      layout->addWidget(new QLabel(QString::fromUtf8(caption), this));
+    for (auto [chart, name, caption] :
+         {std::tuple(&file_, "file", QT_TRANSLATE_NOOP("FilterImport", "文件的响应:")),
+          std::tuple(&channel_, "channel", QT_TRANSLATE_NOOP("FilterImport", "导入后的响应:"))}) {
+      layout->addWidget(new QLabel(Texts::tr(caption), this));
       *chart = new RingWnd_WndEQChart(this);
       (*chart)->setObjectName(QString::fromLatin1(name));
       (*chart)->setMinimumSize(600, 200);
@@ -92,7 +99,7 @@ eqfit::FilterImportPlan PlanOf(const QString& path, const params::EqChannel& cha
 
 QString RefusalOf(const eqfit::FilterImportPlan& plan) {
   if (!plan.error) return {};
-  QString text = QString::fromStdString(plan.error->message);
+  QString text = ui::Translate(plan.error->message);
   if (!plan.error->text.empty())
     text += QLatin1Char('\n') + QString::fromStdString(plan.error->text);
   return text;
@@ -108,7 +115,7 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     charts->Show({}, {});
     const params::EqChannel* channel = ChannelAt(index);
     if (!channel) {
-      shown.refusal = QStringLiteral("请选择目标声道");
+      shown.refusal = Texts::tr("请选择目标声道");
       return shown;
     }
     const eqfit::FilterImportPlan plan = PlanOf(path, *channel, host);
@@ -116,12 +123,11 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     if (plan.error) return shown;
     const std::vector<EqBand> old = eqfit::BandsOfChannel(*channel, ValuesOf(host)).peaking;
     for (size_t i = 0; i < plan.bands.size() && i < old.size(); ++i) {
-      shown.lines << QStringLiteral("频段%1: %2 → %3")
-                         .arg(i + 1)
-                         .arg(BandText(old[i]), BandText(plan.bands[i]));
+      shown.lines
+          << Texts::tr("频段%1: %2 → %3").arg(i + 1).arg(BandText(old[i]), BandText(plan.bands[i]));
     }
-    for (const std::string& w : plan.warnings)
-      shown.warnings << QString::fromStdString(w);
+    for (const params::Text& w : plan.warnings)
+      shown.warnings << ui::Translate(w);
     charts->Show(plan.fileBands, plan.bands);
     return shown;
   };
@@ -134,22 +140,21 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   // The file is read again: it may have changed since the dialog showed it.
   const eqfit::FilterImportPlan plan = PlanOf(choice->path, *channel, host);
   if (plan.error) {
-    dialogs.ShowWarning(parent, QStringLiteral("错误"), RefusalOf(plan));
+    dialogs.ShowWarning(parent, Texts::tr("错误"), RefusalOf(plan));
     return {};
   }
-  const QString title = app::EqChannelTitle(*channel);
-  if (!app::ApplyChannelSettings(host, history, *channel, plan.settings,
-                                 "导入滤波器: " + title.toStdString())) {
+  const QString done = Texts::tr("导入滤波器: %1").arg(app::EqChannelTitle(*channel));
+  // Every value goes as its band editor sends it, in the plan's order; together one step.
+  if (!app::ApplyChannelSettings(host, history, *channel, plan.settings, done.toStdString()))
     return {};
-  }
-  return QStringLiteral("导入滤波器: %1").arg(title);
+  return done;
 }
 
 QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host) {
   const std::optional<ui::FilterExportChoice> choice = dialogs.AskFilterExport(
       parent, {app::EqChannelTitles(),
                app::FirstChannelOfPage(host.CurrentPage()),
-               {QStringLiteral("Equalizer APO 滤波器"), QStringLiteral("REW 滤波器设置")}});
+               {Texts::tr("Equalizer APO 滤波器"), Texts::tr("REW 滤波器设置")}});
   if (!choice) return {};
   const params::EqChannel* channel = ChannelAt(choice->channel);
   if (!channel || choice->path.isEmpty()) return {};
@@ -162,9 +167,8 @@ QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
       devlink::SaveFile(QFile::encodeName(choice->path).toStdString(), {bytes, text.size()});
   if (!result.Ok()) {
     const QString why = app::TuningFileError(result);
-    dialogs.ShowWarning(parent, QStringLiteral("错误"),
-                        QStringLiteral("%1\n%2").arg(choice->path, why));
-    return QStringLiteral("没有导出: %1 (%2)").arg(choice->path, why);
+    dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(choice->path, why));
+    return Texts::tr("没有导出: %1 (%2)").arg(choice->path, why);
   }
-  return QStringLiteral("导出滤波器: %1").arg(app::EqChannelTitle(*channel));
+  return Texts::tr("导出滤波器: %1").arg(app::EqChannelTitle(*channel));
 }

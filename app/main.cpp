@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "link/device_link.h"
 #include "ui/dialogs.h"
 #include "ui/paint.h"
+#include "ui/texts.h"
 
 namespace {
 
@@ -24,14 +26,14 @@ void ShowWithFrameAt(QWidget& window, QPoint frameTopLeft) {
   window.show();
 }
 
+// Written before the toolkit starts: the handler below runs where nothing may be looked up.
+std::string displayUnreachable;
+
 // While the toolkit starts, a display it cannot reach ends the program with one clear line
 // instead of Qt's plugin report and an abort.
 void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
   if (type != QtFatalMsg) return;
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  if (display == nullptr || *display == '\0') display = std::getenv("DISPLAY");
-  std::fprintf(stderr, "veltrano: 无法连接图形显示 %s; 请在桌面中启动, 或者用 xvfb-run veltrano\n",
-               display != nullptr ? display : "");
+  std::fprintf(stderr, "%s\n", displayUnreachable.c_str());
   std::_Exit(1);
 }
 
@@ -41,10 +43,14 @@ int main(int argc, char** argv) {
   startup::Options options;
   if (const auto done = startup::ParseCommandLine(argc, argv, options, std::cout, std::cerr))
     return *done;
-  if (const std::string missing = startup::MissingDisplay(); !missing.empty()) {
+  if (const std::string missing = startup::MissingDisplay(options.language); !missing.empty()) {
     std::cerr << missing << '\n';
     return 1;
   }
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display == nullptr || *display == '\0') display = std::getenv("DISPLAY");
+  displayUnreachable =
+      startup::DisplayUnreachable(options.language, display != nullptr ? display : "");
   const QtMessageHandler usual = qInstallMessageHandler(StartUpMessages);
   QApplication app(argc, argv);
   qInstallMessageHandler(usual);
@@ -52,12 +58,14 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("veltrano"));
   // Lets the desktop match the window to veltrano.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("veltrano"));
-  startup::InstallQtTranslations(app);
+  const lang::Translations translations(options.language);
   ui::InstallFontSubstitutions();
   ui::QtDialogs dialogs;
   if (options.verbose) {
-    devlink::TheLink().SetRejectLog(
-        [](const std::string& line) { std::cerr << "veltrano: " << line << '\n'; });
+    // The log line is rendered on the receive worker's thread: the translators are only read.
+    devlink::TheLink().SetRejectLog([](const params::Text& line) {
+      std::cerr << "veltrano: " << ui::Translate(line).toStdString() << '\n';
+    });
   }
   const int firstPort = options.port.empty() ? 1 : startup::PortNumberOf(options.port, nullptr);
   RingWnd_window window(devlink::TheLink(), dialogs, true, firstPort);

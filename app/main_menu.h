@@ -1,6 +1,7 @@
 #pragma once
 // The main window's menu bar: its items by command identifier, the phase submenus' table, and
 // the undo and redo items that name their step.
+#include <QCoreApplication>
 #include <QKeyCombination>
 
 class QMenu;
@@ -44,7 +45,8 @@ constexpr unsigned kRedo = 40092;
 
 namespace app {
 
-// The four phase submenus: bit of the phase byte and the "0度" / "180度" identifiers.
+// The four phase submenus: bit of the phase byte and the "0度" / "180度" identifiers. The texts
+// of this file are in the translation context "MainMenu".
 struct PhaseMenu {
   const char* title;
   int bit;
@@ -52,10 +54,10 @@ struct PhaseMenu {
   unsigned id180;
 };
 inline constexpr PhaseMenu kPhaseMenus[] = {
-    {"前置声道话筒", 0, cmd::kFrontPhase0, cmd::kFrontPhase180},
-    {"中置声道话筒", 1, cmd::kCentrePhase0, cmd::kCentrePhase180},
-    {"后环声道话筒", 2, cmd::kRearPhase0, cmd::kRearPhase180},
-    {"侧环声道话筒", 3, cmd::kSidePhase0, cmd::kSidePhase180},
+    {QT_TRANSLATE_NOOP("MainMenu", "前置声道话筒"), 0, cmd::kFrontPhase0, cmd::kFrontPhase180},
+    {QT_TRANSLATE_NOOP("MainMenu", "中置声道话筒"), 1, cmd::kCentrePhase0, cmd::kCentrePhase180},
+    {QT_TRANSLATE_NOOP("MainMenu", "后环声道话筒"), 2, cmd::kRearPhase0, cmd::kRearPhase180},
+    {QT_TRANSLATE_NOOP("MainMenu", "侧环声道话筒"), 3, cmd::kSidePhase0, cmd::kSidePhase180},
 };
 
 // Undo and redo: the menu item and its keys, the first of them shown in the menu.
@@ -65,8 +67,10 @@ struct HistoryStep {
   QKeyCombination keys[2];
 };
 inline constexpr HistoryStep kHistorySteps[] = {
-    {cmd::kUndo, "撤销", {Qt::CTRL | Qt::Key_Z, {}}},
-    {cmd::kRedo, "重做", {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}},
+    {cmd::kUndo, QT_TRANSLATE_NOOP("MainMenu", "撤销"), {Qt::CTRL | Qt::Key_Z, {}}},
+    {cmd::kRedo,
+     QT_TRANSLATE_NOOP("MainMenu", "重做"),
+     {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}},
 };
 
 // Positions of the lock items in the "设备" menu.
@@ -74,6 +78,9 @@ constexpr int kLockPosition = 2;
 constexpr int kUnlockPosition = 3;
 
 struct MainMenu {
+  Q_DECLARE_TR_FUNCTIONS(MainMenu)
+
+ public:
   ui::MenuBar* bar = nullptr;
   QMenu* device = nullptr;
   QMenu* presets = nullptr;

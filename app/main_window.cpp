@@ -105,8 +105,8 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   status->setSizeGripEnabled(false);
   status->setFixedWidth(1000);
   // Two panes of 850 and 150 pixels: the bar's own margins come off in proportion.
-  pane0_ = new QLabel(QStringLiteral("没有联机"), status);
-  pane1_ = new QLabel(QStringLiteral("通讯端口:COM1"), status);
+  pane0_ = new QLabel(tr("没有联机"), status);
+  pane1_ = new QLabel(tr("通讯端口:COM%1").arg(1), status);
   for (QLabel* pane : {pane0_, pane1_})
     pane->setMinimumWidth(1);
   status->addWidget(pane0_, 850);
@@ -247,7 +247,7 @@ void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
 }
 
 void RingWnd_window::ShowPort(int port) {
-  pane1_->setText(QStringLiteral("通讯端口:COM%1").arg(port));
+  pane1_->setText(tr("通讯端口:COM%1").arg(port));
 }
 
 void RingWnd_window::SetRetrying(bool on) {
@@ -323,7 +323,7 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
       if (wParam == kPollTimer && IsOnline()) link_.SendPoll();
       if (wParam == kPollTimer && link_.RejectedFrames() != 0) {
         // For the curious only: the window goes on with the device's good frames.
-        pane0_->setToolTip(QStringLiteral("已拒收%1个损坏的设备数据帧，其中%2个数值超出范围")
+        pane0_->setToolTip(tr("已拒收%1个损坏的设备数据帧，其中%2个数值超出范围")
                                .arg(link_.RejectedFrames())
                                .arg(link_.RejectedValues()));
       }
@@ -377,7 +377,7 @@ void RingWnd_window::OnCommand(unsigned id) {
       return;
     case cmd::kReset:
       if (dialogs_.AskYesNo(QApplication::focusWidget() ? QApplication::focusWidget() : this,
-                            QStringLiteral("确认"), QStringLiteral("是否进行复位操作? 请确认"))) {
+                            tr("确认"), tr("是否进行复位操作? 请确认"))) {
         SendValue(params::num::kPresetSlot, 0);
       }
       return;
@@ -403,8 +403,7 @@ void RingWnd_window::OnCommand(unsigned id) {
     case cmd::kAbout:
       dialogs_.ShowInformation(
           this, kTitle,
-          QStringLiteral(
-              "机型: 卡拉OK/家庭影院音效处理器\n公司名: Veltrano\nVeltrano 调音软件 V1.2"));
+          tr("机型: 卡拉OK/家庭影院音效处理器\n公司名: Veltrano\nVeltrano 调音软件 V1.2"));
       return;
     case cmd::kUndo:
       UndoEdit();
@@ -434,9 +433,8 @@ void RingWnd_window::StorePreset(int n) {
   presetSlot_ = n - 1;
   SendValue(params::num::kStoreToSlot, presetSlot_);
   ShowPresetMark();
-  ShowStatus((IsOnline() ? QStringLiteral("已保存到设备 预设%1")
-                         : QStringLiteral("没有联机，没有保存到设备 预设%1"))
-                 .arg(n));
+  ShowStatus(
+      (IsOnline() ? tr("已保存到设备 预设%1") : tr("没有联机，没有保存到设备 预设%1")).arg(n));
 }
 
 void RingWnd_window::SetPhase(unsigned id) {
@@ -453,7 +451,8 @@ void RingWnd_window::SetPhase(unsigned id) {
     // A menu command is one action of its own, however it was chosen.
     history_.NewGesture();
     const params::EditValue edit{params::num::kMicPhase, 0, static_cast<double>(micPhase_)};
-    history_.RecordEdit(params::kOriginMenu, std::string(m.title) + "相位", std::span(&edit, 1));
+    const QString label = tr("%1相位").arg(app::MainMenu::tr(m.title));
+    history_.RecordEdit(params::kOriginMenu, label.toStdString(), std::span(&edit, 1));
     return;
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QLabel>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,8 @@ class RingWnd_window : public ui::Window,
                        public devlink::LinkOwner,
                        public devlink::ParameterAccess,
                        private app::ConnectionHost {
+  Q_DECLARE_TR_FUNCTIONS(RingWnd_window)
+
  public:
   // startScan: look for the device at once, as the program does at start, beginning with
   // COMn, n = firstPort.

@@ -12,12 +12,11 @@
 #include "params/page_registry.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
+#include "ui/texts.h"
 
 namespace app {
 
 namespace {
-
-const QString kMeasurementFilter = QStringLiteral("测量数据|*.txt;*.frd;*.csv|所有文件|*.*||");
 
 params::ValueReader Reader(RingWnd_WndTabs& host) {
   return [&host](int number, int sub) { return host.QueryParameter(number, sub); };
@@ -26,22 +25,24 @@ params::ValueReader Reader(RingWnd_WndTabs& host) {
 }  // namespace
 
 QString MeasurementCommands::Import() {
-  const QString path = dialogs_.GetOpenFileName(
-      parent_, {QStringLiteral("打开测量数据文件"), kMeasurementFilter, TuningFileFolder(), {}});
+  const QString path =
+      dialogs_.GetOpenFileName(parent_, {tr("打开测量数据文件"),
+                                         tr("测量数据|*.txt;*.frd;*.csv|所有文件|*.*||"),
+                                         TuningFileFolder(),
+                                         {}});
   if (path.isEmpty()) return {};
   const QString name = QFileInfo(path).fileName();
   const eqfit::CurveRead read = eqfit::ReadMeasurementFile(QFile::encodeName(path).toStdString());
   if (read.error) {
-    const QString why = QString::fromStdString(read.error->message);
-    dialogs_.ShowWarning(parent_, QStringLiteral("错误"), QStringLiteral("%1\n%2").arg(path, why));
-    return QStringLiteral("没有导入测量: %1 (%2)").arg(name, why);
+    const QString why = ui::Translate(read.error->message);
+    dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
+    return tr("没有导入测量: %1 (%2)").arg(name, why);
   }
 
   // The channel: the first one of the page on show, unless the user picks another.
   const auto channels = params::EqChannels();
-  const int picked =
-      dialogs_.AskItem(parent_, QStringLiteral("导入测量"), QStringLiteral("测量的声道:"),
-                       EqChannelTitles(), FirstChannelOfPage(host_.CurrentPage()));
+  const int picked = dialogs_.AskItem(parent_, tr("导入测量"), tr("测量的声道:"), EqChannelTitles(),
+                                      FirstChannelOfPage(host_.CurrentPage()));
   if (picked < 0 || picked >= static_cast<int>(channels.size())) return {};
   const params::EqChannel& channel = channels[static_cast<size_t>(picked)];
   RingWnd_WndEQChart* chart = ChartOfChannel(host_, channel);
@@ -52,10 +53,10 @@ QString MeasurementCommands::Import() {
   settings.ranges = eqfit::RangesOfChannel(channel);
   const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, Reader(host_));
   const eqfit::FitProblem problem(read.curve, {}, bands.corners, settings);
-  if (!problem.Error().empty()) {
-    const QString why = QString::fromStdString(problem.Error());
-    dialogs_.ShowWarning(parent_, QStringLiteral("错误"), QStringLiteral("%1\n%2").arg(path, why));
-    return QStringLiteral("没有导入测量: %1 (%2)").arg(name, why);
+  if (!problem.Error().Empty()) {
+    const QString why = ui::Translate(problem.Error());
+    dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
+    return tr("没有导入测量: %1 (%2)").arg(name, why);
   }
   eqfit::Curve shown = problem.Smoothed();
   for (double& db : shown.db)
@@ -66,36 +67,36 @@ QString MeasurementCommands::Import() {
   measurement_ = read.curve;
   chart->SetMeasurement(shown);
   host_.ShowPage(channel.page);
-  return QStringLiteral("已导入测量: %1 → %2").arg(name, EqChannelTitle(channel));
+  return tr("已导入测量: %1 → %2").arg(name, EqChannelTitle(channel));
 }
 
 QString MeasurementCommands::AutoEq() {
   if (!channel_) {
-    dialogs_.ShowInformation(parent_, QStringLiteral("自动均衡"),
-                             QStringLiteral("请先用 \"导入测量...\" 导入这个声道的测量数据"));
+    dialogs_.ShowInformation(parent_, tr("自动均衡"),
+                             tr("请先用 \"导入测量...\" 导入这个声道的测量数据"));
     return {};
   }
   const eqfit::ChannelFit fit =
       eqfit::FitChannel(*channel_, measurement_, {}, eqfit::FitSettings{}, Reader(host_));
-  if (!fit.error.empty()) {
-    dialogs_.ShowWarning(parent_, QStringLiteral("错误"), QString::fromStdString(fit.error));
+  if (!fit.error.Empty()) {
+    dialogs_.ShowWarning(parent_, tr("错误"), ui::Translate(fit.error));
     return {};
   }
   QStringList lines;
-  lines << QStringLiteral("%1: 均方根误差 %2 dB → %3 dB")
+  lines << tr("%1: 均方根误差 %2 dB → %3 dB")
                .arg(EqChannelTitle(*channel_))
                .arg(fit.rmsCurrent, 0, 'f', 2)
                .arg(fit.fit.rmsAfter, 0, 'f', 2);
   for (const params::BandSetting& s : fit.settings) {
     if (!s.oldValue || *s.oldValue != s.newValue) lines << SettingLine(s);
   }
-  if (!dialogs_.AskYesNo(parent_, QStringLiteral("自动均衡"),
-                         lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n要设置这些数值吗?")))
+  if (!dialogs_.AskYesNo(parent_, tr("自动均衡"),
+                         tr("%1\n\n要设置这些数值吗?").arg(lines.join(QLatin1Char('\n')))))
     return {};
   const QString title = EqChannelTitle(*channel_);
   ApplyChannelSettings(host_, history_, *channel_, fit.settings,
-                       "自动均衡: " + title.toStdString());
-  return QStringLiteral("自动均衡: %1 (均方根误差 %2 dB → %3 dB)")
+                       tr("自动均衡: %1").arg(title).toStdString());
+  return tr("自动均衡: %1 (均方根误差 %2 dB → %3 dB)")
       .arg(title)
       .arg(fit.rmsCurrent, 0, 'f', 2)
       .arg(fit.fit.rmsAfter, 0, 'f', 2);
@@ -106,7 +107,7 @@ QString MeasurementCommands::Clear() {
   if (RingWnd_WndEQChart* chart = ChartOfChannel(host_, *channel_)) chart->ClearMeasurement();
   channel_ = nullptr;
   measurement_ = {};
-  return QStringLiteral("已清除测量");
+  return tr("已清除测量");
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // "导入测量...", "自动均衡" and "清除测量": a room measurement drawn on one channel's chart, under
 // the response the channel's bands give it, and those bands fitted to it.
+#include <QCoreApplication>
 #include <QString>
 
 #include "eqfit/curve.h"
@@ -18,6 +19,8 @@ class Dialogs;
 namespace app {
 
 class MeasurementCommands {
+  Q_DECLARE_TR_FUNCTIONS(MeasurementCommands)
+
  public:
   MeasurementCommands(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host,
                       params::EditHistory& history)

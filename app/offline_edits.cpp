@@ -13,9 +13,11 @@ constexpr double kSame = 1e-6;
 constexpr int kTicksBeforeAsking = 4;
 }  // namespace
 
-const QString OfflineEdits::kQuestion = QStringLiteral(
-    "设备中的调音数据与本机的不同: 没有联机时修改的数值还没有发送到设备。\n"
-    "要把本机的调音数据发送到设备，还是使用设备中的调音数据?");
+QString OfflineEdits::Question() {
+  return tr(
+      "设备中的调音数据与本机的不同: 没有联机时修改的数值还没有发送到设备。\n"
+      "要把本机的调音数据发送到设备，还是使用设备中的调音数据?");
+}
 
 void OfflineEdits::TakeDeviceView() {
   deviceView_.clear();
@@ -68,8 +70,8 @@ void OfflineEdits::Settle() {
   int answer = kAnswerUseDevices;
   if (differs) {
     asking_ = true;
-    answer = dialogs_.AskChoice(parent_, QStringLiteral("确认"), kQuestion,
-                                {QStringLiteral("发送本机的"), QStringLiteral("使用设备的")});
+    answer =
+        dialogs_.AskChoice(parent_, tr("确认"), Question(), {tr("发送本机的"), tr("使用设备的")});
     asking_ = false;
     // The link went while the question was open: nothing was decided.
     if (!holding_) return;
@@ -80,11 +82,11 @@ void OfflineEdits::Settle() {
   held_.clear();
   if (answer == kAnswerSendWindows) {
     actions_.sendWindows();
-    actions_.status(QStringLiteral("已把本机的调音数据发送到设备"));
+    actions_.status(tr("已把本机的调音数据发送到设备"));
     return;
   }
   actions_.apply(held, heldRefresh_);
-  if (differs) actions_.status(QStringLiteral("已使用设备中的调音数据"));
+  if (differs) actions_.status(tr("已使用设备中的调音数据"));
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // Edits the device has not got (made while offline, or lost to a device that stopped reading)
 // meet the device's own state on the next connection: the state is held until it is complete,
 // and where the two differ the user says whose values stay.
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <unordered_map>
@@ -18,8 +19,11 @@ class Dialogs;
 namespace app {
 
 class OfflineEdits {
+  Q_DECLARE_TR_FUNCTIONS(OfflineEdits)
+
  public:
-  static const QString kQuestion;
+  // What the user is asked, in the language of the translators installed.
+  static QString Question();
   static constexpr int kAnswerSendWindows = 0;
   static constexpr int kAnswerUseDevices = 1;
 

@@ -2,9 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdlib>
 
 #include "link/port_names.h"
@@ -14,6 +11,7 @@ namespace startup {
 namespace {
 
 constexpr int kExitMisuse = 2;
+constexpr char kContext[] = "startup";
 
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
@@ -24,11 +22,27 @@ bool Set(const char* variable) {
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err) {
-  CLI::App app{"Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器", "veltrano"};
+  options.language = lang::ChooseLanguage(argc, argv);
+  const lang::Lookup texts(options.language);
+  CLI::App app{
+      texts(kContext, QT_TRANSLATE_NOOP(
+                          "startup", "Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器")),
+      "veltrano"};
   app.set_version_flag("--version", "veltrano " VELTRANO_VERSION);
   app.add_option("--port", options.port,
-                 "先尝试这个串口: COMn (n = 1..10) 或设备文件, 例如 /dev/ttyUSB0");
-  app.add_flag("--verbose", options.verbose, "在标准错误输出上记录被拒收的设备数据");
+                 texts(kContext, QT_TRANSLATE_NOOP("startup",
+                                                   "先尝试这个串口: COMn (n = 1..10) "
+                                                   "或设备文件, 例如 /dev/ttyUSB0")));
+  app.add_flag(
+      "--verbose", options.verbose,
+      texts(kContext, QT_TRANSLATE_NOOP("startup", "在标准错误输出上记录被拒收的设备数据")));
+  // Read before the parser was built, so that its help speaks the language; here it is checked.
+  std::string language;
+  app.add_option("--lang", language,
+                 texts(kContext, QT_TRANSLATE_NOOP("startup",
+                                                   "界面语言: zh (中文) 或 en (英文); "
+                                                   "默认按照系统的语言设置")))
+      ->check(CLI::IsMember({"zh", "en"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -38,7 +52,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   if (!options.port.empty()) {
     std::string why;
     if (PortNumberOf(options.port, &why) == 0) {
-      err << "veltrano: --port " << options.port << ": " << why << '\n';
+      err << "veltrano: --port " << options.port << ": " << texts(kContext, why) << '\n';
       return kExitMisuse;
     }
   }
@@ -48,30 +62,29 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
 int PortNumberOf(const std::string& port, std::string* error) {
   const int n = devlink::ComNumberOf(port);
   if (n > 0) return n;
-  if (error) *error = "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件)";
+  if (error) {
+    *error = QT_TRANSLATE_NOOP("startup",
+                               "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件)");
+  }
   return 0;
 }
 
-std::string MissingDisplay() {
+std::string MissingDisplay(lang::Language language) {
   // A platform chosen by hand (offscreen, vnc, ...) is the user's business.
   if (Set("QT_QPA_PLATFORM")) return {};
   if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return {};
-  return "veltrano: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 都没有设置); 请在桌面中启动, "
-         "或者用 xvfb-run veltrano";
+  return lang::Lookup(language)(
+      kContext, QT_TRANSLATE_NOOP("startup",
+                                  "veltrano: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY "
+                                  "都没有设置); 请在桌面中启动, 或者用 xvfb-run veltrano"));
 }
 
-bool InstallQtTranslations(QCoreApplication& app) {
-  // The program speaks simplified Chinese whatever the machine's locale is.
-  const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
-  QLocale::setDefault(chinese);
-  auto* translator = new QTranslator(&app);
-  if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  QCoreApplication::installTranslator(translator);
-  return true;
+std::string DisplayUnreachable(lang::Language language, const char* display) {
+  const std::string text = lang::Lookup(language)(
+      kContext,
+      QT_TRANSLATE_NOOP("startup",
+                        "veltrano: 无法连接图形显示 %1; 请在桌面中启动, 或者用 xvfb-run veltrano"));
+  return QString::fromStdString(text).arg(QString::fromLocal8Bit(display)).toStdString();
 }
 
 }  // namespace startup

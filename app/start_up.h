@@ -1,11 +1,11 @@
 #pragma once
 // What the program does before and around its window: the command line, the check for a
-// display, and the toolkit's own translations.
+// display, and the language (translations/language.h has the rule).
 #include <optional>
 #include <ostream>
 #include <string>
 
-class QCoreApplication;
+#include "translations/language.h"
 
 namespace startup {
 
@@ -13,6 +13,8 @@ struct Options {
   // The port to try first: COMn or a device path; empty for the usual order.
   std::string port;
   bool verbose = false;
+  // --lang, else the environment's; the command line's own texts are in it too.
+  lang::Language language = lang::Language::kChinese;
 };
 
 // Parses the command line. An exit status when the program is done already: after --help or
@@ -21,14 +23,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                     std::ostream& out, std::ostream& err);
 
 // The COMn (1..10) that --port names, itself or as the device file it resolves to; 0 and the
-// reason in error when it names none of them.
+// reason in error (its Chinese source text, context "startup") when it names none of them.
 int PortNumberOf(const std::string& port, std::string* error);
 
 // Why the window cannot be shown on this machine (no display to talk to); empty when it can.
-std::string MissingDisplay();
+std::string MissingDisplay(lang::Language language);
 
-// Qt's own texts (file dialogs, standard buttons) in simplified Chinese; false when Qt's
-// translations are not installed.
-bool InstallQtTranslations(QCoreApplication& app);
+// The line that ends the program when the toolkit cannot reach the display it names.
+std::string DisplayUnreachable(lang::Language language, const char* display);
 
 }  // namespace startup

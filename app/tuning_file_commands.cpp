@@ -1,5 +1,6 @@
 #include "app/tuning_file_commands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +12,19 @@
 #include "link/tuning_file.h"
 #include "params/names.h"
 #include "ui/dialogs.h"
+#include "ui/texts.h"
 
 namespace app {
 
 namespace {
 
-const QString kTuningFilter = QStringLiteral("调音数据|*.slv;*.dat|所有文件|*.*||");
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(TuningFiles)
+};
+
+QString TuningFilter() {
+  return Texts::tr("调音数据|*.slv;*.dat|所有文件|*.*||");
+}
 
 // Where the file dialogs opened last, kept in the user's config folder.
 const QString kFolderKey = QStringLiteral("files/folder");
@@ -35,14 +43,14 @@ std::filesystem::path FilePath(const QString& path) {
 QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
   const params::NamedParameter* named = params::FindParameterName(bad.number, bad.sub);
   const QString caption =
-      named ? QString::fromStdString(named->label) : QStringLiteral("参数%1").arg(bad.number);
-  return QStringLiteral("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
+      named ? ui::Translate(named->labelText) : Texts::tr("参数%1").arg(bad.number);
+  return Texts::tr("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
 }
 
 // The status text and the box of a refusal.
 FileOutcome Refused(QWidget* parent, ui::Dialogs& dialogs, const QString& path, const QString& what,
                     const QString& why) {
-  dialogs.ShowWarning(parent, QStringLiteral("错误"), QStringLiteral("%1\n%2").arg(path, why));
+  dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(path, why));
   return {path, false, what.arg(QFileInfo(path).fileName(), why)};
 }
 
@@ -54,34 +62,35 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
     case devlink::TuningFileStatus::kOk:
       break;
     case devlink::TuningFileStatus::kCannotOpen:
-      text = QStringLiteral("无法打开文件");
+      text = Texts::tr("无法打开文件");
       break;
     case devlink::TuningFileStatus::kReadError:
-      text = QStringLiteral("读取文件失败");
+      text = Texts::tr("读取文件失败");
       break;
     case devlink::TuningFileStatus::kNotRegularFile:
-      text = QStringLiteral("不是普通文件，没有调出任何数据");
+      text = Texts::tr("不是普通文件，没有调出任何数据");
       break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:
-      text = QStringLiteral("不是有效的调音数据文件，没有调出任何数据");
+      text = Texts::tr("不是有效的调音数据文件，没有调出任何数据");
       break;
     case devlink::TuningFileStatus::kCannotCreate:
-      text = QStringLiteral("无法创建文件");
+      text = Texts::tr("无法创建文件");
       break;
     case devlink::TuningFileStatus::kWriteError:
-      text = QStringLiteral("写入文件失败，原有文件保持不变");
+      text = Texts::tr("写入文件失败，原有文件保持不变");
       break;
     case devlink::TuningFileStatus::kNotWritable:
-      text = QStringLiteral("文件不允许写入，原有文件保持不变");
+      text = Texts::tr("文件不允许写入，原有文件保持不变");
       break;
     case devlink::TuningFileStatus::kUnsafeLink:
-      text = QStringLiteral("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
+      text = Texts::tr("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
       break;
   }
   if (result.systemError != 0) {
-    text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(result.systemError)));
+    text =
+        Texts::tr("%1 (%2)").arg(text, QString::fromLocal8Bit(std::strerror(result.systemError)));
   }
   return text;
 }
@@ -95,12 +104,12 @@ QString TuningFileFolder() {
 }
 
 QString TitleForFile(const QString& path) {
-  return QStringLiteral("%1[*] - Veltrano 调音软件").arg(QFileInfo(path).fileName());
+  return Texts::tr("%1[*] - Veltrano 调音软件").arg(QFileInfo(path).fileName());
 }
 
 FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs,
                            devlink::ParameterAccess& access) {
-  QString path = dialogs.GetSaveFileName(parent, {QStringLiteral("保存调音数据文件"), kTuningFilter,
+  QString path = dialogs.GetSaveFileName(parent, {Texts::tr("保存调音数据文件"), TuningFilter(),
                                                   TuningFileFolder(), QStringLiteral("slv")});
   if (path.isEmpty()) return {};
   // A name typed without a suffix gets the one the open dialog looks for.
@@ -109,19 +118,18 @@ FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs,
   const devlink::TuningFileResult result =
       devlink::WriteTuningFile(FilePath(path), devlink::BuildFullStateBlock(access));
   if (!result.Ok()) {
-    return Refused(parent, dialogs, path, QStringLiteral("没有保存: %1 (%2)"),
-                   TuningFileError(result));
+    return Refused(parent, dialogs, path, Texts::tr("没有保存: %1 (%2)"), TuningFileError(result));
   }
-  return {path, true, QStringLiteral("已保存到 %1").arg(QFileInfo(path).fileName())};
+  return {path, true, Texts::tr("已保存到 %1").arg(QFileInfo(path).fileName())};
 }
 
 FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& access,
                            devlink::FullStateBlock& block) {
   const QString path = dialogs.GetOpenFileName(
-      parent, {QStringLiteral("打开调音数据文件"), kTuningFilter, TuningFileFolder(), QString()});
+      parent, {Texts::tr("打开调音数据文件"), TuningFilter(), TuningFileFolder(), QString()});
   if (path.isEmpty()) return {};
   RememberFolder(path);
-  const QString what = QStringLiteral("没有调出: %1 (%2)");
+  const QString what = Texts::tr("没有调出: %1 (%2)");
   const devlink::TuningFileResult result = devlink::ReadTuningFile(FilePath(path), block);
   if (!result.Ok()) return Refused(parent, dialogs, path, what, TuningFileError(result));
   std::optional<devlink::ValueOutOfRange> outOfRange;
@@ -129,7 +137,7 @@ FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::Param
     if (!outOfRange) return {path, false, {}};
     return Refused(parent, dialogs, path, what, OutOfRangeText(*outOfRange));
   }
-  return {path, true, QStringLiteral("已调出 %1").arg(QFileInfo(path).fileName())};
+  return {path, true, Texts::tr("已调出 %1").arg(QFileInfo(path).fileName())};
 }
 
 }  // namespace app

@@ -12,7 +12,7 @@
 #include "ui/paint.h"
 
 RingWnd_WndBtnGroup::RingWnd_WndBtnGroup(QWidget* parent, const QRect& rect)
-    : ui::Window(parent), title_(new QLabel(QStringLiteral("标题"), this)) {
+    : ui::Window(parent), title_(new QLabel(tr("标题"), this)) {
   values_.fill(-1);
   ui::SetFaceColour(this, ui::kFaceColour);
   controls::PlaceChild(title_, QRect(30, 12, 70, 20));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 
@@ -16,6 +17,8 @@ class ColourButton;
 // click selects its button and reports kMsgButtonGroupValue with wParam = (idHigh << 8) | idLow
 // and lParam = the button's value.
 class RingWnd_WndBtnGroup : public ui::Window {
+  Q_DECLARE_TR_FUNCTIONS(RingWnd_WndBtnGroup)
+
  public:
   static constexpr int kMaxButtons = 10;
 

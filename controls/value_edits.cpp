@@ -24,8 +24,9 @@ const controls::EditRules kQRules{"", 5, 0.3, 8.0, ui::kMsgQEntered};
 constexpr int kInnerMargin = 2;
 constexpr double kSmallestPoints = 6.0;
 
-const std::array<QString, 3> kFixedFrequencyTexts{QStringLiteral("低"), QStringLiteral("中"),
-                                                  QStringLiteral("高")};
+constexpr const char* kFixedFrequencyTexts[] = {QT_TRANSLATE_NOOP("RingEditFq", "低"),
+                                                QT_TRANSLATE_NOOP("RingEditFq", "中"),
+                                                QT_TRANSLATE_NOOP("RingEditFq", "高")};
 
 ui::Window* NearestWindow(QWidget* widget) {
   for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
@@ -177,7 +178,7 @@ void RingEditFq::SetMode(int mode) {
     setPalette(pal);
     setText(QString::number(controls::TruncateToInt(value_)));
   } else if (mode >= 1 && mode <= 3) {
-    setText(kFixedFrequencyTexts[static_cast<size_t>(mode - 1)]);
+    setText(tr(kFixedFrequencyTexts[mode - 1]));
     ShowReadOnly();
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QLineEdit>
 #include <QString>
@@ -66,6 +67,8 @@ class RingEditGain : public controls::FilteredEdit {
 // Frequency in whole Hz; reports kMsgFrequencyEntered. Modes 1, 2 and 3 show the fixed texts
 // "低", "中", "高", read-only, and ignore new values.
 class RingEditFq : public controls::FilteredEdit {
+  Q_DECLARE_TR_FUNCTIONS(RingEditFq)
+
  public:
   RingEditFq(QWidget* parent, const QRect& rect);
   // Only in mode 0: stores the value truncated to whole hertz, as the device takes it.

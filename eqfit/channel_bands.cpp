@@ -99,7 +99,7 @@ ChannelFit FitChannel(const params::EqChannel& channel, const Curve& measurement
   const FitProblem problem(measurement, target, bands.corners, settings);
   ChannelFit out;
   out.error = problem.Error();
-  if (!out.error.empty()) return out;
+  if (!out.error.Empty()) return out;
   out.fit = FitBands(problem, channel.group.bands);
   out.rmsCurrent = problem.Rms(bands.peaking);
   out.levelOffset = problem.LevelOffset();

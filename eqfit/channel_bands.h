@@ -31,7 +31,7 @@ std::vector<params::BandSetting> BandSettings(const params::EqChannel& channel,
 // A channel's peaking bands fitted to a measurement, as the tool and the window do it: the
 // channel's corners and ranges from its current values, the fit, and what to set.
 struct ChannelFit {
-  std::string error;                          // set: nothing could be fitted (simplified Chinese)
+  params::Text error;                         // set: nothing could be fitted
   std::vector<params::BandSetting> settings;  // band 1 first: frequency, gain, Q of each
   FitResult fit;
   double rmsCurrent = 0;   // dB, with the bands as they are now

@@ -32,16 +32,21 @@ std::vector<double> SumDb(std::span<const EqBand> bands, const controls::Frequen
   return sum;
 }
 
-std::string Format(const char* format, double value) {
+params::Text Number(const char* format, double value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
-  return text;
+  return params::Literal(text);
 }
 
-std::string RangeText(const BandRanges& r) {
-  return "频率 " + Format("%g", r.frequencyMin) + "～" + Format("%g", r.frequencyMax) +
-         " Hz，增益 " + Format("%g", r.gainMin) + "～" + Format("%g", r.gainMax) + " dB，Q值 " +
-         Format("%g", r.qMin) + "～" + Format("%g", r.qMax);
+params::Text Count(size_t n) {
+  return params::Literal(std::to_string(n));
+}
+
+params::Text RangeText(const BandRanges& r) {
+  return params::Tr(
+      QT_TRANSLATE_NOOP("veltrano", "频率 %1～%2 Hz，增益 %3～%4 dB，Q值 %5～%6"),
+      {Number("%g", r.frequencyMin), Number("%g", r.frequencyMax), Number("%g", r.gainMin),
+       Number("%g", r.gainMax), Number("%g", r.qMin), Number("%g", r.qMax)});
 }
 
 // The bands a channel has now, flat: where bands that the file does not fill stay. Without
@@ -126,21 +131,27 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
   plan.fitted = true;
   plan.rms = bestRms;
 
-  std::string why;
+  params::Text why;
   if (plan.fileBands.size() > static_cast<size_t>(count)) {
-    why = "文件有 " + std::to_string(plan.fileBands.size()) + " 个峰值滤波器，多于" +
-          std::string(channel.channel) + "的 " + std::to_string(count) + " 个频段";
+    why = params::Tr(QT_TRANSLATE_NOOP("veltrano", "文件有 %1 个峰值滤波器，多于%2的 %3 个频段"),
+                     {Count(plan.fileBands.size()), params::Tr(channel.channel),
+                      Count(static_cast<size_t>(count))});
   }
   const bool outside = std::any_of(plan.fileBands.begin(), plan.fileBands.end(),
                                    [&](const EqBand& b) { return !FitsDevice(b, ranges); });
   if (outside) {
-    why += why.empty() ? "文件中有" : "，且有";
-    why += "超出频段范围的数值（" + RangeText(ranges) + "）";
+    why = why.Empty()
+              ? params::Tr(QT_TRANSLATE_NOOP("veltrano", "文件中有超出频段范围的数值（%1）"),
+                           {RangeText(ranges)})
+              : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1，且有超出频段范围的数值（%2）"),
+                           {std::move(why), RangeText(ranges)});
   }
-  plan.warnings.push_back(why + "，频段已按文件的整体响应拟合: 与文件的响应相差 " +
-                          Format("%.2f", plan.rms) + " dB（均方根，20 Hz～20 kHz；只保留最大的 " +
-                          std::to_string(largest.size()) + " 个滤波器并限幅时相差 " +
-                          Format("%.2f", plan.clampedRms) + " dB）");
+  plan.warnings.push_back(params::Tr(
+      QT_TRANSLATE_NOOP("veltrano",
+                        "%1，频段已按文件的整体响应拟合: 与文件的响应相差 %2 dB（均方根，20 Hz～20 "
+                        "kHz；只保留最大的 %3 个滤波器并限幅时相差 %4 dB）"),
+      {std::move(why), Number("%.2f", plan.rms), Count(largest.size()),
+       Number("%.2f", plan.clampedRms)}));
 }
 
 }  // namespace

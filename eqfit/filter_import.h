@@ -33,9 +33,9 @@ struct FilterImportPlan {
   // Band 1 first. Bands from the file set frequency, gain and Q; flat bands after them only
   // their gain; fitted bands all three.
   std::vector<params::BandSetting> settings;
-  std::vector<EqBand> fileBands;      // the file's peaking filters, as they are
-  std::vector<EqBand> bands;          // the channel's peaking bands after the import, band 1 first
-  std::vector<std::string> warnings;  // the reader's, then the fit's
+  std::vector<EqBand> fileBands;       // the file's peaking filters, as they are
+  std::vector<EqBand> bands;           // the channel's peaking bands after the import, band 1 first
+  std::vector<params::Text> warnings;  // the reader's, then the fit's
   bool fitted = false;
   double rms = 0;         // dB from the file's response, on kImportGrid
   double clampedRms = 0;  // the same for the largest filters kept and clamped (when fitted)

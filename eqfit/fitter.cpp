@@ -281,21 +281,24 @@ FitProblem::FitProblem(const Curve& measurement, const Curve& target,
                        std::span<const EqBand> corners, const FitSettings& settings)
     : settings_(settings) {
   if (!(settings.from > 0 && settings.from < settings.to)) {
-    error_ = "拟合范围无效";
+    error_ = params::Tr(QT_TRANSLATE_NOOP("veltrano", "拟合范围无效"));
     return;
   }
   if (measurement.hz.size() < 2) {
-    error_ = "测量数据太少";
+    error_ = params::Tr(QT_TRANSLATE_NOOP("veltrano", "测量数据太少"));
     return;
   }
   smoothed_ = SmoothPower(measurement, settings.smoothingOctaves);
   const double from = std::max(settings.from, measurement.hz.front());
   const double to = std::min(settings.to, measurement.hz.back());
   auto few = [&] {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.0f～%.0f Hz 之间的测量数据点太少，无法拟合", settings.from,
-                  settings.to);
-    error_ = text;
+    auto hertz = [](double hz) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.0f", hz);
+      return params::Literal(text);
+    };
+    error_ = params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1～%2 Hz 之间的测量数据点太少，无法拟合"),
+                        {hertz(settings.from), hertz(settings.to)});
   };
   if (!(from < to)) {
     few();

@@ -23,6 +23,7 @@
 
 #include "controls/eq_math.h"
 #include "eqfit/curve.h"
+#include "params/text.h"
 
 namespace eqfit {
 
@@ -57,8 +58,9 @@ class FitProblem {
   FitProblem(const Curve& measurement, const Curve& target, std::span<const EqBand> corners,
              const FitSettings& settings);
 
-  // Empty when the problem can be fitted; otherwise why not (simplified Chinese).
-  const std::string& Error() const { return error_; }
+  // Empty when the problem can be fitted; otherwise why not, to be shown in the user's
+  // language.
+  const params::Text& Error() const { return error_; }
 
   const FitSettings& Settings() const { return settings_; }
   const Curve& Smoothed() const { return smoothed_; }
@@ -84,7 +86,7 @@ class FitProblem {
   std::vector<double> grid_;
   std::vector<double> deviation_;
   controls::FrequencySamples samples_;
-  std::string error_;
+  params::Text error_;
 };
 
 struct FitResult {

@@ -7,6 +7,7 @@
 
 #include "params/filter_import.h"
 #include "params/input_file.h"
+#include "params/text.h"
 
 namespace eqfit {
 
@@ -14,7 +15,7 @@ namespace {
 
 // What differs between a measurement and a target.
 struct Kind {
-  std::string_view name;  // "测量文件"
+  std::string_view name;  // "测量文件", marked for translation
   size_t minimumPoints;
 };
 
@@ -22,8 +23,8 @@ struct Kind {
 // well inside what a double holds.
 constexpr double kLevelLimit = 1000;
 
-constexpr Kind kMeasurement{"测量文件", kMinMeasurementPoints};
-constexpr Kind kTarget{"目标曲线文件", 2};
+constexpr Kind kMeasurement{QT_TRANSLATE_NOOP("veltrano", "测量文件"), kMinMeasurementPoints};
+constexpr Kind kTarget{QT_TRANSLATE_NOOP("veltrano", "目标曲线文件"), 2};
 
 constexpr std::string_view kBlanks = " \t\r\f\v";
 
@@ -93,18 +94,22 @@ NumberKind ParseNumber(std::string_view field, bool decimalComma, double& value)
   return NumberKind::kNumber;
 }
 
-template <typename... Parts>
-std::string Text(const Parts&... parts) {
-  std::string s;
-  ((s += parts), ...);
-  return s;
-}
+using params::Literal;
+using params::Tr;
 
-CurveRead Refuse(int line, std::string message) {
+CurveRead Refuse(int line, params::Text message) {
   CurveRead r;
-  if (line > 0) message = "第" + std::to_string(line) + "行: " + message;
+  if (line > 0) {
+    message = Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
+                 {Literal(std::to_string(line)), std::move(message)});
+  }
   r.error = ReadError{line, std::move(message)};
   return r;
+}
+
+// A few characters of the user's file, shown as they are.
+params::Text Word(std::string_view word) {
+  return Literal(std::string(word));
 }
 
 // A filter list (REW's "Filter Settings file", Equalizer APO) has Filter lines; the filter
@@ -117,12 +122,16 @@ CurveRead Parse(std::string_view text, const Kind& kind) {
   constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
-    return Refuse(0, Text(kind.name, "是 UTF-16 编码，请另存为 UTF-8"));
+    return Refuse(
+        0, Tr(QT_TRANSLATE_NOOP("veltrano", "%1是 UTF-16 编码，请另存为 UTF-8"), {Tr(kind.name)}));
   if (text.find('\0') != std::string_view::npos)
-    return Refuse(0, Text("这不是", kind.name, "（文件含有非文本内容）"));
+    return Refuse(
+        0, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是%1（文件含有非文本内容）"), {Tr(kind.name)}));
   if (IsFilterSettings(text)) {
-    return Refuse(0,
-                  Text("这是滤波器设置文件，不是", kind.name, "（滤波器请用“导入滤波器...”导入）"));
+    return Refuse(
+        0, Tr(QT_TRANSLATE_NOOP("veltrano",
+                                "这是滤波器设置文件，不是%1（滤波器请用“导入滤波器...”导入）"),
+              {Tr(kind.name)}));
   }
   CurveRead read;
   Curve& curve = read.curve;
@@ -144,51 +153,70 @@ CurveRead Parse(std::string_view text, const Kind& kind) {
     if (first == NumberKind::kNotNumber) {
       // Column names above the numbers, as a CSV has them; text among the numbers is an error.
       if (!sawNumbers) continue;
-      return Refuse(number, Text("不是数字（", columns.front(), "）"));
+      return Refuse(number,
+                    Tr(QT_TRANSLATE_NOOP("veltrano", "不是数字（%1）"), {Word(columns.front())}));
     }
     sawNumbers = true;
     if (first == NumberKind::kNotFinite)
-      return Refuse(number, Text("数值无效（", columns[0], "）"));
-    if (columns.size() < 2) return Refuse(number, "缺少声压级（只有一列数字）");
+      return Refuse(number,
+                    Tr(QT_TRANSLATE_NOOP("veltrano", "数值无效（%1）"), {Word(columns[0])}));
+    if (columns.size() < 2)
+      return Refuse(number, Tr(QT_TRANSLATE_NOOP("veltrano", "缺少声压级（只有一列数字）")));
     double db = 0;
     switch (ParseNumber(columns[1], decimalComma, db)) {
       case NumberKind::kNumber:
         break;
       case NumberKind::kNotNumber:
-        return Refuse(number, Text("声压级不是数字（", columns[1], "）"));
+        return Refuse(
+            number, Tr(QT_TRANSLATE_NOOP("veltrano", "声压级不是数字（%1）"), {Word(columns[1])}));
       case NumberKind::kNotFinite:
-        return Refuse(number, Text("数值无效（", columns[1], "）"));
+        return Refuse(number,
+                      Tr(QT_TRANSLATE_NOOP("veltrano", "数值无效（%1）"), {Word(columns[1])}));
     }
     if (std::fabs(db) > kLevelLimit)
-      return Refuse(number, Text("声压级超出范围（", columns[1], " dB）"));
-    if (hz < 0) return Refuse(number, Text("频率不能是负数（", columns[0], "）"));
+      return Refuse(
+          number, Tr(QT_TRANSLATE_NOOP("veltrano", "声压级超出范围（%1 dB）"), {Word(columns[1])}));
+    if (hz < 0) {
+      return Refuse(number,
+                    Tr(QT_TRANSLATE_NOOP("veltrano", "频率不能是负数（%1）"), {Word(columns[0])}));
+    }
     if (hz == 0) continue;
     if (!curve.hz.empty() && hz <= curve.hz.back()) {
-      return Refuse(number, Text("频率没有递增（", columns[0], " Hz 不大于上一行的频率）"));
+      return Refuse(number,
+                    Tr(QT_TRANSLATE_NOOP("veltrano", "频率没有递增（%1 Hz 不大于上一行的频率）"),
+                       {Word(columns[0])}));
     }
     curve.hz.push_back(hz);
     curve.db.push_back(db);
   }
-  if (!sawNumbers) return Refuse(0, Text(kind.name, "中没有数字（不是频率响应数据）"));
+  if (!sawNumbers) {
+    return Refuse(
+        0, Tr(QT_TRANSLATE_NOOP("veltrano", "%1中没有数字（不是频率响应数据）"), {Tr(kind.name)}));
+  }
   if (curve.hz.size() < kind.minimumPoints) {
-    return Refuse(0, Text(kind.name, "中的数据点少于", std::to_string(kind.minimumPoints), "个"));
+    return Refuse(0, Tr(QT_TRANSLATE_NOOP("veltrano", "%1中的数据点少于%2个"),
+                        {Tr(kind.name), Literal(std::to_string(kind.minimumPoints))}));
   }
   return read;
 }
 
 CurveRead ReadFile(const std::filesystem::path& path, const Kind& kind) {
   const params::InputFile file = params::ReadInputFile(path, kResponseFileLimit);
+  const params::Text why = Literal(std::strerror(file.systemError));
   switch (file.status) {
     case params::InputFileStatus::kOk:
       break;
     case params::InputFileStatus::kCannotOpen:
-      return Refuse(0, Text("无法打开文件（", std::strerror(file.systemError), "）"));
+      return Refuse(0, Tr(QT_TRANSLATE_NOOP("veltrano", "无法打开文件（%1）"), {why}));
     case params::InputFileStatus::kNotRegularFile:
-      return Refuse(0, "不是普通文件（文件夹、管道和设备不能读取）");
+      return Refuse(
+          0, Tr(QT_TRANSLATE_NOOP("veltrano", "不是普通文件（文件夹、管道和设备不能读取）")));
     case params::InputFileStatus::kTooLarge:
-      return Refuse(0, Text(kind.name, "太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）"));
+      return Refuse(
+          0, Tr(QT_TRANSLATE_NOOP("veltrano", "%1太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）"),
+                {Tr(kind.name)}));
     case params::InputFileStatus::kReadError:
-      return Refuse(0, Text("读取文件失败（", std::strerror(file.systemError), "）"));
+      return Refuse(0, Tr(QT_TRANSLATE_NOOP("veltrano", "读取文件失败（%1）"), {why}));
   }
   return Parse(file.bytes, kind);
 }

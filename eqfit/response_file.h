@@ -11,11 +11,10 @@
 // Targets: the same text, frequency and level per line, as REW's house curves and the target
 // files of Debian's drc package are written; their 0 Hz points are dropped too.
 //
-// A file is refused with a message in simplified Chinese naming why: fewer points than the kind
-// needs, frequencies that do not rise, no numbers, a number that is not finite, a level beyond
-// 1000 dB either way, a filter-settings
-// file, a file that is not text, and for files on disk anything but a regular file under
-// kResponseFileLimit.
+// A file is refused with a message naming why, to be shown in the user's language: fewer points
+// than the kind needs, frequencies that do not rise, no numbers, a number that is not finite, a
+// level beyond 1000 dB either way, a filter-settings file, a file that is not text, and for files
+// on disk anything but a regular file under kResponseFileLimit.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -23,6 +22,7 @@
 #include <string_view>
 
 #include "eqfit/curve.h"
+#include "params/text.h"
 
 namespace eqfit {
 
@@ -35,7 +35,7 @@ constexpr size_t kMinMeasurementPoints = 10;
 
 struct ReadError {
   int line = 0;  // 1-based; 0 when the file as a whole is at fault
-  std::string message;
+  params::Text message;
 };
 
 struct CurveRead {

@@ -36,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const params::FilterList list = params::ParseFilterSettings(text);
   if (list.error && (!list.filters.empty() || !list.warnings.empty())) std::abort();
   if (!list.error && list.filters.empty()) std::abort();
-  if (list.error && (!ValidUtf8(list.error->message) || !ValidUtf8(list.error->text))) std::abort();
-  for (const std::string& w : list.warnings) {
-    if (!ValidUtf8(w)) std::abort();
+  if (list.error &&
+      (!ValidUtf8(params::Render(list.error->message)) || !ValidUtf8(list.error->text))) {
+    std::abort();
+  }
+  for (const params::Text& w : list.warnings) {
+    if (!ValidUtf8(params::Render(w))) std::abort();
   }
   for (const params::FileFilter& f : list.filters) {
     if (f.line < 1 || !ValidUtf8(f.text) || !(f.frequency >= 1 && f.frequency <= 23000) ||

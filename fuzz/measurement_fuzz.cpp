@@ -16,7 +16,7 @@ void Check(const eqfit::CurveRead& r, size_t minimumPoints) {
   const eqfit::Curve& c = r.curve;
   if (c.hz.size() != c.db.size()) std::abort();
   if (!r.Ok()) {
-    if (!c.Empty() || r.error->message.empty()) std::abort();
+    if (!c.Empty() || r.error->message.Empty()) std::abort();
     return;
   }
   if (c.hz.size() < minimumPoints) std::abort();
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(target, 2);
   if (!measurement.Ok()) return 0;
   const eqfit::FitProblem problem(measurement.curve, target.curve, {}, eqfit::FitSettings{});
-  if (!problem.Error().empty()) return 0;
+  if (!problem.Error().Empty()) return 0;
   // Levels far apart can overflow the power sums; what comes out must still be a number or the
   // problem refused.
   for (double d : problem.Deviation()) {

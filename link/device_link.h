@@ -22,6 +22,7 @@
 #include "link/link_owner.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
+#include "params/text.h"
 
 namespace devlink {
 
@@ -116,7 +117,7 @@ class DeviceLink : public CommandSink {
   uint64_t RejectedFrames() const { return rejectedFrames_; }
   uint64_t RejectedValues() const { return rejectedValues_; }
   // Called with one line for each rejected frame, on the receive worker's thread.
-  void SetRejectLog(std::function<void(const std::string&)> log);
+  void SetRejectLog(std::function<void(const params::Text&)> log);
 
   // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
   // handshake, firstPort before the others, reporting each step; -1 while a scan runs or a
@@ -192,7 +193,7 @@ class DeviceLink : public CommandSink {
   std::atomic<uint64_t> rejectedFrames_{0};
   std::atomic<uint64_t> rejectedValues_{0};
   std::mutex rejectLogMutex_;
-  std::function<void(const std::string&)> rejectLog_;
+  std::function<void(const params::Text&)> rejectLog_;
 
   WorkerState scan_;
   WorkerState transmit_;
@@ -206,7 +207,7 @@ class DeviceLink : public CommandSink {
 };
 
 // The log line of a rejected frame: why, and its first bytes.
-std::string DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
+params::Text DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
 
 // The program's one link object.
 DeviceLink& TheLink();

@@ -150,38 +150,45 @@ void DeviceLink::NoteRejection(const FrameRejection& rejection, std::span<const 
   if (rejectLog_) rejectLog_(DescribeRejection(rejection, frame));
 }
 
-void DeviceLink::SetRejectLog(std::function<void(const std::string&)> log) {
+void DeviceLink::SetRejectLog(std::function<void(const params::Text&)> log) {
   std::lock_guard lock(rejectLogMutex_);
   rejectLog_ = std::move(log);
 }
 
-std::string DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame) {
-  std::string line = "拒收设备数据帧";
-  if (!frame.empty()) line += " (类型" + std::to_string(frame[0]) + ")";
-  line += ": ";
+params::Text DescribeRejection(const FrameRejection& rejection, std::span<const uint8_t> frame) {
+  using params::Literal;
+  using params::Tr;
+  params::Text why;
   if (rejection.reason == FrameRejection::Reason::kRange) {
     const ParameterValue& v = rejection.firstOutOfRange;
     const params::NamedParameter* named = params::FindParameterName(v.number, v.sub);
-    const std::string name =
-        named ? named->name : "参数" + std::to_string(v.number) + "/" + std::to_string(v.sub);
+    const params::Text name =
+        named ? Literal(named->name)
+              : Tr(QT_TRANSLATE_NOOP("veltrano", "参数%1/%2"),
+                   {Literal(std::to_string(v.number)), Literal(std::to_string(v.sub))});
     std::ostringstream value;
     value << v.value;
-    line += std::to_string(rejection.valuesOutOfRange) + "个数值超出范围, 第一个是 " + name +
-            " = " + value.str();
+    why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1个数值超出范围, 第一个是 %2 = %3"),
+             {Literal(std::to_string(rejection.valuesOutOfRange)), name, Literal(value.str())});
   } else {
-    line += "长" + std::to_string(rejection.frameSize) + "字节, 应为" +
-            std::to_string(rejection.expectedSize) + "字节";
+    why = Tr(QT_TRANSLATE_NOOP("veltrano", "长%1字节, 应为%2字节"),
+             {Literal(std::to_string(rejection.frameSize)),
+              Literal(std::to_string(rejection.expectedSize))});
   }
   // Enough of the frame to recognise it; a whole table would fill the screen.
   constexpr size_t kShownBytes = 48;
+  std::string bytes;
   char hex[4];
-  line += " |";
   for (size_t i = 0; i < frame.size() && i < kShownBytes; ++i) {
     std::snprintf(hex, sizeof hex, " %02X", frame[i]);
-    line += hex;
+    bytes += hex;
   }
-  if (frame.size() > kShownBytes) line += " ...";
-  return line;
+  if (frame.size() > kShownBytes) bytes += " ...";
+  if (frame.empty()) {
+    return Tr(QT_TRANSLATE_NOOP("veltrano", "拒收设备数据帧: %1 |%2"), {why, Literal(bytes)});
+  }
+  return Tr(QT_TRANSLATE_NOOP("veltrano", "拒收设备数据帧 (类型%1): %2 |%3"),
+            {Literal(std::to_string(frame[0])), why, Literal(bytes)});
 }
 
 }  // namespace devlink

@@ -16,6 +16,7 @@
 #include "ui/colours.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
+#include "ui/texts.h"
 
 namespace pages {
 
@@ -25,6 +26,12 @@ using controls::BandTriple;
 
 constexpr int kEditorPitch = 50;
 constexpr int kEditorWidth = 45;
+constexpr int kStackedCell = 20;
+
+bool AllHan(const QString& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c.script() == QChar::Script_Han; });
+}
 
 // The levels and delays that a singing and a movie page both show.
 bool ShownInBothModes(int number) {
@@ -120,18 +127,20 @@ ChannelPage::ChannelPage(QWidget* parent, const PageSpec& spec, const PageContex
 void ChannelPage::Build(const Item& item) {
   if (const auto* label = std::get_if<Label>(&item)) {
     const params::ParamInfo* info = params::FindParameter(label->captionOf);
-    AddLabel(label->rect, label->text ? QString::fromUtf8(label->text)
-                          : info      ? QString::fromUtf8(info->caption)
+    AddLabel(label->rect, label->text ? tr(label->text)
+                          : info      ? ui::Translate(info->caption)
                                       : QString());
   } else if (const auto* captions = std::get_if<EditorLabels>(&item)) {
-    AddLabel({captions->x, captions->gainY, 35, 20}, QStringLiteral("增益:"));
-    AddLabel({captions->x, captions->frequencyY, 35, 20}, QStringLiteral("频率:"));
-    AddLabel({captions->x, captions->qY, 35, 20}, QStringLiteral("Q值:"));
+    AddLabel({captions->x, captions->gainY, 35, 20}, tr("增益:"));
+    AddLabel({captions->x, captions->frequencyY, 35, 20}, tr("频率:"));
+    AddLabel({captions->x, captions->qY, 35, 20}, tr("Q值:"));
   } else if (const auto* stacked = std::get_if<Stacked>(&item)) {
-    const QString text = QString::fromUtf8(stacked->text);
+    const QString text = tr(stacked->text);
+    // The spacing is the Chinese characters'; letters would run past what is below.
+    const int pitch = AllHan(text) ? stacked->pitch : kStackedCell;
     for (int i = 0; i < text.size(); ++i) {
       auto* character = new QLabel(text.mid(i, 1), this);
-      character->setGeometry(stacked->x, stacked->top + stacked->pitch * i, 20, 20);
+      character->setGeometry(stacked->x, stacked->top + pitch * i, kStackedCell, kStackedCell);
     }
   } else if (const auto* s = std::get_if<Slider>(&item)) {
     auto* slider = new RingWnd_WndHSlider(this, s->rect);

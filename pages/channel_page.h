@@ -1,6 +1,7 @@
 #pragma once
 // The engine of the channel pages: builds a page from its description and runs every edit,
 // device value and joint-tuning copy of it.
+#include <QCoreApplication>
 #include <array>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@ namespace pages {
 struct BandField;
 
 class ChannelPage : public DevicePage {
+  Q_DECLARE_TR_FUNCTIONS(ChannelPage)
+
  public:
   static constexpr int kMaxChannels = 2;
 

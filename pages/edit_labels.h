@@ -1,6 +1,6 @@
 #pragma once
 // What an edit on a channel page is called in the status bar: "左声道 频段3 增益",
-// "中置延时".
+// "中置延时", in the language of the translators installed.
 #include <string>
 
 namespace pages {

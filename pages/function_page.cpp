@@ -13,6 +13,7 @@
 #include "ui/colours.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
+#include "ui/texts.h"
 
 namespace {
 
@@ -22,20 +23,25 @@ using pages::GroupButton;
 constexpr int kListenMode = 31;
 constexpr int kNoiseTest = 35;
 
-constexpr GroupButton kListenButtons[] = {{.value = 0, .text = "切换模式"}};
+// Texts of the translation context "RingWnd_WndFunctn"; the device's own terms (DSP1, OFF, ON)
+// read the same in every language.
+constexpr GroupButton kListenButtons[] = {
+    {.value = 0, .text = QT_TRANSLATE_NOOP("RingWnd_WndFunctn", "切换模式")}};
 constexpr GroupButton kEffectButtons[] = {{.value = 1, .text = "DSP1"},
                                           {.value = 2, .text = "DSP2"},
                                           {.value = 3, .text = "DSP3"},
                                           {.value = 4, .text = "DSP4"}};
-constexpr GroupButton kSpeakerButtons[] = {{.value = 1, .text = "小喇叭"},
-                                           {.value = 2, .text = "大喇叭"}};
+constexpr GroupButton kSpeakerButtons[] = {
+    {.value = 1, .text = QT_TRANSLATE_NOOP("RingWnd_WndFunctn", "小喇叭")},
+    {.value = 2, .text = QT_TRANSLATE_NOOP("RingWnd_WndFunctn", "大喇叭")}};
 constexpr GroupButton kNoiseButtons[] = {{.value = 0, .text = "OFF"}, {.value = 1, .text = "ON"}};
 constexpr GroupButton kCompressionButtons[] = {{.value = 0, .text = "OFF"},
                                                {.value = 1, .text = "1"},
                                                {.value = 2, .text = "2"},
                                                {.value = 3, .text = "3"}};
-constexpr GroupButton kDecodeButtons[] = {{.value = 0, .text = "原码模式"},
-                                          {.value = 1, .text = "LPCM模式"}};
+constexpr GroupButton kDecodeButtons[] = {
+    {.value = 0, .text = QT_TRANSLATE_NOOP("RingWnd_WndFunctn", "原码模式")},
+    {.value = 1, .text = QT_TRANSLATE_NOOP("RingWnd_WndFunctn", "LPCM模式")}};
 
 constexpr ButtonGroupSpec kGroups[] = {
     {.rect = {20, 25, 180, 35}, .param = kListenMode, .buttons = kListenButtons},
@@ -46,14 +52,14 @@ constexpr ButtonGroupSpec kGroups[] = {
     // The mode flags' bit 1, under the name the page gives it.
     {.rect = {20, 215, 900, 30},
      .param = params::num::kModeFlags,
-     .title = "解码模式",
+     .title = QT_TRANSLATE_NOOP("RingWnd_WndFunctn", "解码模式"),
      .buttons = kDecodeButtons},
 };
 
 // A group's title without its colon: its own, or its parameter's caption.
-std::string TitleOf(const ButtonGroupSpec& spec) {
-  if (spec.title) return spec.title;
-  return std::string(params::FindParameter(spec.param)->caption);
+QString TitleOf(const ButtonGroupSpec& spec) {
+  if (spec.title) return RingWnd_WndFunctn::tr(spec.title);
+  return ui::Translate(params::FindParameter(spec.param)->caption);
 }
 
 constexpr QRect kListenModeRect{210, 32, 60, 20};
@@ -74,9 +80,9 @@ RingWnd_WndFunctn::RingWnd_WndFunctn(QWidget* parent, const PageContext& context
   ui::SetFaceColour(this, ui::kFaceColour);
   for (const ButtonGroupSpec& spec : kGroups) {
     auto* group = new RingWnd_WndBtnGroup(this, spec.rect);
-    group->SetTitle(spec.param, 0, QString::fromStdString(TitleOf(spec) + ":"));
+    group->SetTitle(spec.param, 0, tr("%1:").arg(TitleOf(spec)));
     for (const GroupButton& button : spec.buttons)
-      group->AddButton(button.value, QString::fromUtf8(button.text));
+      group->AddButton(button.value, tr(button.text));
     groups_.emplace_back(spec.param, group);
   }
   listenMode_ = new RingWnd_WndListenMode(this, kListenModeRect);
@@ -199,7 +205,7 @@ void RingWnd_WndFunctn::Record(int param, double value) {
   if (!context_.edits) return;
   std::string label;
   for (const ButtonGroupSpec& spec : kGroups) {
-    if (spec.param == param) label = TitleOf(spec);
+    if (spec.param == param) label = TitleOf(spec).toStdString();
   }
   const params::EditValue v{param, 0, value};
   context_.edits->RecordEdit(context_.page, label, std::span(&v, 1));

@@ -1,6 +1,7 @@
 #pragma once
 // The function page: the decoder and system settings of movie mode, every one a discrete choice
 // sent at once as one parameter.
+#include <QCoreApplication>
 #include <QRect>
 #include <span>
 #include <vector>
@@ -29,6 +30,8 @@ struct ButtonGroupSpec {
 }  // namespace pages
 
 class RingWnd_WndFunctn : public DevicePage {
+  Q_DECLARE_TR_FUNCTIONS(RingWnd_WndFunctn)
+
  public:
   // Listening modes in which the device accepts a decode-mode change.
   static constexpr int kDecodeModes[] = {0, 1, 7, 8, 10, 11};

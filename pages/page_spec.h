@@ -20,7 +20,8 @@ enum class GroupKind { kParametric, kTone };
 enum class SelectorKind { kNumber, kChannelPair };
 
 // A static text, created where it stands in the item list: its own text, or the caption the
-// parameter directory gives captionOf.
+// parameter directory gives captionOf. The tables' own texts are in the translation context
+// "ChannelPage".
 struct Label {
   QRect rect;
   const char* text = nullptr;  // UTF-8
@@ -33,7 +34,8 @@ struct EditorLabels {
   int frequencyY;
   int qY;
 };
-// A caption written downwards, one 20 x 20 character every pitch pixels from top.
+// A caption written downwards, one 20 x 20 character every pitch pixels from top. Letters, as a
+// translation may have them, stand one under the other, cell under cell.
 struct Stacked {
   int x;
   int top;

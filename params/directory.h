@@ -60,7 +60,8 @@ struct ParamInfo {
   // entries' names, after the channel and band ("gain", see names.h). Empty for numbers no
   // window owns.
   std::string_view name;
-  // What the window calls it ("音乐音量"); of a table, what each entry is ("增益").
+  // What the window calls it ("音乐音量"); of a table, what each entry is ("增益"). Marked for
+  // translation in kTextContext (params/text.h): shown in the user's language.
   std::string_view caption;
   int subCount;       // sub-indices 0..subCount-1
   Encoding encoding;  // wire form; signedness is the full-state block's

@@ -265,19 +265,26 @@ std::string_view ExtraAfter(std::string_view rest, std::string_view unit) {
 // Why a filter line is not read: reason is short, for a list ("频率不是数字"); message stands
 // alone ("无法识别的滤波器行（频率不是数字）").
 struct Unreadable {
-  std::string reason;
-  std::string message;
+  Text reason;
+  Text message;
 };
 
-Unreadable Garbled(std::string_view why) {
-  std::string reason(why);
-  return {reason, "无法识别的滤波器行（" + reason + "）"};
+Unreadable Garbled(Text why) {
+  return {why, Tr(QT_TRANSLATE_NOOP("veltrano", "无法识别的滤波器行（%1）"), {why})};
 }
 
-// what: "频率 25000 Hz ", "带宽 20 倍频程".
-Unreadable BeyondLimits(const std::string& what, std::string_view limits) {
-  return {what + "超出可用范围 " + std::string(limits),
-          what + "超出可用范围（" + std::string(limits) + "）"};
+Unreadable Garbled(const char* why) {
+  return Garbled(Tr(why));
+}
+
+Text Word(std::string_view word) {
+  return Literal(std::string(word));
+}
+
+// what: "频率 25000 Hz"; limits: "1～23000 Hz".
+Unreadable BeyondLimits(const Text& what, const Text& limits) {
+  return {Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出可用范围 %2"), {what, limits}),
+          Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出可用范围（%2）"), {what, limits})};
 }
 
 // A value read as the filter needs it, or why not.
@@ -287,14 +294,15 @@ struct Value {
   std::optional<Unreadable> error;
 };
 
-Value ReadValue(std::string_view text, std::string_view unit, std::string_view notNumber,
-                bool comma) {
+Value ReadValue(std::string_view text, std::string_view unit, const char* notNumber, bool comma) {
   const std::optional<Decimal> d = ReadDecimal(text, comma);
   if (!d) return {std::nullopt, {}, Garbled(notNumber)};
   const std::string_view extra = ExtraAfter(d->rest, unit);
   if (!extra.empty()) {
     const std::vector<std::string_view> words = Tokens(extra);
-    return {std::nullopt, {}, Garbled("不认识的参数 " + std::string(words.front()))};
+    return {std::nullopt,
+            {},
+            Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(words.front())}))};
   }
   return {d->value, std::string(d->text), std::nullopt};
 }
@@ -304,13 +312,21 @@ Value ReadValue(std::string_view text, std::string_view unit, std::string_view n
 std::variant<FileFilter, Unreadable> Checked(const Value& fc, const Value& gain, const Value& q,
                                              std::string_view bandwidthText) {
   if (!(*fc.number >= kFrequencyMin && *fc.number <= kFrequencyMax))
-    return BeyondLimits("频率 " + fc.text + " Hz ", "1～23000 Hz");
+    return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "频率 %1 Hz"), {Word(fc.text)}),
+                        Word("1～23000 Hz"));
   if (!(std::fabs(*gain.number) <= kGainLimit))
-    return BeyondLimits("增益 " + gain.text + " dB ", "-60～60 dB");
+    return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "增益 %1 dB"), {Word(gain.text)}),
+                        Word("-60～60 dB"));
   if (!(*q.number >= kQMin && *q.number <= kQMax)) {
-    return bandwidthText.empty()
-               ? BeyondLimits("Q值 " + q.text + " ", "0.01～1000")
-               : BeyondLimits("带宽 " + std::string(bandwidthText) + " 倍频程", "Q值 0.01～1000");
+    if (bandwidthText.empty())
+      return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {Word(q.text)}),
+                          Word("0.01～1000"));
+    // Chinese writes no space after 倍频程.
+    const Text limits = Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {Word("0.01～1000")});
+    return Unreadable{Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围 %2"),
+                         {Word(bandwidthText), limits}),
+                      Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围（%2）"),
+                         {Word(bandwidthText), limits})};
   }
   return FileFilter{0, {}, *fc.number, *gain.number, *q.number};
 }
@@ -348,28 +364,31 @@ std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_v
   size_t i = first;
   while (i < t.size()) {
     const std::string_view key = t[i];
-    if (!IsParameter(key)) return Garbled("不认识的参数 " + std::string(key));
+    if (!IsParameter(key))
+      return Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(key)}));
     size_t end = i + 1;
     while (end < t.size() && !IsParameter(t[end]))
       ++end;
     const std::string value = Join(t, i + 1, end);
     i = end;
     if (key == "Fc") {
-      fc = ReadValue(value, "Hz", "频率不是数字", comma);
+      fc = ReadValue(value, "Hz", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), comma);
       if (fc.error) return *fc.error;
     } else if (key == "Gain") {
-      gain = ReadValue(value, "dB", "增益不是数字", comma);
+      gain = ReadValue(value, "dB", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), comma);
       if (gain.error) return *gain.error;
     } else if (key == "Q") {
-      q = ReadValue(value, "", "Q值不是数字", comma);
+      q = ReadValue(value, "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), comma);
       if (q.error) return *q.error;
       bandwidth = false;
     } else if (key == "BW") {
       constexpr std::string_view kOctaves = "Oct ";
       if (std::string_view(value).substr(0, kOctaves.size()) != kOctaves)
-        return Garbled("不认识的参数 BW");
-      const Value octaves = ReadValue(value.substr(kOctaves.size()), "", "带宽不是正数", comma);
-      if (octaves.error || !(*octaves.number > 0)) return Garbled("带宽不是正数");
+        return Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word("BW")}));
+      const Value octaves = ReadValue(value.substr(kOctaves.size()), "",
+                                      QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"), comma);
+      if (octaves.error || !(*octaves.number > 0))
+        return Garbled(QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"));
       // Huge and tiny bandwidths give inf / inf and x / 0 here; the limits refuse both.
       const double ratio = std::exp2(*octaves.number);
       q = Value{std::sqrt(ratio) / (ratio - 1), {}, std::nullopt};
@@ -378,21 +397,24 @@ std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_v
     }
     // T60 (REW's modal filters) says how the filter was found, not what it does.
   }
-  if (!fc.number) return Garbled("缺少频率 Fc");
-  if (!gain.number) return Garbled("缺少增益 Gain");
-  if (!q.number) return Garbled("缺少 Q值");
+  if (!fc.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少频率 Fc"));
+  if (!gain.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少增益 Gain"));
+  if (!q.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少 Q值"));
   return Checked(fc, gain, q, bandwidth ? bandwidthText : std::string_view());
 }
 
 // A row of the formatted table: number, enabled, control, type, frequency, gain, Q, ...
 std::variant<FileFilter, Unreadable> ReadTablePeaking(const TableRow& row, bool comma) {
-  if (row.fields.size() < 7) return Garbled("缺少数值");
+  if (row.fields.size() < 7) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少数值"));
   const bool rowComma = comma && !row.commaSeparated;
-  const Value fc = ReadValue(row.fields[4], "", "频率不是数字", rowComma);
+  const Value fc =
+      ReadValue(row.fields[4], "", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), rowComma);
   if (fc.error) return *fc.error;
-  const Value gain = ReadValue(row.fields[5], "", "增益不是数字", rowComma);
+  const Value gain =
+      ReadValue(row.fields[5], "", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), rowComma);
   if (gain.error) return *gain.error;
-  const Value q = ReadValue(row.fields[6], "", "Q值不是数字", rowComma);
+  const Value q =
+      ReadValue(row.fields[6], "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), rowComma);
   if (q.error) return *q.error;
   return Checked(fc, gain, q, {});
 }
@@ -401,15 +423,25 @@ std::variant<FileFilter, Unreadable> ReadTablePeaking(const TableRow& row, bool 
 struct Named {
   int line;
   std::string text;
+  Text reason = {};  // why it is not read, when it is not
 };
 
-std::string Listed(std::string head, const std::vector<Named>& items) {
-  head += ':';
-  for (size_t i = 0; i < items.size() && i < kListedLines; ++i)
-    head += "\n第" + std::to_string(items[i].line) + "行: " + items[i].text;
-  if (items.size() > kListedLines)
-    head += "\n……还有 " + std::to_string(items.size() - kListedLines) + " 行";
-  return head;
+Text Listed(Text head, const std::vector<Named>& items) {
+  Text list = Format("%1:", {std::move(head)});
+  for (size_t i = 0; i < items.size() && i < kListedLines; ++i) {
+    const Text line = Literal(std::to_string(items[i].line));
+    Text item = items[i].reason.Empty()
+                    ? Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"), {line, Word(items[i].text)})
+                    : Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2（%3）"),
+                         {line, Word(items[i].text), items[i].reason});
+    list = Format("%1\n%2", {std::move(list), std::move(item)});
+  }
+  if (items.size() > kListedLines) {
+    list = Format("%1\n%2",
+                  {std::move(list), Tr(QT_TRANSLATE_NOOP("veltrano", "……还有 %1 行"),
+                                       {Literal(std::to_string(items.size() - kListedLines))})});
+  }
+  return list;
 }
 
 // Everything a file holds, line by line, before it is judged.
@@ -422,7 +454,7 @@ struct Reading {
   std::vector<Named> otherChannels;  // filters after a Channel line for another channel
   std::string firstChannel;
   bool inOtherChannel = false;
-  std::vector<Named> unreadable;  // "text（reason）"
+  std::vector<Named> unreadable;  // with their reasons
   std::optional<FilterImportError> firstUnreadable;
   bool hasFilterLines = false;
   bool biquads = false;
@@ -435,10 +467,11 @@ struct Reading {
     Kind(kind);
   }
   void Unread(int line, const std::string& text, const Unreadable& why) {
-    unreadable.push_back({line, text + "（" + why.reason + "）"});
+    unreadable.push_back({line, text, why.reason});
     if (!firstUnreadable) {
-      firstUnreadable =
-          FilterImportError{line, text, "第" + std::to_string(line) + "行: " + why.message};
+      firstUnreadable = FilterImportError{line, text,
+                                          Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
+                                             {Literal(std::to_string(line)), why.message})};
     }
   }
   // A filter the file means for this channel, or for another one.
@@ -461,12 +494,12 @@ void ReadFilterLine(Reading& r, int line, const std::string& text, std::string_v
   r.hasFilterLines = true;
   const std::vector<std::string_view> t = Tokens(body);
   if (t.empty() || (t[0] != "ON" && t[0] != "OFF")) {
-    r.Unread(line, text, Garbled("缺少 ON 或 OFF"));
+    r.Unread(line, text, Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少 ON 或 OFF")));
     return;
   }
   if (t[0] == "OFF") return;
   if (t.size() < 2) {
-    r.Unread(line, text, Garbled("缺少滤波器类型"));
+    r.Unread(line, text, Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少滤波器类型")));
     return;
   }
   size_t first = 0;
@@ -533,17 +566,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-FilterList Refused(int line, std::string text, std::string message) {
+FilterList Refused(int line, std::string text, Text message) {
   FilterList list;
   list.error = FilterImportError{line, std::move(text), std::move(message)};
   return list;
 }
 
-std::string JoinKinds(const std::vector<std::string>& kinds) {
-  std::string s;
+Text JoinKinds(const std::vector<std::string>& kinds) {
+  Text s;
   for (const std::string& k : kinds) {
-    if (!s.empty()) s += "、";
-    s += k;
+    s = s.Empty() ? Word(k) : Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"), {std::move(s), Word(k)});
   }
   return s;
 }
@@ -554,15 +586,23 @@ FilterList Judge(Reading& r) {
     if (r.firstUnreadable) {
       refused.error = std::move(r.firstUnreadable);
     } else if (r.biquads && !r.hasFilterLines) {
-      refused.error = FilterImportError{0, {}, "这是双二阶系数文件，无法导入"};
+      refused.error = FilterImportError{
+          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这是双二阶系数文件，无法导入"))};
     } else if (!r.kinds.empty()) {
       refused.error = FilterImportError{
-          0, {}, "文件中没有峰值滤波器，无法导入（只有 " + JoinKinds(r.kinds) + "）"};
+          0,
+          {},
+          Tr(QT_TRANSLATE_NOOP("veltrano", "文件中没有峰值滤波器，无法导入（只有 %1）"),
+             {JoinKinds(r.kinds)})};
     } else if (r.hasFilterLines) {
-      refused.error =
-          FilterImportError{0, {}, "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"};
+      refused.error = FilterImportError{
+          0,
+          {},
+          Tr(QT_TRANSLATE_NOOP("veltrano",
+                               "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"))};
     } else {
-      refused.error = FilterImportError{0, {}, "这不是滤波器设置文件（没有 Filter 行）"};
+      refused.error = FilterImportError{
+          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（没有 Filter 行）"))};
     }
     refused.hasFilterLines = r.hasFilterLines;
     return refused;
@@ -571,15 +611,23 @@ FilterList Judge(Reading& r) {
   list.hasFilterLines = true;
   list.filters = std::move(r.filters);
   if (!r.leftOut.empty())
-    list.warnings.push_back(Listed("以下内容没有导入（设备的频段只能做峰值滤波器）", r.leftOut));
-  if (!r.preamps.empty())
-    list.warnings.push_back(Listed("Preamp 没有应用（设备没有前级增益）", r.preamps));
+    list.warnings.push_back(
+        Listed(Tr(QT_TRANSLATE_NOOP("veltrano", "以下内容没有导入（设备的频段只能做峰值滤波器）")),
+               r.leftOut));
+  if (!r.preamps.empty()) {
+    list.warnings.push_back(Listed(
+        Tr(QT_TRANSLATE_NOOP("veltrano", "Preamp 没有应用（设备没有前级增益）")), r.preamps));
+  }
   if (!r.otherChannels.empty()) {
     list.warnings.push_back(Listed(
-        "只导入了 Channel: " + r.firstChannel + " 的滤波器，其他声道的没有导入", r.otherChannels));
+        Tr(QT_TRANSLATE_NOOP("veltrano", "只导入了 Channel: %1 的滤波器，其他声道的没有导入"),
+           {Word(r.firstChannel)}),
+        r.otherChannels));
   }
-  if (!r.unreadable.empty())
-    list.warnings.push_back(Listed("以下滤波器行无法识别，没有导入", r.unreadable));
+  if (!r.unreadable.empty()) {
+    list.warnings.push_back(
+        Listed(Tr(QT_TRANSLATE_NOOP("veltrano", "以下滤波器行无法识别，没有导入")), r.unreadable));
+  }
   return list;
 }
 
@@ -590,7 +638,8 @@ FilterList ParseFilterSettings(std::string_view bytes) {
   // A NUL never occurs in a text export (UTF-16 is decoded by now); a binary file is refused
   // as a whole.
   if (text.find('\0') != std::string::npos)
-    return Refused(0, {}, "这不是滤波器设置文件（文件含有非文本内容）");
+    return Refused(0, {},
+                   Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（文件含有非文本内容）")));
   const std::vector<std::string_view> lines = Lines(text);
   Reading r;
   r.comma = FileUsesDecimalComma(lines);
@@ -616,18 +665,20 @@ FilterList ParseFilterSettings(std::string_view bytes) {
 
 FilterList ReadFilterSettingsFile(const std::filesystem::path& path) {
   const InputFile file = ReadInputFile(path, kFilterFileLimit);
-  auto refuse = [](std::string message) { return Refused(0, {}, std::move(message)); };
+  auto refuse = [](Text message) { return Refused(0, {}, std::move(message)); };
+  const Text why = Literal(std::strerror(file.systemError));
   switch (file.status) {
     case InputFileStatus::kOk:
       break;
     case InputFileStatus::kCannotOpen:
-      return refuse("无法打开文件（" + std::string(std::strerror(file.systemError)) + "）");
+      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "无法打开文件（%1）"), {why}));
     case InputFileStatus::kNotRegularFile:
-      return refuse("不是普通文件（文件夹、管道和设备不能导入）");
+      return refuse(
+          Tr(QT_TRANSLATE_NOOP("veltrano", "不是普通文件（文件夹、管道和设备不能导入）")));
     case InputFileStatus::kTooLarge:
-      return refuse("文件太大（滤波器设置文件不超过 1 MiB）");
+      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "文件太大（滤波器设置文件不超过 1 MiB）")));
     case InputFileStatus::kReadError:
-      return refuse("读取文件失败（" + std::string(std::strerror(file.systemError)) + "）");
+      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "读取文件失败（%1）"), {why}));
   }
   return ParseFilterSettings(file.bytes);
 }

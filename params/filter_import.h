@@ -31,15 +31,16 @@
 #include <vector>
 
 #include "params/names.h"
+#include "params/text.h"
 
 namespace params {
 
-// Why a file is refused. The message is simplified Chinese, ready to show; it names the line
-// when one line is at fault: "第3行: 无法识别的滤波器行（频率不是数字）".
+// Why a file is refused. The message is ready to show in the user's language; it names the line
+// when one line is at fault, in Chinese: "第3行: 无法识别的滤波器行（频率不是数字）".
 struct FilterImportError {
   int line = 0;      // 1-based; 0 when no single line is at fault
   std::string text;  // that line as it is in the file, without its line end
-  std::string message;
+  Text message;
 };
 
 // One peaking filter with the values the file gives, not yet fitted to any device.
@@ -52,9 +53,9 @@ struct FileFilter {
 };
 
 struct FilterList {
-  std::vector<FileFilter> filters;    // the peaking filters in file order
-  std::vector<std::string> warnings;  // what the file holds that is not imported, ready to show
-  bool hasFilterLines = false;        // the text is a filter list, whatever it holds
+  std::vector<FileFilter> filters;  // the peaking filters in file order
+  std::vector<Text> warnings;       // what the file holds that is not imported, ready to show
+  bool hasFilterLines = false;      // the text is a filter list, whatever it holds
   std::optional<FilterImportError> error;  // set: refused, filters and warnings are empty
 };
 

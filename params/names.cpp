@@ -12,8 +12,8 @@ namespace {
 // Where both modes show a value.
 constexpr std::string_view kBoth = "";
 // Values off the pages are named after the bar or the menu, like the rest of the window.
-constexpr std::string_view kControlBar = "控制栏";
-constexpr std::string_view kMenu = "菜单";
+constexpr std::string_view kControlBar = QT_TRANSLATE_NOOP("veltrano", "控制栏");
+constexpr std::string_view kMenu = QT_TRANSLATE_NOOP("veltrano", "菜单");
 
 // The range comes from the parameter directory, the one table of what each control holds.
 ValueRange RangeOrNone(int number, int sub) {
@@ -30,12 +30,6 @@ double StepOf(int number) {
     default:
       return 1;
   }
-}
-
-std::string Join(std::string_view a, std::string_view b) {
-  std::string s(a);
-  s += b;
-  return s;
 }
 
 // The mode and page the user finds a value on: one page's, or both modes' of twin pages.
@@ -61,12 +55,17 @@ NamedParameter Entry(const EqChannel& c, int number, int sub, int band) {
   const PageInfo& page = PageOf(c);
   // Movie pages look like the singing ones, so their labels say which mode they belong to.
   std::string name(c.name);
-  std::string label = Join(page.mode == Mode::kMovie ? "电影 " : "", c.channel);
+  Text channel = Tr(c.channel);
+  if (page.mode == Mode::kMovie) channel = Tr(QT_TRANSLATE_NOOP("veltrano", "电影 %1"), {channel});
+  const ParamInfo& info = *FindParameter(number);
+  Text label;
   if (band > 0) {
     name += ".band" + std::to_string(band);
-    label += " 频段" + std::to_string(band);
+    label = Tr(QT_TRANSLATE_NOOP("veltrano", "%1 频段%2 %3"),
+               {channel, Literal(std::to_string(band)), Tr(info.caption)});
+  } else {
+    label = Tr(QT_TRANSLATE_NOOP("veltrano", "%1 %2"), {channel, Tr(info.caption)});
   }
-  const ParamInfo& info = *FindParameter(number);
   const ValueRange range = RangeOrNone(number, sub);
   return {.name = name + "." + std::string(info.name),
           .number = number,
@@ -76,7 +75,8 @@ NamedParameter Entry(const EqChannel& c, int number, int sub, int band) {
           .channel = c.channel,
           .band = band,
           .unit = UnitOf(number, sub),
-          .label = label + " " + std::string(info.caption),
+          .label = Render(label),
+          .labelText = label,
           .minimum = range.minimum,
           .maximum = range.maximum,
           .step = StepOf(number)};
@@ -116,6 +116,7 @@ Table MakeTable() {
                       .band = 0,
                       .unit = info.unit,
                       .label = std::string(info.caption),
+                      .labelText = Tr(info.caption),
                       .minimum = range.minimum,
                       .maximum = range.maximum,
                       .step = 1});

@@ -3,8 +3,9 @@
 // messages. One table row per address (number, sub-index); equaliser bands are numbered from 1
 // as the user sees them, so `front-left.band3.gain` is sub-index 2 of the front-left gains.
 //
-// Each row also carries the Chinese label that status texts use ("左声道 频段3 增益"), so the
-// undo history and the command-line tool say the same thing about the same value.
+// Each row also carries the label that status texts use ("左声道 频段3 增益"), so the undo
+// history and the command-line tool say the same thing about the same value: in Chinese for
+// files and scripts, and as a text to show in the user's language.
 //
 // Names are part of the file and script interface: never rename one, only add new ones.
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "params/directory.h"
 #include "params/page_registry.h"
+#include "params/text.h"
 
 namespace params {
 
@@ -26,6 +28,7 @@ struct NamedParameter {
   int band;                  // 1.. for equaliser bands, 0 otherwise
   Unit unit;
   std::string label;  // for messages: "左声道 频段3 增益"
+  Text labelText;     // the same label, to be shown in the user's language
   double minimum;     // what the program's control accepts: the directory's RangeOf
   double maximum;
   double step;  // values are whole multiples of it

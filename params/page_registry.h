@@ -14,7 +14,8 @@ namespace params {
 
 enum class Mode : uint8_t { kSinging, kMovie };
 
-// "唱歌模式" or "电影模式", as the mode buttons read.
+// "唱歌模式" or "电影模式", as the mode buttons read. The texts of this file are marked for
+// translation in kTextContext (params/text.h).
 std::string_view ModeText(Mode mode);
 
 // Page numbers of the page host.

@@ -15,6 +15,7 @@
 #include "ui/colours.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
+#include "ui/texts.h"
 
 namespace {
 
@@ -41,10 +42,14 @@ constexpr PairLayout kPairs[] = {
      .sliderX = 760},
 };
 
-constexpr const char* kSourceNames[] = {"K歌1", "K歌2", "电影1", "电影2", "电视1", "电视2", "游戏"};
+constexpr const char* kSourceNames[] = {
+    QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "K歌1"),  QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "K歌2"),
+    QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "电影1"), QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "电影2"),
+    QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "电视1"), QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "电视2"),
+    QT_TRANSLATE_NOOP("RingWnd_WindCtrl", "游戏")};
 
 QString CaptionOf(int number) {
-  return QString::fromUtf8(params::FindParameter(number)->caption);
+  return ui::Translate(params::FindParameter(number)->caption);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {
@@ -65,7 +70,7 @@ RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
   sourceList_->setGeometry(65, 5, 60, 22);
   sourceList_->setMaxVisibleItems(7);
   for (const char* name : kSourceNames)
-    sourceList_->addItem(QString::fromUtf8(name));
+    sourceList_->addItem(tr(name));
   sourceList_->setCurrentIndex(0);
   connect(sourceList_, &QComboBox::activated, this, [this](int entry) { OnSourcePicked(entry); });
 
@@ -76,7 +81,7 @@ RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
   for (size_t i = 0; i < pairs_.size(); ++i) {
     const PairLayout& layout = kPairs[i];
     MakeLabel(this, CaptionOf(layout.level), layout.labelX, 10);
-    MakeLabel(this, QStringLiteral("最大限制"), layout.labelX, 30);
+    MakeLabel(this, tr("最大限制"), layout.labelX, 30);
     // The level starts silent under a limit that starts fully open.
     const params::ValueRange range = *params::RangeOf(layout.level, 0);
     auto* level = new RingWnd_WndHSlider(this, QRect(layout.sliderX, 5, 170, 20));
@@ -161,7 +166,8 @@ void RingWnd_WindCtrl::Record(std::span<const params::EditValue> values) {
   if (!edits_ || values.empty()) return;
   // Named after the value the user moved: a limit's own, not the level it pulled down.
   const params::NamedParameter* named = params::FindParameterName(values.back().number, 0);
-  edits_->RecordEdit(params::kOriginControlBar, named ? named->label : std::string(), values);
+  const std::string label = named ? ui::Translate(named->labelText).toStdString() : std::string();
+  edits_->RecordEdit(params::kOriginControlBar, label, values);
 }
 
 void RingWnd_WindCtrl::ApplyUserValue(int number, double value) {

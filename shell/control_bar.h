@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <array>
 
 #include "params/edit_history.h"
@@ -14,6 +15,8 @@ class CommandSink;
 // The strip across the top: audio source, stream format, and three level sliders each with a
 // maximum-limit slider under it.
 class RingWnd_WindCtrl : public ui::Window {
+  Q_DECLARE_TR_FUNCTIONS(RingWnd_WindCtrl)
+
  public:
   RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink);
 

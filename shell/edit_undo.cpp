@@ -35,15 +35,15 @@ bool EditUndo::eventFilter(QObject* watched, QEvent* event) {
 QString EditUndo::Undo() {
   const params::EditEntry* entry =
       history_.Undo([this](const params::EditEntry& e, bool undo) { Apply(e, undo); });
-  if (!entry) return QStringLiteral("没有可以撤销的操作");
-  return QStringLiteral("撤销: ") + QString::fromStdString(entry->label);
+  if (!entry) return tr("没有可以撤销的操作");
+  return tr("撤销: %1").arg(QString::fromStdString(entry->label));
 }
 
 QString EditUndo::Redo() {
   const params::EditEntry* entry =
       history_.Redo([this](const params::EditEntry& e, bool undo) { Apply(e, undo); });
-  if (!entry) return QStringLiteral("没有可以重做的操作");
-  return QStringLiteral("重做: ") + QString::fromStdString(entry->label);
+  if (!entry) return tr("没有可以重做的操作");
+  return tr("重做: %1").arg(QString::fromStdString(entry->label));
 }
 
 void EditUndo::Apply(const params::EditEntry& entry, bool undo) {

@@ -1,6 +1,7 @@
 #pragma once
 // Undo and redo on the screen: applies the history's entries again through the owners of the
 // edits, so each value is shown everywhere and sent as the user's own edit would be.
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,6 +13,8 @@ class RingWnd_WindCtrl;
 class RingWnd_WindTabBtn;
 
 class EditUndo : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(EditUndo)
+
  public:
   // A recorded menu value applied again (the microphone phase bits).
   using MenuApply = std::function<void(int number, double value)>;

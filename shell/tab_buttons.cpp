@@ -9,6 +9,7 @@
 #include "shell/page_host.h"
 #include "ui/colours.h"
 #include "ui/paint.h"
+#include "ui/texts.h"
 
 namespace {
 
@@ -21,8 +22,16 @@ int ButtonX(const params::PageInfo& page) {
   return kModeButtonX[mode] + kButtonPitch * (page.number - params::FirstPageOf(page.mode) + 1);
 }
 
-constexpr const char* kMuteCaptions[] = {"前左静音", "前右静音", "前中静音", "重低静音",
-                                         "后左静音", "后右静音", "侧左静音", "侧右静音"};
+constexpr const char* kMuteCaptions[] = {
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "前左静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "前右静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "前中静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "重低静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "后左静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "后右静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "侧左静音"),
+    QT_TRANSLATE_NOOP("RingWnd_WindTabBtn", "侧右静音"),
+};
 
 }  // namespace
 
@@ -44,17 +53,17 @@ RingWnd_WindTabBtn::RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host,
   };
   for (const params::PageInfo& page : params::Pages()) {
     const int p = page.number;
-    pageButtons_[p] = make(QString::fromUtf8(page.button), ButtonX(page), 2, 60);
+    pageButtons_[p] = make(ui::Translate(page.button), ButtonX(page), 2, 60);
     connect(pageButtons_[p], &QPushButton::clicked, this, [this, p] { SelectPage(p); });
   }
   modeButtons_[0] =
-      make(QString::fromUtf8(params::ModeText(params::Mode::kSinging)), kModeButtonX[0], 2, 60);
+      make(ui::Translate(params::ModeText(params::Mode::kSinging)), kModeButtonX[0], 2, 60);
   modeButtons_[1] =
-      make(QString::fromUtf8(params::ModeText(params::Mode::kMovie)), kModeButtonX[1], 2, 60);
+      make(ui::Translate(params::ModeText(params::Mode::kMovie)), kModeButtonX[1], 2, 60);
   connect(modeButtons_[0], &QPushButton::clicked, this, [this] { OnModeClicked(true); });
   connect(modeButtons_[1], &QPushButton::clicked, this, [this] { OnModeClicked(false); });
   for (int k = 0; k < 8; ++k) {
-    muteButtons_[k] = make(QString::fromUtf8(kMuteCaptions[k]), 70 + 85 * k, 35, 80);
+    muteButtons_[k] = make(tr(kMuteCaptions[k]), 70 + 85 * k, 35, 80);
     connect(muteButtons_[k], &QPushButton::clicked, this, [this, k] { OnMuteClicked(k); });
   }
   SetMode(1);
@@ -104,7 +113,8 @@ void RingWnd_WindTabBtn::OnMuteClicked(int k) {
   RecolourMutes();
   if (edits_) {
     const params::EditValue v{params::num::kMuteBits, 0, static_cast<double>(muteBits_)};
-    edits_->RecordEdit(params::kOriginPageButtons, kMuteCaptions[k], std::span(&v, 1));
+    edits_->RecordEdit(params::kOriginPageButtons, tr(kMuteCaptions[k]).toStdString(),
+                       std::span(&v, 1));
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <array>
 #include <functional>
 
@@ -15,6 +16,8 @@ class CommandSink;
 
 // The bar of mode buttons, page buttons and mute toggles between the control bar and the pages.
 class RingWnd_WindTabBtn : public ui::Window {
+  Q_DECLARE_TR_FUNCTIONS(RingWnd_WindTabBtn)
+
  public:
   RingWnd_WindTabBtn(QWidget* parent, RingWnd_WndTabs* host, RingWnd_WindCtrl* controlBar,
                      devlink::CommandSink& sink, std::function<bool()> isOnline);

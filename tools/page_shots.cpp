@@ -1,13 +1,18 @@
 // Renders the main window with each page shown, in both modes, to PNG files, showing the
 // simulated device's factory state as the program does right after connecting.
-// Usage: veltrano-page-shots [output folder [measurement]]   (runs on the offscreen platform)
+// Usage: veltrano-page-shots [--lang zh|en] [output folder [measurement]]   (runs on the
+// offscreen platform)
 // With a room measurement, also the singing front page with it on the left channel's chart, as
-// "导入测量..." shows it, in measurement_front.png.
+// "导入测量..." shows it, in measurement_front.png. The pictures are the README's, so they are
+// Chinese unless --lang says otherwise, whatever the locale; another language's file names end
+// in its name (page_02_singing_en.png).
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/main_window.h"
 #include "controls/eq_chart.h"
@@ -17,6 +22,7 @@
 #include "pages/channel_page.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
+#include "translations/language.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 #include "ui/paint.h"
@@ -63,15 +69,36 @@ void SelectStrongestBands(RingWnd_WndTabs& host) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::optional<std::string> langName = lang::LangArgument(argc, argv);
+  const std::optional<lang::Language> language =
+      langName ? lang::LanguageNamed(*langName) : lang::Language::kChinese;
+  if (!language) {
+    std::fprintf(stderr, "--lang: zh or en\n");
+    return 2;
+  }
+  QStringList positional;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg == QStringLiteral("--lang")) {
+      ++i;
+    } else if (!arg.startsWith(QStringLiteral("--lang="))) {
+      positional << arg;
+    }
+  }
   QApplication app(argc, argv);
   ui::InstallFontSubstitutions();
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+  const lang::Translations translations(*language);
+  const QString suffix = *language == lang::Language::kChinese
+                             ? QString()
+                             : QStringLiteral("_") + QString::fromStdString(*langName);
+  const QString outDir = positional.value(0, QStringLiteral("shots"));
+  const QString measurement = positional.value(1);
   if (!QDir().mkpath(outDir)) {
     std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
     return 1;
   }
   devlink::DeviceLink link;
-  MeasurementDialogs dialogs(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+  MeasurementDialogs dialogs(measurement);
   RingWnd_window window(link, dialogs, /*startScan=*/false);
 
   // The device's values, shown as a device report or a loaded tuning file shows them.
@@ -91,22 +118,23 @@ int main(int argc, char** argv) {
     window.PageButtons()->SetMode(singing ? 1 : 0);
     window.PageButtons()->SelectPage(page);
     QApplication::processEvents();
-    const QString path = QStringLiteral("%1/page_%2_%3.png")
+    const QString path = QStringLiteral("%1/page_%2_%3%4.png")
                              .arg(outDir)
                              .arg(page, 2, 10, QLatin1Char('0'))
-                             .arg(singing ? QStringLiteral("singing") : QStringLiteral("movie"));
+                             .arg(singing ? QStringLiteral("singing") : QStringLiteral("movie"))
+                             .arg(suffix);
     if (!window.grab().save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return 1;
     }
     std::printf("%s\n", qPrintable(path));
   }
-  if (argc > 2) {
+  if (!measurement.isEmpty()) {
     window.PageButtons()->SetMode(1);
     window.PageButtons()->SelectPage(params::kPageFrontLeftRight);
     window.Menu()->Action(cmd::kImportMeasurement)->trigger();
     QApplication::processEvents();
-    const QString path = outDir + QStringLiteral("/measurement_front.png");
+    const QString path = outDir + QStringLiteral("/measurement_front%1.png").arg(suffix);
     if (!window.Measurement().HasMeasurement() || !window.grab().save(path)) {
       std::fprintf(stderr, "cannot show the measurement or write %s\n", qPrintable(path));
       return 1;

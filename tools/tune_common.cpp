@@ -10,45 +10,71 @@ namespace tune {
 
 namespace {
 
+using params::Literal;
 using params::NamedParameter;
+using params::Tr;
+
+params::Translator& Words() {
+  static params::Translator words;
+  return words;
+}
 
 }  // namespace
 
-std::string FileError(const std::string& path, const devlink::TuningFileResult& r) {
-  std::string text;
+void SetTranslator(params::Translator words) {
+  Words() = std::move(words);
+}
+
+std::string Say(const params::Text& text) {
+  return params::Render(text, Words());
+}
+
+std::string Help(const char* source) {
+  return Say(Tr(source));
+}
+
+params::Text Word(std::string_view text) {
+  return Literal(std::string(text));
+}
+
+params::Text FileError(const std::string& path, const devlink::TuningFileResult& r) {
+  const char* text = "";
   switch (r.status) {
     case devlink::TuningFileStatus::kCannotOpen:
-      text = "无法打开文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "无法打开文件");
       break;
     case devlink::TuningFileStatus::kReadError:
-      text = "读取文件失败";
+      text = QT_TRANSLATE_NOOP("veltrano", "读取文件失败");
       break;
     case devlink::TuningFileStatus::kNotRegularFile:
-      text = "不是普通文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "不是普通文件");
       break;
     case devlink::TuningFileStatus::kWrongSize:
     case devlink::TuningFileStatus::kBadFormat:
     case devlink::TuningFileStatus::kBadChecksum:
-      text = "不是有效的调音数据文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "不是有效的调音数据文件");
       break;
     case devlink::TuningFileStatus::kCannotCreate:
-      text = "无法创建文件";
+      text = QT_TRANSLATE_NOOP("veltrano", "无法创建文件");
       break;
     case devlink::TuningFileStatus::kWriteError:
-      text = "写入文件失败，原有文件保持不变";
+      text = QT_TRANSLATE_NOOP("veltrano", "写入文件失败，原有文件保持不变");
       break;
     case devlink::TuningFileStatus::kNotWritable:
-      text = "文件不允许写入，原有文件保持不变";
+      text = QT_TRANSLATE_NOOP("veltrano", "文件不允许写入，原有文件保持不变");
       break;
     case devlink::TuningFileStatus::kUnsafeLink:
-      text = "这是其他用户在公共文件夹中建立的链接，为了安全没有写入";
+      text =
+          QT_TRANSLATE_NOOP("veltrano", "这是其他用户在公共文件夹中建立的链接，为了安全没有写入");
       break;
     case devlink::TuningFileStatus::kOk:
       break;
   }
-  std::string s = path + ": " + text;
-  if (r.systemError != 0) s += std::string("（") + std::strerror(r.systemError) + "）";
-  return s;
+  params::Text why = Tr(text);
+  if (r.systemError != 0) {
+    why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1（%2）"), {why, Word(std::strerror(r.systemError))});
+  }
+  return params::Format("%1: %2", {Word(path), why});
 }
 
 namespace {
@@ -83,9 +109,11 @@ std::vector<std::string> ChannelNames() {
   return names;
 }
 
-std::string Suggestion(std::string_view typed, const std::vector<std::string>& candidates) {
+// "，是不是 a？" after an unknown name; empty when no name is near.
+params::Text Suggestion(std::string_view typed, const std::vector<std::string>& candidates) {
   const std::vector<std::string> near = Nearest(typed, candidates);
-  return near.empty() ? std::string() : "，是不是 " + JoinNames(near) + "？";
+  return near.empty() ? Literal("")
+                      : Tr(QT_TRANSLATE_NOOP("veltrano", "，是不是 %1？"), {JoinNames(near)});
 }
 
 }  // namespace
@@ -98,9 +126,10 @@ devlink::FullStateBlock ReadBlock(const std::string& path) {
     const NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
     std::ostringstream value;
     value << bad->value;
-    throw Refusal{path + ": 文件中的数值超出范围: " +
-                  (p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub)) +
-                  " (" + value.str() + ")"};
+    const std::string name =
+        p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub);
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 文件中的数值超出范围: %2 (%3)"),
+                     {Word(path), Word(name), Word(value.str())})};
   }
   return block;
 }
@@ -159,18 +188,19 @@ nlohmann::json Describe(const NamedParameter& p) {
 }
 
 std::string Row(const NamedParameter& p) {
+  auto shown = [](std::string_view source) { return source.empty() ? "" : Say(Tr(source)); };
   std::string s;
   s += params::UnitText(p.unit);
   s += '\t';
-  s += p.mode;
+  s += shown(p.mode);
   s += '\t';
-  s += p.page;
+  s += shown(p.page);
   s += '\t';
-  s += p.channel;
+  s += shown(p.channel);
   s += '\t';
   if (p.band > 0) s += std::to_string(p.band);
   s += '\t';
-  s += p.label;
+  s += Say(p.labelText);
   return s;
 }
 
@@ -187,16 +217,19 @@ const NamedParameter& FindName(std::string_view name) {
   std::vector<std::string> names;
   for (const NamedParameter& p : params::ParameterNames())
     names.push_back(p.name);
-  const std::string near = Suggestion(name, names);
-  throw Refusal{"未知的参数名 " + std::string(name) +
-                (near.empty() ? "（veltrano-tune names 列出所有参数名）" : near)};
+  const params::Text near = Suggestion(name, names);
+  throw Refusal{near.source.empty()
+                    ? Tr(QT_TRANSLATE_NOOP("veltrano",
+                                           "未知的参数名 %1（veltrano-tune names 列出所有参数名）"),
+                         {Word(name)})
+                    : Tr(QT_TRANSLATE_NOOP("veltrano", "未知的参数名 %1%2"), {Word(name), near})};
 }
 
 const params::EqChannel& FindChannel(std::string_view name) {
   if (const params::EqChannel* c = params::FindEqChannel(name)) return *c;
   const std::vector<std::string> names = ChannelNames();
-  throw Refusal{"未知的声道 " + std::string(name) + Suggestion(name, names) +
-                "\n可用的声道: " + JoinNames(names)};
+  throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "未知的声道 %1%2\n可用的声道: %3"),
+                   {Word(name), Suggestion(name, names), JoinNames(names)})};
 }
 
 std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::string>& candidates,
@@ -229,18 +262,18 @@ std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::
   return out;
 }
 
-void PrintWarning(const std::string& warning) {
-  std::string text = warning;
+void PrintWarning(const params::Text& warning) {
+  std::string text = Say(warning);
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
     text.replace(at, 1, "\n  ");
-  std::cerr << "veltrano-tune: 警告: " << text << '\n';
+  std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "veltrano-tune: 警告: %1"), {Literal(text)}))
+            << '\n';
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string s;
+params::Text JoinNames(const std::vector<std::string>& names) {
+  params::Text s;
   for (const std::string& n : names) {
-    if (!s.empty()) s += "、";
-    s += n;
+    s = s.Empty() ? Word(n) : Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"), {std::move(s), Word(n)});
   }
   return s;
 }

@@ -11,6 +11,7 @@
 #include "link/tuning_file.h"
 #include "params/filter_import.h"
 #include "params/names.h"
+#include "params/text.h"
 
 namespace tune {
 
@@ -19,11 +20,20 @@ constexpr int kExitMisuse = 2;
 
 // A refused input: the message goes to stderr and the tool exits with status 1.
 struct Refusal {
-  std::string message;
+  params::Text message;
 };
 
+// The language of the messages and the help, set once at the start; without one, Chinese.
+void SetTranslator(params::Translator words);
+// A message in that language.
+std::string Say(const params::Text& text);
+// A help text, marked in params::kTextContext, in that language.
+std::string Help(const char* source);
+// Shown as it is: a name, a path, a line of the user's file.
+params::Text Word(std::string_view text);
+
 // "path: 无法打开文件（No such file or directory）".
-std::string FileError(const std::string& path, const devlink::TuningFileResult& r);
+params::Text FileError(const std::string& path, const devlink::TuningFileResult& r);
 
 // A valid tuning file whose values the controls can all show; throws a Refusal.
 devlink::FullStateBlock ReadBlock(const std::string& path);
@@ -41,7 +51,7 @@ std::string Format(const params::NamedParameter& p, double value);
 nlohmann::json Rounded(const params::NamedParameter& p, double value);
 // name, number, sub, label, mode, page, channel, band, unit, minimum, maximum and step.
 nlohmann::json Describe(const params::NamedParameter& p);
-// unit, mode, page, channel, band and label, tab-separated.
+// unit, mode, page, channel, band and label, tab-separated; the words in the messages' language.
 std::string Row(const params::NamedParameter& p);
 // "name\told\tnew\tunit" for each value set, the way import, set and autoeq list them.
 void PrintSettings(const std::vector<params::BandSetting>& settings);
@@ -57,9 +67,9 @@ std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::
                                  size_t count = 3);
 
 // A warning on stderr, its later lines indented under the first.
-void PrintWarning(const std::string& warning);
+void PrintWarning(const params::Text& warning);
 
 // "a、b、c".
-std::string JoinNames(const std::vector<std::string>& names);
+params::Text JoinNames(const std::vector<std::string>& names);
 
 }  // namespace tune

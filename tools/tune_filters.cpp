@@ -17,12 +17,14 @@ namespace tune {
 
 namespace {
 
+using params::Literal;
 using params::NamedParameter;
+using params::Tr;
 
 eqfit::Curve ReadCurve(const std::string& path, bool target) {
   const eqfit::CurveRead r =
       target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
-  if (!r.Ok()) throw Refusal{path + ": " + r.error->message};
+  if (!r.Ok()) throw Refusal{params::Format("%1: %2", {Word(path), r.error->message})};
   return r.curve;
 }
 
@@ -43,9 +45,12 @@ CLI::Validator Between(double low, double high) {
       [low, high](std::string& text) -> std::string {
         double value = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec != std::errc{} || ptr != text.data() + text.size()) return text + " 不是数字";
-        if (value < low || value > high)
-          return text + " 超出范围（" + Number(low) + "～" + Number(high) + "）";
+        if (ec != std::errc{} || ptr != text.data() + text.size())
+          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)}));
+        if (value < low || value > high) {
+          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
+                        {Word(text), Literal(Number(low)), Literal(Number(high))}));
+        }
         return {};
       },
       "NUMBER in [" + Number(low) + " - " + Number(high) + "]");
@@ -53,13 +58,19 @@ CLI::Validator Between(double low, double high) {
 
 CLI::App* AddImportCommand(CLI::App& app, ImportOptions& o) {
   CLI::App* c = app.add_subcommand(
-      "import", "Set one channel's equaliser bands from a filter file and write a new file");
-  c->add_option("FILTERS", o.filters, "REW, Equalizer APO or AutoEq filter list (.txt)")
+      "import",
+      Help(QT_TRANSLATE_NOOP("veltrano", "用滤波器文件设置一个声道的均衡频段，并写出新文件")));
+  c->add_option(
+       "FILTERS", o.filters,
+       Help(QT_TRANSLATE_NOOP("veltrano", "REW、Equalizer APO 或 AutoEq 的滤波器列表 (.txt)")))
       ->required();
-  c->add_option("FILE", o.file, "Tuning file to start from")->required();
-  c->add_option("--channel", o.channel, "Equaliser channel, e.g. front-left, movie.centre")
+  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
       ->required();
-  c->add_option("-o,--output", o.output, "New tuning file")->required();
+  c->add_option("--channel", o.channel,
+                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
+      ->required();
+  c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
+      ->required();
   return c;
 }
 
@@ -69,14 +80,15 @@ int Import(const ImportOptions& o) {
   const eqfit::FilterImportPlan plan =
       eqfit::PlanFilterImportFile(o.filters, channel, ValuesOf(block));
   if (plan.error) {
-    std::string message = o.filters + ": " + plan.error->message;
-    if (!plan.error->text.empty()) message += "\n  " + plan.error->text;
+    params::Text message = params::Format("%1: %2", {Word(o.filters), plan.error->message});
+    if (!plan.error->text.empty())
+      message = params::Format("%1\n  %2", {message, Word(plan.error->text)});
     throw Refusal{message};
   }
   for (const params::BandSetting& s : plan.settings)
     SetValue(block, *s.parameter, s.newValue);
   WriteBlock(o.output, block);
-  for (const std::string& w : plan.warnings)
+  for (const params::Text& w : plan.warnings)
     PrintWarning(w);
   PrintSettings(plan.settings);
   return 0;
@@ -84,19 +96,25 @@ int Import(const ImportOptions& o) {
 
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
   CLI::App* c = app.add_subcommand(
-      "export", "Write one channel's equaliser bands as a filter file that REW and APO read");
-  c->add_option("FILE", o.file, "Tuning file")->required();
-  c->add_option("--channel", o.channel, "Equaliser channel, e.g. front-left, movie.centre")
+      "export", Help(QT_TRANSLATE_NOOP(
+                    "veltrano", "把一个声道的均衡频段写成 REW 和 Equalizer APO 能读的滤波器文件")));
+  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "调音数据文件")))->required();
+  c->add_option("--channel", o.channel,
+                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
       ->required();
   c->add_option("--format", o.format,
-                "apo (Equalizer APO filter lines) or rew (REW filter settings)")
+                Help(QT_TRANSLATE_NOOP("veltrano",
+                                       "apo (Equalizer APO 的滤波器行) 或 rew (REW 的滤波器设置)")))
       ->check(CLI::Validator(
           [](std::string& s) {
-            return s == "apo" || s == "rew" ? std::string() : s + " 只能是 apo 或 rew";
+            return s == "apo" || s == "rew"
+                       ? std::string()
+                       : Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)}));
           },
           "apo|rew"))
       ->capture_default_str();
-  c->add_option("-o,--output", o.output, "Filter file to write; standard output without it");
+  c->add_option("-o,--output", o.output,
+                Help(QT_TRANSLATE_NOOP("veltrano", "要写出的滤波器文件；不指定时写到标准输出")));
   return c;
 }
 
@@ -118,30 +136,39 @@ int Export(const ExportOptions& o) {
 
 CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
   CLI::App* c = app.add_subcommand(
-      "autoeq", "Fit one channel's peaking bands to a room measurement and write a new file");
-  c->add_option("MEASUREMENT", o.measurement, "REW text export, .frd or CSV of the room")
+      "autoeq",
+      Help(QT_TRANSLATE_NOOP("veltrano", "按房间测量结果拟合一个声道的峰值频段，并写出新文件")));
+  c->add_option("MEASUREMENT", o.measurement,
+                Help(QT_TRANSLATE_NOOP("veltrano", "房间的测量数据: REW 文本导出、.frd 或 CSV")))
       ->required();
-  c->add_option("FILE", o.file, "Tuning file to start from")->required();
-  c->add_option("--channel", o.channel, "Equaliser channel, e.g. front-left, movie.centre")
+  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
       ->required();
-  c->add_option("--target", o.target, "Target curve (frequency and dB per line); flat without");
-  c->add_option("--max-boost", o.maxBoost, "Highest gain a band may get, in dB")
+  c->add_option("--channel", o.channel,
+                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
+      ->required();
+  c->add_option(
+      "--target", o.target,
+      Help(QT_TRANSLATE_NOOP("veltrano", "目标曲线 (每行一个频率和 dB 值)；不指定时为平直")));
+  c->add_option("--max-boost", o.maxBoost,
+                Help(QT_TRANSLATE_NOOP("veltrano", "频段可以得到的最高增益，单位 dB")))
       ->check(Between(0.0, 10.0))
       ->capture_default_str();
-  c->add_option("--from", o.from, "Low end of the fit range, in Hz")
+  c->add_option("--from", o.from, Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的下限，单位 Hz")))
       ->check(Between(20.0, 20000.0))
       ->capture_default_str();
-  c->add_option("--to", o.to, "High end of the fit range, in Hz")
+  c->add_option("--to", o.to, Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的上限，单位 Hz")))
       ->check(Between(20.0, 20000.0))
       ->capture_default_str();
-  c->add_option("-o,--output", o.output, "New tuning file")->required();
-  c->add_flag("--json", o.json, "Write the bands and the errors as JSON");
+  c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
+      ->required();
+  c->add_flag("--json", o.json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出频段和误差")));
   return c;
 }
 
 int AutoEq(const AutoEqOptions& o) {
   if (!(o.from < o.to)) {
-    std::cerr << "veltrano-tune autoeq: --from 必须小于 --to\n";
+    std::cerr << "veltrano-tune autoeq: "
+              << Help(QT_TRANSLATE_NOOP("veltrano", "--from 必须小于 --to")) << '\n';
     return kExitMisuse;
   }
   const params::EqChannel& channel = FindChannel(o.channel);
@@ -154,7 +181,8 @@ int AutoEq(const AutoEqOptions& o) {
   settings.maxBoost = o.maxBoost;
   const eqfit::ChannelFit fitted =
       eqfit::FitChannel(channel, measurement, target, settings, ValuesOf(block));
-  if (!fitted.error.empty()) throw Refusal{o.measurement + ": " + fitted.error};
+  if (!fitted.error.Empty())
+    throw Refusal{params::Format("%1: %2", {Word(o.measurement), fitted.error})};
   const eqfit::FitResult& fit = fitted.fit;
   const std::vector<params::BandSetting>& plan = fitted.settings;
   for (const params::BandSetting& s : plan)
@@ -183,10 +211,14 @@ int AutoEq(const AutoEqOptions& o) {
     return 0;
   }
   PrintSettings(plan);
-  char rms[128];
-  std::snprintf(rms, sizeof rms, "均方根误差: %.2f dB（频段平直）→ %.2f dB\n", fit.rmsBefore,
-                fit.rmsAfter);
-  std::cout << rms;
+  auto decibels = [](double db) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", db);
+    return Literal(text);
+  };
+  std::cout << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "均方根误差: %1 dB（频段平直）→ %2 dB"),
+                      {decibels(fit.rmsBefore), decibels(fit.rmsAfter)}))
+            << '\n';
   return 0;
 }
 

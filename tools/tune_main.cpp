@@ -1,8 +1,9 @@
 // veltrano-tune: tuning files on the command line. Lists, compares and changes the values of a
 // tuning file by the parameters' names, imports filter files into one channel and exports a
 // channel's bands as one, fits a channel's bands to a room measurement, and sends a file to the
-// device. Messages meant for the user are in Chinese like the program's, the option parser's
-// complaints included; --help stays as CLI11 writes it.
+// device. Its messages and help speak the program's language by the program's rule
+// (translations/language.h): Chinese, or English with --lang en or an English locale; the
+// option parser's complaints are put in the same words, and JSON names and values never change.
 //
 // Exit status: 0 done (diff: the files are the same), 1 refused input with nothing written
 // (diff: the files differ), 2 misuse.
@@ -25,15 +26,22 @@
 #include "link/full_state.h"
 #include "link/port_names.h"
 #include "params/names.h"
+#include "params/text.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
+#include "translations/language.h"
 
 namespace {
 
+using params::Literal;
 using params::NamedParameter;
+using params::Tr;
+using tune::Help;
 using tune::kExitMisuse;
 using tune::kExitRefused;
 using tune::Refusal;
+using tune::Say;
+using tune::Word;
 
 int Show(const std::string& file, bool json) {
   const devlink::FullStateBlock block = tune::ReadBlock(file);
@@ -95,8 +103,11 @@ int Names(bool json) {
 int Channels() {
   for (const params::EqChannel& c : params::EqChannels()) {
     const params::PageInfo& page = params::PageOf(c);
-    std::cout << c.name << '\t' << params::ModeText(page.mode) << '\t' << page.button << '\t'
-              << c.channel << '\t' << c.group.bands << "个频段\n";
+    std::cout << c.name << '\t' << Say(Tr(params::ModeText(page.mode))) << '\t'
+              << Say(Tr(page.button)) << '\t' << Say(Tr(c.channel)) << '\t'
+              << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1个频段"),
+                        {Literal(std::to_string(c.group.bands))}))
+              << '\n';
   }
   return 0;
 }
@@ -113,16 +124,16 @@ std::optional<double> ParseNumber(std::string_view text) {
 // Checks a value against what the parameter's control accepts; throws a refusal.
 void CheckValue(const NamedParameter& p, std::string_view text, double value) {
   const std::string unit(params::UnitText(p.unit));
-  const std::string unitSuffix = unit.empty() ? "" : " " + unit;
+  const params::Text unitSuffix = Literal(unit.empty() ? "" : " " + unit);
   if (value < p.minimum - 1e-9 || value > p.maximum + 1e-9) {
-    throw Refusal{p.name + " 的值 " + std::string(text) + " 超出范围（" +
-                  tune::Format(p, p.minimum) + "～" + tune::Format(p, p.maximum) + unitSuffix +
-                  "）"};
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1 的值 %2 超出范围（%3～%4%5）"),
+                     {Word(p.name), Word(text), Literal(tune::Format(p, p.minimum)),
+                      Literal(tune::Format(p, p.maximum)), unitSuffix})};
   }
   const double steps = value / p.step;
   if (std::fabs(steps - std::round(steps)) > 1e-6) {
-    throw Refusal{p.name + " 的值 " + std::string(text) + " 不是 " + tune::Format(p, p.step) +
-                  unitSuffix + " 的整数倍"};
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1 的值 %2 不是 %3%4 的整数倍"),
+                     {Word(p.name), Word(text), Literal(tune::Format(p, p.step)), unitSuffix})};
   }
 }
 
@@ -138,7 +149,10 @@ int Set(const std::string& file, const std::vector<std::string>& assignments,
     const std::string text = a.substr(eq + 1);
     const NamedParameter& p = tune::FindName(a.substr(0, eq));
     const std::optional<double> value = ParseNumber(text);
-    if (!value) throw Refusal{p.name + " 的值 " + text + " 不是数字"};
+    if (!value) {
+      throw Refusal{
+          Tr(QT_TRANSLATE_NOOP("veltrano", "%1 的值 %2 不是数字"), {Word(p.name), Word(text)})};
+    }
     CheckValue(p, text, *value);
     tune::SetValue(block, p, std::round(*value / p.step) * p.step);
     if (std::find(set.begin(), set.end(), &p) == set.end()) set.push_back(&p);
@@ -210,14 +224,16 @@ int Send(const std::string& file, int port) {
     if (FindDevice(link, p)) found = p;
   }
   if (found == 0) {
-    throw Refusal{port > 0 ? "COM" + std::to_string(port) + " 上没有找到设备"
-                           : "COM1～COM9 上都没有找到设备"};
+    throw Refusal{port > 0 ? Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1 上没有找到设备"),
+                                {Literal(std::to_string(port))})
+                           : Tr(QT_TRANSLATE_NOOP("veltrano", "COM1～COM9 上都没有找到设备"))};
   }
+  const params::Text com = Literal(std::to_string(found));
   // The worker sends the start frame first, as on every connection.
   if (link.StartTransmitWorker() != 0 ||
       devlink::SendFullStateBlock(link, block.data(), block.size()) != 0) {
     link.Disconnect();
-    throw Refusal{"COM" + std::to_string(found) + ": 无法发送调音数据"};
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 无法发送调音数据"), {com})};
   }
   const bool ok =
       counter.WaitFor(devlink::kStartFrame.size() + block.size(), std::chrono::milliseconds(10000));
@@ -226,8 +242,11 @@ int Send(const std::string& file, int port) {
   if (ok) std::this_thread::sleep_for(LineTime(devlink::kStartFrame.size() + block.size()));
   link.Disconnect();
   link.SetTrace(nullptr);
-  if (!ok) throw Refusal{"COM" + std::to_string(found) + ": 调音数据没有完整发送到设备"};
-  std::cout << "COM" << found << ": 已发送 " << block.size() << " 字节\n";
+  if (!ok)
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 调音数据没有完整发送到设备"), {com})};
+  std::cout << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 已发送 %2 字节"),
+                      {com, Literal(std::to_string(block.size()))}))
+            << '\n';
   return 0;
 }
 
@@ -253,91 +272,131 @@ std::string Before(const std::string& text, const std::string& separator) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
-std::string UnknownCommand(const CLI::App& app, const std::string& word) {
+params::Text UnknownCommand(const CLI::App& app, const std::string& word) {
   const std::vector<std::string> near = tune::Nearest(word, CommandNames(app));
-  return "未知的命令 " + word +
-         (near.empty() ? std::string() : "，是不是 " + tune::JoinNames(near) + "？") +
-         "\n可用的命令: " + tune::JoinNames(CommandNames(app));
+  const params::Text all = tune::JoinNames(CommandNames(app));
+  if (near.empty()) {
+    return Tr(QT_TRANSLATE_NOOP("veltrano", "未知的命令 %1\n可用的命令: %2"), {Word(word), all});
+  }
+  return Tr(QT_TRANSLATE_NOOP("veltrano", "未知的命令 %1，是不是 %2？\n可用的命令: %3"),
+            {Word(word), tune::JoinNames(near), all});
 }
 
 // CLI11's complaint about the command line, in the tool's words; first is the first argument.
-std::string MisuseMessage(const CLI::App& app, const CLI::ParseError& e, const std::string& first) {
+params::Text MisuseMessage(const CLI::App& app, const CLI::ParseError& e,
+                           const std::string& first) {
   const std::vector<CLI::App*> parsed = app.get_subcommands();
   const CLI::App* where = parsed.empty() ? &app : parsed.front();
   const std::string command =
       parsed.empty() ? std::string("veltrano-tune") : "veltrano-tune " + where->get_name();
   const std::string what = e.what();
-  std::string message;
+  params::Text message;
   if (dynamic_cast<const CLI::RequiredError*>(&e)) {
     // A mistyped command leaves the tool without one.
     if (what.rfind("A subcommand", 0) == 0) {
       if (first.empty()) {
-        message = "缺少命令（" + tune::JoinNames(CommandNames(app)) + "）";
+        message = Tr(QT_TRANSLATE_NOOP("veltrano", "缺少命令（%1）"),
+                     {tune::JoinNames(CommandNames(app))});
       } else {
-        message = first.front() == '-' ? "未知的选项 " + first : UnknownCommand(app, first);
+        message = first.front() == '-'
+                      ? Tr(QT_TRANSLATE_NOOP("veltrano", "未知的选项 %1"), {Word(first)})
+                      : UnknownCommand(app, first);
       }
     } else {
-      message = "缺少 " + Before(what, " is required");
+      message = Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 %1"), {Word(Before(what, " is required"))});
     }
   } else if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
     const std::string extra = what.substr(what.find(": ") + 2);
     if (parsed.empty() && !extra.empty() && extra.front() != '-') {
       message = UnknownCommand(app, Before(extra, " "));
     } else {
-      message = (extra.front() == '-' ? "未知的选项 " : "多余的参数 ") + extra;
+      message = extra.front() == '-'
+                    ? Tr(QT_TRANSLATE_NOOP("veltrano", "未知的选项 %1"), {Word(extra)})
+                    : Tr(QT_TRANSLATE_NOOP("veltrano", "多余的参数 %1"), {Word(extra)});
     }
   } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-    message = what.rfind("Expected", 0) == 0 ? "参数的个数不对" : Before(what, ":") + " 后面缺少值";
+    message = what.rfind("Expected", 0) == 0
+                  ? Tr(QT_TRANSLATE_NOOP("veltrano", "参数的个数不对"))
+                  : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 后面缺少值"), {Word(Before(what, ":"))});
   } else if (dynamic_cast<const CLI::ConversionError*>(&e)) {
-    message = "数值不对: " + what.substr(what.find(": ") + 2);
+    message =
+        Tr(QT_TRANSLATE_NOOP("veltrano", "数值不对: %1"), {Word(what.substr(what.find(": ") + 2))});
   } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
-    message = what;  // "NAME: why", the why in our own validators' words
+    message = Word(what);  // "NAME: why", the why in our own validators' words, translated
   } else {
-    message = "命令行有误（" + what + "）";
+    message = Tr(QT_TRANSLATE_NOOP("veltrano", "命令行有误（%1）"), {Word(what)});
   }
-  return command + ": " + message + "\n运行 " + command + " --help 查看用法";
+  return Tr(QT_TRANSLATE_NOOP("veltrano", "%1: %2\n运行 %1 --help 查看用法"),
+            {Word(command), message});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
+  tune::SetTranslator(
+      [&lookup](std::string_view source) { return lookup(params::kTextContext, source); });
+
   CLI::App app{
-      "Lists, compares and changes Veltrano tuning files; imports and exports equaliser "
-      "filters; fits a channel to a room measurement; sends a tuning file to the device."};
+      Help(QT_TRANSLATE_NOOP("veltrano",
+                             "列出、比较和修改 Veltrano 调音数据文件；导入和导出均衡滤波器；"
+                             "按房间测量结果拟合一个声道；把调音数据文件发送到设备。"))};
   app.name("veltrano-tune");
   app.require_subcommand(1);
   app.set_version_flag("--version", "veltrano-tune 1.2");
+  // Read before the parser was built, so that the help speaks it; here it is checked, and it may
+  // stand after the command too.
+  std::string language;
+  app.add_option("--lang", language,
+                 Help(QT_TRANSLATE_NOOP("veltrano",
+                                        "信息的语言: zh (中文) 或 en (英文)；"
+                                        "默认按照系统的语言设置")))
+      ->check(CLI::IsMember({"zh", "en"}));
+  app.fallthrough();
 
   bool json = false;
   std::string file, second, output, port;
   std::vector<std::string> assignments;
+  const std::string tuningFile = Help(QT_TRANSLATE_NOOP("veltrano", "调音数据文件"));
+  const std::string startFile = Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件"));
+  const std::string newFile = Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件"));
+  const std::string jsonRows =
+      Help(QT_TRANSLATE_NOOP("veltrano", "输出 JSON，而不是以制表符分隔的行"));
 
-  CLI::App* show = app.add_subcommand("show", "List every parameter with its value");
-  show->add_option("FILE", file, "Tuning file")->required();
-  show->add_flag("--json", json, "Write JSON instead of tab-separated lines");
+  CLI::App* show =
+      app.add_subcommand("show", Help(QT_TRANSLATE_NOOP("veltrano", "列出每个参数及其数值")));
+  show->add_option("FILE", file, tuningFile)->required();
+  show->add_flag("--json", json, jsonRows);
 
-  CLI::App* diff =
-      app.add_subcommand("diff", "List the parameters whose values differ; exit 1 if any do");
-  diff->add_option("A", file, "First tuning file")->required();
-  diff->add_option("B", second, "Second tuning file")->required();
-  diff->add_flag("--json", json, "Write JSON instead of tab-separated lines");
+  CLI::App* diff = app.add_subcommand(
+      "diff", Help(QT_TRANSLATE_NOOP("veltrano", "列出数值不同的参数；有不同时退出状态为 1")));
+  diff->add_option("A", file, Help(QT_TRANSLATE_NOOP("veltrano", "第一个调音数据文件")))
+      ->required();
+  diff->add_option("B", second, Help(QT_TRANSLATE_NOOP("veltrano", "第二个调音数据文件")))
+      ->required();
+  diff->add_flag("--json", json, jsonRows);
 
-  CLI::App* set = app.add_subcommand("set", "Write a copy of FILE with some values changed");
-  set->add_option("FILE", file, "Tuning file to start from")->required();
-  set->add_option("NAME=VALUE", assignments, "Parameter name and new value in its unit")
+  CLI::App* set = app.add_subcommand(
+      "set", Help(QT_TRANSLATE_NOOP("veltrano", "写出 FILE 的副本，其中修改了一些数值")));
+  set->add_option("FILE", file, startFile)->required();
+  set->add_option("NAME=VALUE", assignments,
+                  Help(QT_TRANSLATE_NOOP("veltrano", "参数名和以其单位表示的新数值")))
       ->required()
       ->check(CLI::Validator(
           [](std::string& s) {
             const size_t eq = s.find('=');
-            return eq == std::string::npos || eq == 0 ? s + " 应写成 名称=数值" : std::string();
+            return eq == std::string::npos || eq == 0
+                       ? Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 应写成 名称=数值"), {Word(s)}))
+                       : std::string();
           },
           "NAME=VALUE"));
-  set->add_option("-o,--output", output, "New tuning file")->required();
+  set->add_option("-o,--output", output, newFile)->required();
 
-  CLI::App* names =
-      app.add_subcommand("names", "List every parameter name with its unit, range and page");
-  names->add_flag("--json", json, "Write JSON instead of tab-separated lines");
-  CLI::App* channels = app.add_subcommand("channels", "List the equaliser channels");
+  CLI::App* names = app.add_subcommand(
+      "names", Help(QT_TRANSLATE_NOOP("veltrano", "列出每个参数名及其单位、范围和页面")));
+  names->add_flag("--json", json, jsonRows);
+  CLI::App* channels =
+      app.add_subcommand("channels", Help(QT_TRANSLATE_NOOP("veltrano", "列出均衡声道")));
 
   tune::ImportOptions importOptions;
   CLI::App* import = tune::AddImportCommand(app, importOptions);
@@ -346,11 +405,13 @@ int main(int argc, char** argv) {
   tune::AutoEqOptions autoeqOptions;
   CLI::App* autoeq = tune::AddAutoEqCommand(app, autoeqOptions);
 
-  CLI::App* send = app.add_subcommand("send", "Find the device and send it a tuning file");
-  send->add_option("FILE", file, "Tuning file")->required();
+  CLI::App* send = app.add_subcommand(
+      "send", Help(QT_TRANSLATE_NOOP("veltrano", "查找设备并向它发送调音数据文件")));
+  send->add_option("FILE", file, tuningFile)->required();
   send->add_option("--port", port,
-                   "COMn (1..10) or a device file such as /dev/ttyUSB0; without it COM1..COM9 "
-                   "are tried");
+                   Help(QT_TRANSLATE_NOOP("veltrano",
+                                          "COMn (1..10) 或 /dev/ttyUSB0 这样的设备文件；"
+                                          "不指定时依次尝试 COM1..COM9")));
 
   try {
     app.parse(argc, argv);
@@ -361,7 +422,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << MisuseMessage(app, e, argc > 1 ? argv[1] : "") << '\n';
+    std::cerr << Say(MisuseMessage(app, e, argc > 1 ? argv[1] : "")) << '\n';
     return kExitMisuse;
   }
 
@@ -379,15 +440,18 @@ int main(int argc, char** argv) {
       if (!port.empty()) {
         n = PortNumber(port);
         if (n < 0) {
-          std::cerr << "veltrano-tune send: --port " << port
-                    << ": 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件）\n";
+          std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano",
+                                                "veltrano-tune send: --port %1: 不是 COM1～COM10 "
+                                                "中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件）"),
+                              {Word(port)}))
+                    << '\n';
           return kExitMisuse;
         }
       }
       return Send(file, n);
     }
   } catch (const Refusal& r) {
-    std::cerr << "veltrano-tune: " << r.message << '\n';
+    std::cerr << "veltrano-tune: " << Say(r.message) << '\n';
     return kExitRefused;
   }
   return kExitMisuse;

@@ -22,7 +22,7 @@ namespace {
 
 void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
-  box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+  box.addButton(QtDialogs::tr("确定"), QMessageBox::AcceptRole);
   // A box sized to a short text cuts its own caption: the window manager draws the title in
   // a font of its own, bold and often larger, beside the icon and three caption buttons.
   QFont captionFont = box.font();
@@ -50,8 +50,8 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
 
 bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-  QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(tr("是"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(tr("否"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.exec();
   return box.clickedButton() == yes;
@@ -87,12 +87,12 @@ void QtDialogs::ShowWarning(QWidget* parent, const QString& title, const QString
 std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
                                                              const FilterImportRequest& request) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("导入滤波器"));
+  dialog.setWindowTitle(tr("导入滤波器"));
   auto* layout = new QGridLayout(&dialog);
   auto* path = new QLineEdit(&dialog);
   path->setObjectName(QStringLiteral("path"));
-  path->setPlaceholderText(QStringLiteral("REW、Equalizer APO 或 AutoEq 的滤波器文件"));
-  auto* browse = new QPushButton(QStringLiteral("浏览..."), &dialog);
+  path->setPlaceholderText(tr("REW、Equalizer APO 或 AutoEq 的滤波器文件"));
+  auto* browse = new QPushButton(tr("浏览..."), &dialog);
   auto* channel = new QComboBox(&dialog);
   channel->addItems(request.channels);
   channel->setCurrentIndex(request.channel);
@@ -105,16 +105,16 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   refusal->setWordWrap(true);
   refusal->setStyleSheet(QStringLiteral("color: #c00000"));
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  QPushButton* ok = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
   int row = 0;
-  layout->addWidget(new QLabel(QStringLiteral("滤波器文件:"), &dialog), row, 0);
+  layout->addWidget(new QLabel(tr("滤波器文件:"), &dialog), row, 0);
   layout->addWidget(path, row, 1);
   layout->addWidget(browse, row++, 2);
-  layout->addWidget(new QLabel(QStringLiteral("目标声道:"), &dialog), row, 0);
+  layout->addWidget(new QLabel(tr("目标声道:"), &dialog), row, 0);
   layout->addWidget(channel, row++, 1, 1, 2);
   if (request.chart) layout->addWidget(request.chart, row++, 0, 1, 3);
-  layout->addWidget(new QLabel(QStringLiteral("将要设置:"), &dialog), row++, 0, 1, 3);
+  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), row++, 0, 1, 3);
   layout->addWidget(list, row++, 0, 1, 3);
   layout->addWidget(warnings, row++, 0, 1, 3);
   layout->addWidget(refusal, row++, 0, 1, 3);
@@ -158,8 +158,8 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   });
   QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
     const QString chosen =
-        QFileDialog::getOpenFileName(&dialog, QStringLiteral("打开滤波器文件"), path->text(),
-                                     ToQtFilter(QStringLiteral("滤波器文件|*.txt|所有文件|*.*||")));
+        QFileDialog::getOpenFileName(&dialog, tr("打开滤波器文件"), path->text(),
+                                     ToQtFilter(tr("滤波器文件|*.txt|所有文件|*.*||")));
     if (chosen.isEmpty()) return;
     path->setText(chosen);
     update();
@@ -177,7 +177,7 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
 std::optional<FilterExportChoice> QtDialogs::AskFilterExport(QWidget* parent,
                                                              const FilterExportRequest& request) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("导出滤波器"));
+  dialog.setWindowTitle(tr("导出滤波器"));
   auto* layout = new QGridLayout(&dialog);
   auto* channel = new QComboBox(&dialog);
   channel->setObjectName(QStringLiteral("channel"));
@@ -188,15 +188,15 @@ std::optional<FilterExportChoice> QtDialogs::AskFilterExport(QWidget* parent,
   format->addItems(request.formats);
   auto* path = new QLineEdit(&dialog);
   path->setObjectName(QStringLiteral("path"));
-  auto* browse = new QPushButton(QStringLiteral("浏览..."), &dialog);
+  auto* browse = new QPushButton(tr("浏览..."), &dialog);
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("导出"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  layout->addWidget(new QLabel(QStringLiteral("声道:"), &dialog), 0, 0);
+  QPushButton* ok = buttons->addButton(tr("导出"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+  layout->addWidget(new QLabel(tr("声道:"), &dialog), 0, 0);
   layout->addWidget(channel, 0, 1, 1, 2);
-  layout->addWidget(new QLabel(QStringLiteral("格式:"), &dialog), 1, 0);
+  layout->addWidget(new QLabel(tr("格式:"), &dialog), 1, 0);
   layout->addWidget(format, 1, 1, 1, 2);
-  layout->addWidget(new QLabel(QStringLiteral("保存到:"), &dialog), 2, 0);
+  layout->addWidget(new QLabel(tr("保存到:"), &dialog), 2, 0);
   layout->addWidget(path, 2, 1);
   layout->addWidget(browse, 2, 2);
   layout->addWidget(buttons, 3, 0, 1, 3);
@@ -204,11 +204,10 @@ std::optional<FilterExportChoice> QtDialogs::AskFilterExport(QWidget* parent,
   auto update = [&] { ok->setEnabled(!path->text().trimmed().isEmpty()); };
   QObject::connect(path, &QLineEdit::textChanged, &dialog, update);
   QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
-    const QString chosen = RunFileDialog(
-        &dialog,
-        {QStringLiteral("导出滤波器"), QStringLiteral("滤波器文件|*.txt|所有文件|*.*||"),
-         path->text(), QStringLiteral("txt")},
-        QFileDialog::AcceptSave);
+    const QString chosen = RunFileDialog(&dialog,
+                                         {tr("导出滤波器"), tr("滤波器文件|*.txt|所有文件|*.*||"),
+                                          path->text(), QStringLiteral("txt")},
+                                         QFileDialog::AcceptSave);
     if (!chosen.isEmpty()) path->setText(chosen);
   });
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -84,8 +85,10 @@ class Dialogs {
   }
 };
 
-// The real dialogs (QMessageBox, QFileDialog) with Chinese buttons.
+// The real dialogs (QMessageBox, QFileDialog) with buttons in the user's language.
 class QtDialogs : public Dialogs {
+  Q_DECLARE_TR_FUNCTIONS(QtDialogs)
+
  public:
   bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
   int AskChoice(QWidget* parent, const QString& title, const QString& text,

@@ -1,4 +1,4 @@
-// The program's command line, its start without a display, and Qt's own texts in Chinese.
+// The program's command line, its start without a display, and Qt's own texts in its language.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -98,10 +98,14 @@ struct ProgramRun {
   std::string output;
 };
 
-// The real program with the environment's display settings replaced by display.
-ProgramRun RunProgram(const std::string& display, const std::string& args) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + display +
-                              " " VELTRANO_PROGRAM " " + args + " 2>&1";
+// The real program with the environment's display settings replaced by display, in a locale of
+// no language but the program's own unless settings name one.
+ProgramRun RunProgram(const std::string& display, const std::string& args,
+                      const std::string& settings = {}) {
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL -u LC_MESSAGES "
+      "LANG=C.UTF-8 " +
+      settings + " " + display + " " VELTRANO_PROGRAM " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ProgramRun run{-1, {}};
   if (!pipe) return run;
@@ -130,11 +134,53 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplayAndSaysWhyItCannotStart) {
   }
 }
 
-TEST(QtTexts, FileDialogsAndStandardButtonsSpeakChinese) {
-  ASSERT_TRUE(startup::InstallQtTranslations(*QCoreApplication::instance()));
-  QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
-  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
-  EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+// The locale picks the language of what the program says before its window is there; --lang
+// overrides it.
+TEST(CommandLine, SpeaksTheLanguageOfTheLocaleOrOfLang) {
+  constexpr char kEnglish[] = "Try this serial port first";
+  constexpr char kChinese[] = "先尝试这个串口";
+  struct Case {
+    const char* settings;
+    const char* args;
+    const char* text;
+  } const cases[] = {
+      {"LANG=en_US.UTF-8", "--help", kEnglish},
+      {"LANG=en_GB.UTF-8", "--help", kEnglish},
+      {"LANG=zh_CN.UTF-8", "--help", kChinese},
+      {"LANG=de_DE.UTF-8", "--help", kChinese},
+      {"LANG=C.UTF-8", "--help", kChinese},
+      {"LANG=de_DE.UTF-8 LANGUAGE=de:en", "--help", kEnglish},
+      {"LANG=zh_CN.UTF-8", "--lang en --help", kEnglish},
+      {"LANG=en_US.UTF-8", "--lang=zh --help", kChinese},
+      // No display: the one line of refusal is in the language too.
+      {"LANG=en_US.UTF-8", "", "no graphical display"},
+      {"LANG=en_US.UTF-8", "--port COM11", "not one of the serial ports COM1 to COM10"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram("", c.args, c.settings);
+    EXPECT_NE(run.output.find(c.text), std::string::npos)
+        << c.settings << " " << c.args << ": " << run.output;
+  }
+  const ProgramRun wrong = RunProgram("", "--lang fr --help");
+  EXPECT_EQ(wrong.status, 2) << wrong.output;
+}
+
+TEST(QtTexts, FileDialogsAndStandardButtonsSpeakTheProgramsLanguage) {
+  struct Case {
+    lang::Language language;
+    const char* cancel;
+    const char* open;
+  } const cases[] = {
+      {lang::Language::kChinese, "取消", "打开"},
+      {lang::Language::kEnglish, "Cancel", "Open"},
+  };
+  for (const Case& c : cases) {
+    const lang::Translations translations(c.language);
+    EXPECT_TRUE(translations.Complete()) << c.open;
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancel));
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QString::fromUtf8(c.open));
+  }
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(EndToEnd, ADeviceThatStopsReadingIsNoticedWithTheEditsItMissed) {
   ASSERT_NO_FATAL_FAILURE(StartDevice());
   dialogs_.choice = app::OfflineEdits::kAnswerSendWindows;
   ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); }));
-  EXPECT_TRUE(dialogs_.asked[0].startsWith(QStringLiteral("确认|") + app::OfflineEdits::kQuestion));
+  EXPECT_TRUE(
+      dialogs_.asked[0].startsWith(QStringLiteral("确认|") + app::OfflineEdits::Question()));
   EXPECT_TRUE(PumpUntil([this] { return sim_->GetParameter(30, 0) == 0x07; }));
 }
 
@@ -184,7 +185,7 @@ TEST_F(EndToEnd, OfflineEditsAreAskedAboutWhenTheDeviceIsBack) {
     ASSERT_NE(windowMutes(), sim_->GetParameter(30, 0)) << c.name;
     Choose(cmd::kConnect);
     ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); })) << c.name;
-    EXPECT_EQ(dialogs_.asked[0], QStringLiteral("确认|") + app::OfflineEdits::kQuestion +
+    EXPECT_EQ(dialogs_.asked[0], QStringLiteral("确认|") + app::OfflineEdits::Question() +
                                      QStringLiteral("|发送本机的/使用设备的"));
     ASSERT_TRUE(PumpUntil([&] {
       return sim_->GetParameter(30, 0) == wanted && windowMutes() == wanted;

@@ -441,7 +441,7 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
                                                    QStringLiteral("REW 滤波器设置")}));
     EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音"));
     const params::FilterList back = params::ReadFilterSettingsFile(out);
-    ASSERT_FALSE(back.error) << back.error->message;
+    ASSERT_FALSE(back.error) << params::Render(back.error->message);
     ASSERT_EQ(back.filters.size(), 8u);
     std::vector<double> written, shown;
     for (const params::FileFilter& f : back.filters)

@@ -87,7 +87,7 @@ TEST(FilterImportPlan, FiltersThatFitLandExactlySortedByFrequency) {
     const params::EqChannel& channel = *params::FindEqChannel(c.channel);
     const eqfit::FilterImportPlan plan =
         eqfit::PlanFilterImportFile(Data(c.file), channel, Current);
-    ASSERT_FALSE(plan.error) << plan.error->message;
+    ASSERT_FALSE(plan.error) << params::Render(plan.error->message);
     EXPECT_FALSE(plan.fitted);
     const size_t n = c.bands.size();
     // Three values for each imported band, the gain of each band left over.
@@ -135,7 +135,7 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
     const params::EqChannel& channel = *params::FindEqChannel(c.channel);
     const eqfit::FilterImportPlan plan =
         eqfit::PlanFilterImportFile(Data(c.file), channel, Current);
-    ASSERT_FALSE(plan.error) << plan.error->message;
+    ASSERT_FALSE(plan.error) << params::Render(plan.error->message);
     EXPECT_TRUE(plan.fitted);
     const params::FilterList list = params::ReadFilterSettingsFile(Data(c.file));
     std::vector<EqBand> file;
@@ -167,7 +167,7 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
                        [](const EqBand& a, const EqBand& b) { return a.frequency < b.frequency; }));
     // The warning says why and how close, after the reader's own.
     ASSERT_FALSE(plan.warnings.empty());
-    const std::string& warning = plan.warnings.back();
+    const std::string warning = params::Render(plan.warnings.back());
     EXPECT_EQ(warning.rfind(c.why, 0), 0u) << warning;
     char figure[64];
     std::snprintf(figure, sizeof figure, "与文件的响应相差 %.2f dB", plan.rms);
@@ -195,7 +195,7 @@ TEST(FilterExport, ReadsBackToTheSameBandsInBothFormats) {
                    (format == params::FilterFileFormat::kRew ? " REW" : " APO"));
       const std::string text = params::WriteFilterSettings(channel, value, format);
       const eqfit::FilterImportPlan plan = eqfit::PlanFilterImport(text, channel, value);
-      ASSERT_FALSE(plan.error) << plan.error->message;
+      ASSERT_FALSE(plan.error) << params::Render(plan.error->message);
       EXPECT_FALSE(plan.fitted);
       EXPECT_TRUE(plan.warnings.empty());
       std::vector<std::array<double, 3>> before, after;

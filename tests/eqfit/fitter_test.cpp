@@ -80,7 +80,7 @@ TEST(Fitter, KnownBandsAreFittedBackUnderAThirdOfADecibel) {
   for (EqBand& b : room)
     b.gain = -b.gain;
   const FitProblem problem(FromBands(room, 0.5, 7), kFlat, {}, FitSettings{});
-  ASSERT_EQ(problem.Error(), "");
+  ASSERT_EQ(params::Render(problem.Error()), "");
   const eqfit::FitResult fit = eqfit::FitBands(problem, 8);
   EXPECT_GT(fit.rmsBefore, 1.0);
   EXPECT_LT(fit.rmsAfter, 0.3);
@@ -101,7 +101,7 @@ TEST_P(RoomFit, WithinTenPercentOfTheMultiStartReference) {
   FitSettings settings;
   settings.maxBoost = c.maxBoost;
   const FitProblem problem(eqfit::MeasureRoom(eqfit::RandomRoom(c.seed)), kFlat, {}, settings);
-  ASSERT_EQ(problem.Error(), "");
+  ASSERT_EQ(params::Render(problem.Error()), "");
   const eqfit::FitResult fit = eqfit::FitBands(problem, c.bands);
   ASSERT_EQ(fit.bands.size(), static_cast<size_t>(c.bands));
   ExpectOnDeviceGrid(fit.bands, settings);
@@ -129,7 +129,7 @@ TEST(FitProblem, LeavesOutWhereTheCornersCutAndAlignsTheLevel) {
   const EqBand corners[] = {{EqBandKind::HighPass, 120, 0, 1},
                             {EqBandKind::LowPass20k, 8000, 0, 1}};
   const FitProblem problem(FlatMeasurement(20, 20000, 80), kFlat, corners, FitSettings{});
-  ASSERT_EQ(problem.Error(), "");
+  ASSERT_EQ(params::Render(problem.Error()), "");
   EXPECT_GT(problem.Grid().front(), 80);
   EXPECT_LT(problem.Grid().back(), 10000);
   for (double hz : problem.Grid()) {
@@ -159,7 +159,7 @@ TEST(FitProblem, RefusesWhatCannotBeFitted) {
       {FlatMeasurement(20, 20000, 70), backwards, "拟合范围无效"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FitProblem(c.measurement, kFlat, {}, c.settings).Error(), c.error);
+    EXPECT_EQ(params::Render(FitProblem(c.measurement, kFlat, {}, c.settings).Error()), c.error);
 }
 
 TEST(FitProblem, ATargetCurveIsWhatTheBandsAimAt) {

@@ -70,7 +70,7 @@ TEST(MeasurementReader, ReadsEveryDialect) {
   };
   for (const Case& c : cases) {
     const CurveRead r = eqfit::ParseMeasurement(c.text);
-    ASSERT_TRUE(r.Ok()) << c.name << ": " << r.error->message;
+    ASSERT_TRUE(r.Ok()) << c.name << ": " << params::Render(r.error->message);
     ASSERT_EQ(r.curve.hz.size(), static_cast<size_t>(kPoints)) << c.name;
     for (int i = 0; i < kPoints; ++i) {
       EXPECT_NEAR(r.curve.hz[i], Hz(i), 1e-3) << c.name;
@@ -117,7 +117,7 @@ TEST(MeasurementReader, RefusesNamingWhy) {
     const CurveRead r = eqfit::ParseMeasurement(c.text);
     ASSERT_FALSE(r.Ok()) << c.name;
     EXPECT_EQ(r.error->line, c.line) << c.name;
-    EXPECT_EQ(r.error->message, c.message) << c.name;
+    EXPECT_EQ(params::Render(r.error->message), c.message) << c.name;
     EXPECT_TRUE(r.curve.Empty()) << c.name;
   }
 }
@@ -130,7 +130,7 @@ TEST(TargetReader, ReadsPointsDropsZeroHertzAndNeedsTwo) {
 
   const CurveRead one = eqfit::ParseTarget("0 -20\n1000 0\n");
   ASSERT_FALSE(one.Ok());
-  EXPECT_EQ(one.error->message, "目标曲线文件中的数据点少于2个");
+  EXPECT_EQ(params::Render(one.error->message), "目标曲线文件中的数据点少于2个");
 }
 
 // Real exports, kept as they were published (see data/README.md).
@@ -148,7 +148,7 @@ TEST(RealFiles, ReadAsTheyWerePublished) {
   for (const Case& c : cases) {
     const fs::path path = fs::path(VELTRANO_EQFIT_DATA) / c.file;
     const CurveRead r = c.target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
-    ASSERT_TRUE(r.Ok()) << c.file << ": " << r.error->message;
+    ASSERT_TRUE(r.Ok()) << c.file << ": " << params::Render(r.error->message);
     EXPECT_EQ(r.curve.hz.size(), c.points) << c.file;
     EXPECT_DOUBLE_EQ(r.curve.hz.front(), c.firstHz) << c.file;
     EXPECT_DOUBLE_EQ(r.curve.db.front(), c.firstDb) << c.file;
@@ -190,7 +190,7 @@ TEST_F(MeasurementFile, RefusesWhatIsNotARegularFileOfAFewKilobytes) {
   for (const Case& c : cases) {
     const CurveRead r = eqfit::ReadMeasurementFile(c.path);
     ASSERT_FALSE(r.Ok()) << c.path;
-    EXPECT_EQ(r.error->message, c.message) << c.path;
+    EXPECT_EQ(params::Render(r.error->message), c.message) << c.path;
   }
 }
 

@@ -167,7 +167,7 @@ TEST(ReceiveParser, CorruptFramesChangeNoValue) {
     SCOPED_TRACE(c.name);
     DeviceLink link;
     std::vector<std::string> log;
-    link.SetRejectLog([&log](const std::string& line) { log.push_back(line); });
+    link.SetRejectLog([&log](const params::Text& line) { log.push_back(params::Render(line)); });
     Recorder recorder;
     for (uint8_t byte : Join({c.garbage, valid}))
       link.ReceiveByte(byte, &recorder);

@@ -28,6 +28,7 @@ expected=(
   usr/share/man/man1/veltrano.1.gz
   usr/share/man/man1/veltrano-devicesim.1.gz
   usr/share/man/man1/veltrano-tune.1.gz
+  usr/share/veltrano/translations/veltrano_en.qm
 )
 for size in 32 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/veltrano.png")
@@ -45,6 +46,10 @@ check_files() {
   for f in "$root"/usr/share/man/man1/*.gz "$root/usr/share/doc/veltrano/changelog.gz"; do
     gzip -t "$f" || fail "$f is no gzip file"
   done
+  # The installed programs find their translations where the install put them.
+  local refusal
+  refusal=$("$root/usr/bin/veltrano-tune" --lang en show "$root/no-such.slv" 2>&1 || true)
+  grep -q 'Cannot open the file' <<<"$refusal" || fail "veltrano-tune --lang en: $refusal"
   # The changelog's newest entry must be this version's.
   local logged
   logged=$(gzip -dc "$root/usr/share/doc/veltrano/changelog.gz" | sed -n '1s/^veltrano (\([^)]*\)).*/\1/p')

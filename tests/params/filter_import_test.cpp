@@ -73,7 +73,7 @@ TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const FilterList list = params::ReadFilterSettingsFile(Data(c.file));
-    ASSERT_FALSE(list.error) << list.error->message;
+    ASSERT_FALSE(list.error) << params::Render(list.error->message);
     EXPECT_TRUE(list.hasFilterLines);
     ASSERT_EQ(list.filters.size(), c.filters);
     const auto it =
@@ -85,7 +85,8 @@ TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
     EXPECT_NEAR(it->q, c.probe.q, 1e-5);
     ASSERT_EQ(list.warnings.size(), c.warnings.size());
     for (size_t i = 0; i < c.warnings.size(); ++i)
-      EXPECT_EQ(list.warnings[i].rfind(c.warnings[i], 0), 0u) << list.warnings[i];
+      EXPECT_EQ(params::Render(list.warnings[i]).rfind(c.warnings[i], 0), 0u)
+          << params::Render(list.warnings[i]);
   }
 }
 
@@ -104,7 +105,7 @@ TEST(FilterImport, RefusesPublishedFilesWithoutPeakingFilters) {
   for (const auto& c : cases) {
     const FilterList list = params::ReadFilterSettingsFile(Data(c.file));
     ASSERT_TRUE(list.error) << c.file;
-    EXPECT_EQ(list.error->message, c.message) << c.file;
+    EXPECT_EQ(params::Render(list.error->message), c.message) << c.file;
     EXPECT_TRUE(list.filters.empty()) << c.file;
     EXPECT_TRUE(list.warnings.empty()) << c.file;
   }
@@ -137,7 +138,7 @@ TEST(FilterImport, ReadsNumbersInTheFilesDecimalStyle) {
   };
   for (const auto& c : cases) {
     const FilterList list = ParseFilterSettings(c.text);
-    ASSERT_FALSE(list.error) << c.name << ": " << list.error->message;
+    ASSERT_FALSE(list.error) << c.name << ": " << params::Render(list.error->message);
     ASSERT_FALSE(list.filters.empty()) << c.name;
     EXPECT_DOUBLE_EQ(list.filters[0].frequency, c.frequency) << c.name;
   }
@@ -167,7 +168,8 @@ TEST(FilterImport, DecodesUtf8Utf16AndLatin1) {
     ASSERT_TRUE(list.error) << c.name;
     EXPECT_EQ(list.error->line, 1) << c.name;
     EXPECT_EQ(list.error->text, line) << c.name;
-    EXPECT_EQ(list.error->message, "第1行: 无法识别的滤波器行（Q值不是数字）") << c.name;
+    EXPECT_EQ(params::Render(list.error->message), "第1行: 无法识别的滤波器行（Q值不是数字）")
+        << c.name;
   }
   for (bool bigEndian : {false, true}) {
     const FilterList list =
@@ -203,10 +205,10 @@ TEST(FilterImport, NamesWhatItLeavesOut) {
   ASSERT_EQ(channels.filters.size(), 2u);
   EXPECT_EQ(channels.filters[1].frequency, 300);
   ASSERT_EQ(channels.warnings.size(), 2u);
-  EXPECT_EQ(channels.warnings[0],
+  EXPECT_EQ(params::Render(channels.warnings[0]),
             "只导入了 Channel: L 的滤波器，其他声道的没有导入:\n"
             "第4行: Filter: ON PK Fc 200 Hz Gain -3 dB Q 2");
-  EXPECT_EQ(channels.warnings[1],
+  EXPECT_EQ(params::Render(channels.warnings[1]),
             "以下滤波器行无法识别，没有导入:\n"
             "第7行: Filter: ON PK Fc sixty Hz Gain -3 dB Q 2（频率不是数字）");
 
@@ -215,10 +217,11 @@ TEST(FilterImport, NamesWhatItLeavesOut) {
     shelves += "Filter: ON HS 12dB Fc 8000 Hz Gain " + std::to_string(i) + " dB\n";
   const FilterList many = ParseFilterSettings(shelves);
   ASSERT_EQ(many.warnings.size(), 1u);
-  EXPECT_NE(many.warnings[0].find("\n第21行: Filter: ON HS 12dB Fc 8000 Hz Gain 19 dB\n"
-                                  "……还有 5 行"),
+  EXPECT_NE(params::Render(many.warnings[0])
+                .find("\n第21行: Filter: ON HS 12dB Fc 8000 Hz Gain 19 dB\n"
+                      "……还有 5 行"),
             std::string::npos)
-      << many.warnings[0];
+      << params::Render(many.warnings[0]);
 }
 
 TEST(FilterImport, RefusesOnlyWhatHoldsNoPeakingFilterItCanRead) {
@@ -274,7 +277,7 @@ TEST(FilterImport, RefusesOnlyWhatHoldsNoPeakingFilterItCanRead) {
     EXPECT_TRUE(list.filters.empty()) << c.name;
     EXPECT_TRUE(list.warnings.empty()) << c.name;
     EXPECT_EQ(list.error->line, c.line) << c.name;
-    EXPECT_EQ(list.error->message, c.message) << c.name;
+    EXPECT_EQ(params::Render(list.error->message), c.message) << c.name;
   }
   // Values beyond what a band holds are read as they are: the import fits them.
   const FilterList beyond = ParseFilterSettings("Filter: ON PK Fc 10 Hz Gain -12.5 dB Q 12\n");
@@ -315,12 +318,13 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
   for (const Case& c : cases) {
     const FilterList list = params::ReadFilterSettingsFile(c.path);
     if (!c.refusal) {
-      EXPECT_FALSE(list.error) << c.name << ": " << list.error->message;
+      EXPECT_FALSE(list.error) << c.name << ": " << params::Render(list.error->message);
       EXPECT_FALSE(list.filters.empty()) << c.name;
       continue;
     }
     ASSERT_TRUE(list.error) << c.name;
-    EXPECT_EQ(list.error->message.rfind(c.refusal, 0), 0u) << c.name << ": " << list.error->message;
+    EXPECT_EQ(params::Render(list.error->message).rfind(c.refusal, 0), 0u)
+        << c.name << ": " << params::Render(list.error->message);
     EXPECT_TRUE(list.filters.empty()) << c.name;
   }
   fs::remove_all(dir);

@@ -41,4 +41,31 @@ TEST(PageShots, WritesEveryPageInBothModes) {
   }
 }
 
+// With --lang en the same pages in English, under names of their own.
+TEST(PageShots, WritesTheEnglishPagesBesideTheChineseOnes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QString& lang : {QStringLiteral("zh"), QStringLiteral("en")}) {
+    QProcess program;
+    program.start(QStringLiteral(VELTRANO_PAGE_SHOTS_PROGRAM),
+                  {QStringLiteral("--lang"), lang, dir.path()});
+    ASSERT_TRUE(program.waitForFinished(-1));
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  }
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+  EXPECT_EQ(files.size(), 2 * params::kPageCount);
+  for (const QString& chinese : files) {
+    if (chinese.endsWith(QStringLiteral("_en.png"))) continue;
+    SCOPED_TRACE(chinese.toStdString());
+    const QString english =
+        QString(chinese).replace(QStringLiteral(".png"), QStringLiteral("_en.png"));
+    ASSERT_TRUE(files.contains(english));
+    const QImage a(QDir(dir.path()).filePath(chinese));
+    const QImage b(QDir(dir.path()).filePath(english));
+    EXPECT_EQ(a.size(), b.size());
+    // The texts differ, the pictures with them.
+    EXPECT_NE(a, b);
+  }
+}
+
 }  // namespace

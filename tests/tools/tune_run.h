@@ -22,13 +22,16 @@ struct ToolRun {
   QString err;
 };
 
-inline ToolRun RunTune(const QStringList& args, const QString& portDir = {}) {
+// In a locale of no language but the tool's own, Chinese, unless lang names one ("en_US.UTF-8").
+inline ToolRun RunTune(const QStringList& args, const QString& portDir = {},
+                       const QString& lang = QStringLiteral("C.UTF-8")) {
   QProcess p;
-  if (!portDir.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
-    p.setProcessEnvironment(env);
-  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!portDir.isEmpty()) env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+    env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("LANG"), lang);
+  p.setProcessEnvironment(env);
   p.start(QStringLiteral(VELTRANO_TUNE_PROGRAM), args);
   ToolRun r;
   if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return r;

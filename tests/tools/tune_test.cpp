@@ -511,3 +511,93 @@ INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Values("COM3", "DeviceFile",
                          [](const auto& row) { return std::string(row.param); });
 
 }  // namespace
+
+namespace {
+
+// The tool's messages and help follow the locale and --lang as the window's texts do; its JSON
+// is the same in every language.
+TEST_F(TuneTool, SpeaksTheLocalesLanguageWithTheSameJson) {
+  const QString shelf = Write(QStringLiteral("shelf.txt"),
+                              "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
+                              "Filter 2: ON LS Fc 100 Hz Gain 1 dB Q 1\n");
+  const QString onlyShelf =
+      Write(QStringLiteral("only-shelf.txt"), "Filter 1: ON LS Fc 100 Hz Gain 1 dB Q 1\n");
+  const QString o = QStringLiteral("-o");
+  const QString out = Path(QStringLiteral("out.dat"));
+  struct Refusal {
+    QStringList args;
+    const char* chinese;
+    const char* english;
+  } const refusals[] = {
+      {{QStringLiteral("show"), Path(QStringLiteral("missing.dat"))},
+       "无法打开文件",
+       "Cannot open the file"},
+      {{QStringLiteral("set"), factory_, QStringLiteral("left.band3.gain=1"), o, out},
+       "未知的参数名 left.band3.gain，是不是 front-left.band3.gain",
+       "Unknown parameter name left.band3.gain; did you mean front-left.band3.gain"},
+      {{QStringLiteral("set"), factory_, QStringLiteral("front-left.band3.gain=12"), o, out},
+       "front-left.band3.gain 的值 12 超出范围（-10.0～10.0 dB）",
+       "front-left.band3.gain: value 12 out of range (-10.0 to 10.0 dB)"},
+      {{QStringLiteral("import"), onlyShelf, factory_, QStringLiteral("--channel"),
+        QStringLiteral("front-left"), o, out},
+       "文件中没有峰值滤波器，无法导入（只有 LS）",
+       "The file has no peaking filter to import (only LS)"},
+      {{QStringLiteral("autoeq"), shelf, factory_, QStringLiteral("--channel"),
+        QStringLiteral("front-left"), o, out},
+       "这是滤波器设置文件，不是测量文件",
+       "This is a filter settings file, not a measurement file"},
+      {{QStringLiteral("send"), factory_},
+       "COM1～COM9 上都没有找到设备",
+       "No device found on COM1 to COM9"},
+  };
+  struct Speaker {
+    const char* lang;
+    QStringList options;
+    bool english;
+  } const speakers[] = {
+      {"en_US.UTF-8", {}, true},
+      {"zh_CN.UTF-8", {QStringLiteral("--lang"), QStringLiteral("en")}, true},
+      {"zh_CN.UTF-8", {}, false},
+      {"de_DE.UTF-8", {}, false},
+      {"en_GB.UTF-8", {QStringLiteral("--lang=zh")}, false},
+  };
+  const QString noPorts = Path(QStringLiteral("no-ports"));
+  for (const Speaker& s : speakers) {
+    const QString lang = QString::fromLatin1(s.lang);
+    for (const Refusal& r : refusals) {
+      const ToolRun run = RunTune(s.options + r.args, noPorts, lang);
+      const std::string what =
+          (lang + QLatin1Char(' ') + (s.options + r.args).join(u' ')).toStdString();
+      EXPECT_EQ(run.exitCode, 1) << what;
+      EXPECT_TRUE(run.err.contains(QString::fromUtf8(s.english ? r.english : r.chinese)))
+          << what << ": " << run.err.toStdString();
+    }
+    const ToolRun help = RunTune(
+        s.options + QStringList{QStringLiteral("show"), QStringLiteral("--help")}, {}, lang);
+    EXPECT_TRUE(help.out.contains(s.english ? "List every parameter with its value"
+                                            : "列出每个参数及其数值"))
+        << s.lang << ": " << help.out.toStdString();
+    // The columns for people are in the language, the name and value before them are not.
+    const ToolRun text =
+        RunTune(s.options + QStringList{QStringLiteral("show"), factory_}, {}, lang);
+    EXPECT_TRUE(text.out.contains(s.english ? "\tSinging\tFront\tLeft\t3\tLeft band 3 Q\n"
+                                            : "\t唱歌模式\t左 右\t左声道\t3\t左声道 频段3 Q值\n"))
+        << s.lang;
+  }
+
+  const QString room = QStringLiteral(VELTRANO_DEMO_ROOM);
+  const QStringList jsonRuns[] = {
+      {QStringLiteral("show"), factory_, QStringLiteral("--json")},
+      {QStringLiteral("autoeq"), room, factory_, QStringLiteral("--channel"),
+       QStringLiteral("movie.centre"), o, out, QStringLiteral("--json")},
+  };
+  for (const QStringList& args : jsonRuns) {
+    const ToolRun chinese = RunTune(args, {}, QStringLiteral("zh_CN.UTF-8"));
+    const ToolRun english = RunTune(args, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_EQ(chinese.exitCode, 0) << chinese.err.toStdString();
+    EXPECT_FALSE(chinese.out.isEmpty());
+    EXPECT_EQ(english.out, chinese.out) << args.front().toStdString();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,1714 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>ChannelEdits</name>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelPage</name>
+    <message>
+        <source>增益:</source>
+        <translation>Gain:</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Freq:</translation>
+    </message>
+    <message>
+        <source>Q值:</source>
+        <translation>Q:</translation>
+    </message>
+    <message>
+        <source>左声道</source>
+        <translation>LEFT</translation>
+    </message>
+    <message>
+        <source>右声道</source>
+        <translation>RIGHT</translation>
+    </message>
+    <message>
+        <source>左声道高通</source>
+        <translation>Left HPF</translation>
+    </message>
+    <message>
+        <source>左声道低通</source>
+        <translation>Left LPF</translation>
+    </message>
+    <message>
+        <source>右声道高通</source>
+        <translation>Right HPF</translation>
+    </message>
+    <message>
+        <source>右声道低通</source>
+        <translation>Right LPF</translation>
+    </message>
+    <message>
+        <source>音乐音量</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>中置声道高通</source>
+        <translation>Centre HPF</translation>
+    </message>
+    <message>
+        <source>中置声道低通</source>
+        <translation>Centre LPF</translation>
+    </message>
+    <message>
+        <source>左环绕</source>
+        <translation>LEFT</translation>
+    </message>
+    <message>
+        <source>右环绕</source>
+        <translation>RIGHT</translation>
+    </message>
+    <message>
+        <source>左环绕高通</source>
+        <translation>Left HPF</translation>
+    </message>
+    <message>
+        <source>左环绕低通</source>
+        <translation>Left LPF</translation>
+    </message>
+    <message>
+        <source>右环绕高通</source>
+        <translation>Right HPF</translation>
+    </message>
+    <message>
+        <source>右环绕低通</source>
+        <translation>Right LPF</translation>
+    </message>
+    <message>
+        <source>超重低音高通</source>
+        <translation>Sub HPF</translation>
+    </message>
+    <message>
+        <source>超重低音低通</source>
+        <translation>Sub LPF</translation>
+    </message>
+    <message>
+        <source>音乐</source>
+        <translation>MUSIC</translation>
+    </message>
+    <message>
+        <source>音乐高通</source>
+        <translation>HPF</translation>
+    </message>
+    <message>
+        <source>音乐低通</source>
+        <translation>LPF</translation>
+    </message>
+    <message>
+        <source>环绕左高通</source>
+        <translation>Left HPF</translation>
+    </message>
+    <message>
+        <source>环绕左低通</source>
+        <translation>Left LPF</translation>
+    </message>
+    <message>
+        <source>环绕右高通</source>
+        <translation>Right HPF</translation>
+    </message>
+    <message>
+        <source>环绕右低通</source>
+        <translation>Right LPF</translation>
+    </message>
+</context>
+<context>
+    <name>Connection</name>
+    <message>
+        <source>尝试串口%1连接到效果器</source>
+        <translation>Connecting to the processor on serial port %1</translation>
+    </message>
+    <message>
+        <source>打开串口%1失败</source>
+        <translation>Could not open serial port %1</translation>
+    </message>
+    <message>
+        <source>串口%1发送握手信息失败</source>
+        <translation>Could not send the handshake on serial port %1</translation>
+    </message>
+    <message>
+        <source>串口%1握手数据不正确</source>
+        <translation>Wrong handshake reply on serial port %1</translation>
+    </message>
+    <message>
+        <source>联机成功</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>没有联机</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>设备不再接收数据，正在等待设备重新连接</source>
+        <translation>The device no longer takes data; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>与设备的连接已断开，正在等待设备重新连接</source>
+        <translation>The connection to the device was lost; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>有%1条修改没有送到设备，设备中的数值可能不是最新的</source>
+        <translation>Edits that did not reach the device: %1; its values may be out of date</translation>
+    </message>
+    <message>
+        <source> (没有访问权限: 请把当前用户加入 dialout 组后重新登录)</source>
+        <translation> (no access: add the current user to the dialout group and log in again)</translation>
+    </message>
+    <message>
+        <source> (串口已被其他程序占用)</source>
+        <translation> (the port is in use by another program)</translation>
+    </message>
+    <message>
+        <source>没有联机 (串口%1已被其他程序占用)</source>
+        <translation>Not connected (serial port %1 is in use by another program)</translation>
+    </message>
+</context>
+<context>
+    <name>EditUndo</name>
+    <message>
+        <source>没有可以撤销的操作</source>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>撤销: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+    <message>
+        <source>没有可以重做的操作</source>
+        <translation>Nothing to redo</translation>
+    </message>
+    <message>
+        <source>重做: %1</source>
+        <translation>Redo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterImport</name>
+    <message>
+        <source>请选择目标声道</source>
+        <translation>Choose the channel to import into</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>导入滤波器: %1</source>
+        <translation>Import filters: %1</translation>
+    </message>
+    <message>
+        <source>文件的响应:</source>
+        <translation>File response:</translation>
+    </message>
+    <message>
+        <source>导入后的响应:</source>
+        <translation>After the import:</translation>
+    </message>
+    <message>
+        <source>频段%1: %2 → %3</source>
+        <translation>Band %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>Equalizer APO 滤波器</source>
+        <translation>Equalizer APO filters</translation>
+    </message>
+    <message>
+        <source>REW 滤波器设置</source>
+        <translation>REW filter settings</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>没有导出: %1 (%2)</source>
+        <translation>Not exported: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>导出滤波器: %1</source>
+        <translation>Export filters: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>锁键</source>
+        <translation>Lock keys</translation>
+    </message>
+    <message>
+        <source>开锁</source>
+        <translation>Unlock keys</translation>
+    </message>
+    <message>
+        <source>联调模式</source>
+        <translation>Joint tuning</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>保存与调用</source>
+        <translation>Save and load</translation>
+    </message>
+    <message>
+        <source>保存到设备</source>
+        <translation>Save to device</translation>
+    </message>
+    <message>
+        <source>保存到电脑</source>
+        <translation>Save to computer</translation>
+    </message>
+    <message>
+        <source>从电脑调出</source>
+        <translation>Load from computer</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>导入滤波器...</source>
+        <translation>Import filters...</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>话筒相位调节</source>
+        <translation>Mic phase</translation>
+    </message>
+    <message>
+        <source>0度</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>180度</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>前置声道话筒</source>
+        <translation>Front mic</translation>
+    </message>
+    <message>
+        <source>中置声道话筒</source>
+        <translation>Centre mic</translation>
+    </message>
+    <message>
+        <source>后环声道话筒</source>
+        <translation>Rear mic</translation>
+    </message>
+    <message>
+        <source>侧环声道话筒</source>
+        <translation>Side mic</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>导入测量...</source>
+        <translation>Import measurement...</translation>
+    </message>
+    <message>
+        <source>自动均衡</source>
+        <translation>Auto EQ</translation>
+    </message>
+    <message>
+        <source>清除测量</source>
+        <translation>Clear measurement</translation>
+    </message>
+    <message>
+        <source>导出滤波器...</source>
+        <translation>Export filters...</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementCommands</name>
+    <message>
+        <source>打开测量数据文件</source>
+        <translation>Open Measurement File</translation>
+    </message>
+    <message>
+        <source>测量数据|*.txt;*.frd;*.csv|所有文件|*.*||</source>
+        <translation>Measurements|*.txt;*.frd;*.csv|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>没有导入测量: %1 (%2)</source>
+        <translation>Measurement not imported: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>导入测量</source>
+        <translation>Import Measurement</translation>
+    </message>
+    <message>
+        <source>测量的声道:</source>
+        <translation>Channel measured:</translation>
+    </message>
+    <message>
+        <source>已导入测量: %1 → %2</source>
+        <translation>Measurement imported: %1 → %2</translation>
+    </message>
+    <message>
+        <source>自动均衡</source>
+        <translation>Auto EQ</translation>
+    </message>
+    <message>
+        <source>请先用 &quot;导入测量...&quot; 导入这个声道的测量数据</source>
+        <translation>First import a measurement of this channel with &quot;Import measurement...&quot;</translation>
+    </message>
+    <message>
+        <source>%1: 均方根误差 %2 dB → %3 dB</source>
+        <translation>%1: RMS error %2 dB → %3 dB</translation>
+    </message>
+    <message>
+        <source>%1
+
+要设置这些数值吗?</source>
+        <translation>%1
+
+Set these values?</translation>
+    </message>
+    <message>
+        <source>自动均衡: %1</source>
+        <translation>Auto EQ: %1</translation>
+    </message>
+    <message>
+        <source>自动均衡: %1 (均方根误差 %2 dB → %3 dB)</source>
+        <translation>Auto EQ: %1 (RMS error %2 dB → %3 dB)</translation>
+    </message>
+    <message>
+        <source>已清除测量</source>
+        <translation>Measurement cleared</translation>
+    </message>
+</context>
+<context>
+    <name>OfflineEdits</name>
+    <message>
+        <source>设备中的调音数据与本机的不同: 没有联机时修改的数值还没有发送到设备。
+要把本机的调音数据发送到设备，还是使用设备中的调音数据?</source>
+        <translation>The tuning in the device differs from this computer&apos;s: values changed while not connected have not been sent to the device.
+Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>发送本机的</source>
+        <translation>Send this computer&apos;s</translation>
+    </message>
+    <message>
+        <source>使用设备的</source>
+        <translation>Use the device&apos;s</translation>
+    </message>
+    <message>
+        <source>已把本机的调音数据发送到设备</source>
+        <translation>This computer&apos;s tuning was sent to the device</translation>
+    </message>
+    <message>
+        <source>已使用设备中的调音数据</source>
+        <translation>The device&apos;s tuning is now in use</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>导入滤波器</source>
+        <translation>Import Filters</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>滤波器文件:</source>
+        <translation>Filter file:</translation>
+    </message>
+    <message>
+        <source>目标声道:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>将要设置:</source>
+        <translation>Will be set:</translation>
+    </message>
+    <message>
+        <source>REW、Equalizer APO 或 AutoEq 的滤波器文件</source>
+        <translation>A filter file from REW, Equalizer APO or AutoEq</translation>
+    </message>
+    <message>
+        <source>打开滤波器文件</source>
+        <translation>Open Filter File</translation>
+    </message>
+    <message>
+        <source>滤波器文件|*.txt|所有文件|*.*||</source>
+        <translation>Filter files|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>导出滤波器</source>
+        <translation>Export Filters</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>声道:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>格式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>保存到:</source>
+        <translation>Save to:</translation>
+    </message>
+</context>
+<context>
+    <name>RingEditFq</name>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Mid</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>RingWnd_WindCtrl</name>
+    <message>
+        <source>K歌1</source>
+        <translation>KTV1</translation>
+    </message>
+    <message>
+        <source>K歌2</source>
+        <translation>KTV2</translation>
+    </message>
+    <message>
+        <source>电影1</source>
+        <translation>FILM1</translation>
+    </message>
+    <message>
+        <source>电影2</source>
+        <translation>FILM2</translation>
+    </message>
+    <message>
+        <source>电视1</source>
+        <translation>TV1</translation>
+    </message>
+    <message>
+        <source>电视2</source>
+        <translation>TV2</translation>
+    </message>
+    <message>
+        <source>游戏</source>
+        <translation>GAME</translation>
+    </message>
+    <message>
+        <source>最大限制</source>
+        <translation>Limit</translation>
+    </message>
+</context>
+<context>
+    <name>RingWnd_WindTabBtn</name>
+    <message>
+        <source>前左静音</source>
+        <translation>Mute FL</translation>
+    </message>
+    <message>
+        <source>前右静音</source>
+        <translation>Mute FR</translation>
+    </message>
+    <message>
+        <source>前中静音</source>
+        <translation>Mute C</translation>
+    </message>
+    <message>
+        <source>重低静音</source>
+        <translation>Mute SW</translation>
+    </message>
+    <message>
+        <source>后左静音</source>
+        <translation>Mute RL</translation>
+    </message>
+    <message>
+        <source>后右静音</source>
+        <translation>Mute RR</translation>
+    </message>
+    <message>
+        <source>侧左静音</source>
+        <translation>Mute SL</translation>
+    </message>
+    <message>
+        <source>侧右静音</source>
+        <translation>Mute SR</translation>
+    </message>
+</context>
+<context>
+    <name>RingWnd_WndBtnGroup</name>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+</context>
+<context>
+    <name>RingWnd_WndFunctn</name>
+    <message>
+        <source>切换模式</source>
+        <translation>Switch</translation>
+    </message>
+    <message>
+        <source>小喇叭</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>大喇叭</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>原码模式</source>
+        <translation>Bitstream</translation>
+    </message>
+    <message>
+        <source>LPCM模式</source>
+        <translation>LPCM</translation>
+    </message>
+    <message>
+        <source>解码模式</source>
+        <translation>Decoding</translation>
+    </message>
+    <message>
+        <source>%1:</source>
+        <translation>%1:</translation>
+    </message>
+</context>
+<context>
+    <name>RingWnd_window</name>
+    <message>
+        <source>没有联机</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>通讯端口:COM%1</source>
+        <translation>Port: COM%1</translation>
+    </message>
+    <message>
+        <source>已拒收%1个损坏的设备数据帧，其中%2个数值超出范围</source>
+        <translation>Damaged device frames rejected: %1, with values out of range: %2</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>是否进行复位操作? 请确认</source>
+        <translation>Reset the device? Please confirm.</translation>
+    </message>
+    <message>
+        <source>机型: 卡拉OK/家庭影院音效处理器
+公司名: Veltrano
+Veltrano 调音软件 V1.2</source>
+        <translation>Model: karaoke/home theatre audio effects processor
+Company: Veltrano
+Veltrano tuning software V1.2</translation>
+    </message>
+    <message>
+        <source>已保存到设备 预设%1</source>
+        <translation>Saved to the device as preset %1</translation>
+    </message>
+    <message>
+        <source>没有联机，没有保存到设备 预设%1</source>
+        <translation>Not connected; preset %1 was not saved to the device</translation>
+    </message>
+    <message>
+        <source>%1相位</source>
+        <translation>%1 phase</translation>
+    </message>
+</context>
+<context>
+    <name>TuningFiles</name>
+    <message>
+        <source>调音数据|*.slv;*.dat|所有文件|*.*||</source>
+        <translation>Tuning files|*.slv;*.dat|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>读取文件失败</source>
+        <translation>Reading the file failed</translation>
+    </message>
+    <message>
+        <source>不是普通文件，没有调出任何数据</source>
+        <translation>Not a regular file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>不是有效的调音数据文件，没有调出任何数据</source>
+        <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>无法创建文件</source>
+        <translation>Cannot create the file</translation>
+    </message>
+    <message>
+        <source>写入文件失败，原有文件保持不变</source>
+        <translation>Writing the file failed; the old file is unchanged</translation>
+    </message>
+    <message>
+        <source>文件不允许写入，原有文件保持不变</source>
+        <translation>The file may not be written; the old file is unchanged</translation>
+    </message>
+    <message>
+        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
+        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>参数%1</source>
+        <translation>parameter %1</translation>
+    </message>
+    <message>
+        <source>文件中的数值超出范围: %1 (%2)</source>
+        <translation>A value in the file is out of range: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>%1[*] - Veltrano 调音软件</source>
+        <translation>%1[*] - Veltrano</translation>
+    </message>
+    <message>
+        <source>保存调音数据文件</source>
+        <translation>Save Tuning File</translation>
+    </message>
+    <message>
+        <source>没有保存: %1 (%2)</source>
+        <translation>Not saved: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已保存到 %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+    <message>
+        <source>打开调音数据文件</source>
+        <translation>Open Tuning File</translation>
+    </message>
+    <message>
+        <source>没有调出: %1 (%2)</source>
+        <translation>Not loaded: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已调出 %1</source>
+        <translation>Loaded %1</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器</source>
+        <translation>Veltrano: tunes a karaoke and home-theatre audio effects processor over a serial port</translation>
+    </message>
+    <message>
+        <source>先尝试这个串口: COMn (n = 1..10) 或设备文件, 例如 /dev/ttyUSB0</source>
+        <translation>Try this serial port first: COMn (n = 1..10) or a device file, e.g. /dev/ttyUSB0</translation>
+    </message>
+    <message>
+        <source>在标准错误输出上记录被拒收的设备数据</source>
+        <translation>Log rejected device data on standard error</translation>
+    </message>
+    <message>
+        <source>界面语言: zh (中文) 或 en (英文); 默认按照系统的语言设置</source>
+        <translation>Language of the window: zh (Chinese) or en (English); by default the system&apos;s language settings</translation>
+    </message>
+    <message>
+        <source>不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件)</source>
+        <translation>not one of the serial ports COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0)</translation>
+    </message>
+    <message>
+        <source>veltrano: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 都没有设置); 请在桌面中启动, 或者用 xvfb-run veltrano</source>
+        <translation>veltrano: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop, or with xvfb-run veltrano</translation>
+    </message>
+    <message>
+        <source>veltrano: 无法连接图形显示 %1; 请在桌面中启动, 或者用 xvfb-run veltrano</source>
+        <translation>veltrano: cannot connect to the display %1; start it from a desktop, or with xvfb-run veltrano</translation>
+    </message>
+</context>
+<context>
+    <name>veltrano</name>
+    <message>
+        <source>拟合范围无效</source>
+        <translation>The fit range is not valid</translation>
+    </message>
+    <message>
+        <source>测量数据太少</source>
+        <translation>Too few measurement points</translation>
+    </message>
+    <message>
+        <source>%1～%2 Hz 之间的测量数据点太少，无法拟合</source>
+        <translation>Too few measurement points between %1 and %2 Hz to fit</translation>
+    </message>
+    <message>
+        <source>测量文件</source>
+        <translation>measurement file</translation>
+    </message>
+    <message>
+        <source>目标曲线文件</source>
+        <translation>target curve file</translation>
+    </message>
+    <message>
+        <source>第%1行: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>%1是 UTF-16 编码，请另存为 UTF-8</source>
+        <translation>The %1 is UTF-16 encoded; save it as UTF-8</translation>
+    </message>
+    <message>
+        <source>这不是%1（文件含有非文本内容）</source>
+        <translation>This is not a %1 (the file is not plain text)</translation>
+    </message>
+    <message>
+        <source>这是滤波器设置文件，不是%1（滤波器请用“导入滤波器...”导入）</source>
+        <translation>This is a filter settings file, not a %1 (import filters with “Import filters...”)</translation>
+    </message>
+    <message>
+        <source>不是数字（%1）</source>
+        <translation>Not a number (%1)</translation>
+    </message>
+    <message>
+        <source>数值无效（%1）</source>
+        <translation>Invalid value (%1)</translation>
+    </message>
+    <message>
+        <source>缺少声压级（只有一列数字）</source>
+        <translation>No sound pressure level (only one column of numbers)</translation>
+    </message>
+    <message>
+        <source>声压级不是数字（%1）</source>
+        <translation>The sound pressure level is not a number (%1)</translation>
+    </message>
+    <message>
+        <source>声压级超出范围（%1 dB）</source>
+        <translation>Sound pressure level out of range (%1 dB)</translation>
+    </message>
+    <message>
+        <source>频率不能是负数（%1）</source>
+        <translation>A frequency cannot be negative (%1)</translation>
+    </message>
+    <message>
+        <source>频率没有递增（%1 Hz 不大于上一行的频率）</source>
+        <translation>The frequencies do not rise (%1 Hz is not above the line before)</translation>
+    </message>
+    <message>
+        <source>%1中没有数字（不是频率响应数据）</source>
+        <translation>The %1 holds no numbers (it is not frequency response data)</translation>
+    </message>
+    <message>
+        <source>%1中的数据点少于%2个</source>
+        <translation>The %1 has fewer than %2 points</translation>
+    </message>
+    <message>
+        <source>无法打开文件（%1）</source>
+        <translation>Cannot open the file (%1)</translation>
+    </message>
+    <message>
+        <source>不是普通文件（文件夹、管道和设备不能读取）</source>
+        <translation>Not a regular file (folders, pipes and devices cannot be read)</translation>
+    </message>
+    <message>
+        <source>%1太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）</source>
+        <translation>The %1 is too large (1 MiB at most; export from REW at 1/48 octave)</translation>
+    </message>
+    <message>
+        <source>读取文件失败（%1）</source>
+        <translation>Reading the file failed (%1)</translation>
+    </message>
+    <message>
+        <source>参数%1/%2</source>
+        <translation>parameter %1/%2</translation>
+    </message>
+    <message>
+        <source>%1个数值超出范围, 第一个是 %2 = %3</source>
+        <translation>values out of range: %1, the first %2 = %3</translation>
+    </message>
+    <message>
+        <source>长%1字节, 应为%2字节</source>
+        <translation>%1 bytes long, should be %2 bytes</translation>
+    </message>
+    <message>
+        <source>拒收设备数据帧: %1 |%2</source>
+        <translation>Device frame rejected: %1 |%2</translation>
+    </message>
+    <message>
+        <source>拒收设备数据帧 (类型%1): %2 |%3</source>
+        <translation>Device frame rejected (type %1): %2 |%3</translation>
+    </message>
+    <message>
+        <source>%1与增益</source>
+        <translation>%1 and gain</translation>
+    </message>
+    <message>
+        <source>音乐音量</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>左声道音量</source>
+        <translation>Left level</translation>
+    </message>
+    <message>
+        <source>右声道音量</source>
+        <translation>Right level</translation>
+    </message>
+    <message>
+        <source>中置音量</source>
+        <translation>Centre level</translation>
+    </message>
+    <message>
+        <source>后环左音量</source>
+        <translation>RL level</translation>
+    </message>
+    <message>
+        <source>后环右音量</source>
+        <translation>RR level</translation>
+    </message>
+    <message>
+        <source>侧环左音量</source>
+        <translation>SL level</translation>
+    </message>
+    <message>
+        <source>侧环右音量</source>
+        <translation>SR level</translation>
+    </message>
+    <message>
+        <source>超重低音音量</source>
+        <translation>Sub level</translation>
+    </message>
+    <message>
+        <source>话筒音量</source>
+        <translation>Mic</translation>
+    </message>
+    <message>
+        <source>前置话筒音量</source>
+        <translation>Front mic</translation>
+    </message>
+    <message>
+        <source>中置话筒音量</source>
+        <translation>Centre mic</translation>
+    </message>
+    <message>
+        <source>后环话筒音量</source>
+        <translation>Rear mic</translation>
+    </message>
+    <message>
+        <source>侧环话筒音量</source>
+        <translation>Side mic</translation>
+    </message>
+    <message>
+        <source>中置延时</source>
+        <translation>C delay</translation>
+    </message>
+    <message>
+        <source>环绕延时</source>
+        <translation>S delay</translation>
+    </message>
+    <message>
+        <source>音源输入</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>声道切换</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>变调</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>话筒反馈模式</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>保存到预设</source>
+        <translation>Save to preset</translation>
+    </message>
+    <message>
+        <source>模式标志</source>
+        <translation>Mode flags</translation>
+    </message>
+    <message>
+        <source>音乐音量上限</source>
+        <translation>Music limit</translation>
+    </message>
+    <message>
+        <source>话筒音量上限</source>
+        <translation>Mic limit</translation>
+    </message>
+    <message>
+        <source>当前预设</source>
+        <translation>Current preset</translation>
+    </message>
+    <message>
+        <source>锁键</source>
+        <translation>Key lock</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>聆听模式</source>
+        <translation>Listening</translation>
+    </message>
+    <message>
+        <source>效果模式</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>大小喇叭</source>
+        <translation>Speakers</translation>
+    </message>
+    <message>
+        <source>动态压缩</source>
+        <translation>Dynamics</translation>
+    </message>
+    <message>
+        <source>噪声测试</source>
+        <translation>Noise test</translation>
+    </message>
+    <message>
+        <source>码流格式</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>gain</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation>high-pass</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation>low-pass</translation>
+    </message>
+    <message>
+        <source>联调模式</source>
+        <translation>Joint tuning</translation>
+    </message>
+    <message>
+        <source>Echo回响延时</source>
+        <translation>Echo delay</translation>
+    </message>
+    <message>
+        <source>Echo回响次数</source>
+        <translation>Echo repeats</translation>
+    </message>
+    <message>
+        <source>Echo回响增益</source>
+        <translation>Echo gain</translation>
+    </message>
+    <message>
+        <source>Rev混响延时</source>
+        <translation>Reverb delay</translation>
+    </message>
+    <message>
+        <source>Rev混响增益</source>
+        <translation>Reverb gain</translation>
+    </message>
+    <message>
+        <source>Rev混响低通</source>
+        <translation>Reverb LPF</translation>
+    </message>
+    <message>
+        <source>话筒直达低通</source>
+        <translation>Direct LPF</translation>
+    </message>
+    <message>
+        <source>话筒直达高通</source>
+        <translation>Direct HPF</translation>
+    </message>
+    <message>
+        <source>话筒效果低通</source>
+        <translation>Effect LPF</translation>
+    </message>
+    <message>
+        <source>话筒效果高通</source>
+        <translation>Effect HPF</translation>
+    </message>
+    <message>
+        <source>效果 低音 增益</source>
+        <translation>Effect low gain</translation>
+    </message>
+    <message>
+        <source>效果 中音 增益</source>
+        <translation>Effect mid gain</translation>
+    </message>
+    <message>
+        <source>效果 高音 增益</source>
+        <translation>Effect high gain</translation>
+    </message>
+    <message>
+        <source>话筒噪声门</source>
+        <translation>Noise gate</translation>
+    </message>
+    <message>
+        <source>话筒输出高通</source>
+        <translation>Mic out HPF</translation>
+    </message>
+    <message>
+        <source>话筒输出低通</source>
+        <translation>Mic out LPF</translation>
+    </message>
+    <message>
+        <source>效果音量</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>效果音量上限</source>
+        <translation>Effect limit</translation>
+    </message>
+    <message>
+        <source>话筒相位调节</source>
+        <translation>Mic phase</translation>
+    </message>
+    <message>
+        <source>无法识别的滤波器行（%1）</source>
+        <translation>Filter line not understood (%1)</translation>
+    </message>
+    <message>
+        <source>缺少 ON 或 OFF</source>
+        <translation>no ON or OFF</translation>
+    </message>
+    <message>
+        <source>缺少滤波器类型</source>
+        <translation>no filter type</translation>
+    </message>
+    <message>
+        <source>频率不是数字</source>
+        <translation>frequency is not a number</translation>
+    </message>
+    <message>
+        <source>增益不是数字</source>
+        <translation>gain is not a number</translation>
+    </message>
+    <message>
+        <source>Q值不是数字</source>
+        <translation>Q is not a number</translation>
+    </message>
+    <message>
+        <source>带宽不是正数</source>
+        <translation>bandwidth is not positive</translation>
+    </message>
+    <message>
+        <source>不认识的参数 %1</source>
+        <translation>unknown parameter %1</translation>
+    </message>
+    <message>
+        <source>缺少频率 Fc</source>
+        <translation>no frequency (Fc)</translation>
+    </message>
+    <message>
+        <source>缺少增益 Gain</source>
+        <translation>no gain (Gain)</translation>
+    </message>
+    <message>
+        <source>缺少 Q值</source>
+        <translation>no Q</translation>
+    </message>
+    <message>
+        <source>这不是滤波器设置文件（文件含有非文本内容）</source>
+        <translation>This is not a filter settings file (it is not plain text)</translation>
+    </message>
+    <message>
+        <source>这不是滤波器设置文件（没有 Filter 行）</source>
+        <translation>This is not a filter settings file (no Filter lines)</translation>
+    </message>
+    <message>
+        <source>不是普通文件（文件夹、管道和设备不能导入）</source>
+        <translation>Not a regular file (folders, pipes and devices cannot be imported)</translation>
+    </message>
+    <message>
+        <source>文件太大（滤波器设置文件不超过 1 MiB）</source>
+        <translation>The file is too large (a filter settings file is 1 MiB at most)</translation>
+    </message>
+    <message>
+        <source>控制栏</source>
+        <translation>Control bar</translation>
+    </message>
+    <message>
+        <source>菜单</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>电影 %1</source>
+        <translation>Movie %1</translation>
+    </message>
+    <message>
+        <source>%1 频段%2 %3</source>
+        <translation>%1 band %2 %3</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>话 筒</source>
+        <translation>Mic</translation>
+    </message>
+    <message>
+        <source>效 果</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>左 右</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>中 置</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>后环/侧环</source>
+        <translation>Surround</translation>
+    </message>
+    <message>
+        <source>超重低</source>
+        <translation>Sub</translation>
+    </message>
+    <message>
+        <source>功 能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>左声道</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右声道</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>中置声道</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>左环绕</source>
+        <translation>Surround left</translation>
+    </message>
+    <message>
+        <source>右环绕</source>
+        <translation>Surround right</translation>
+    </message>
+    <message>
+        <source>超重低音</source>
+        <translation>Subwoofer</translation>
+    </message>
+    <message>
+        <source>话筒</source>
+        <translation>Mic</translation>
+    </message>
+    <message>
+        <source>唱歌模式</source>
+        <translation>Singing</translation>
+    </message>
+    <message>
+        <source>电影模式</source>
+        <translation>Movie</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>读取文件失败</source>
+        <translation>Reading the file failed</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>不是有效的调音数据文件</source>
+        <translation>Not a valid tuning file</translation>
+    </message>
+    <message>
+        <source>无法创建文件</source>
+        <translation>Cannot create the file</translation>
+    </message>
+    <message>
+        <source>写入文件失败，原有文件保持不变</source>
+        <translation>Writing the file failed; the old file is unchanged</translation>
+    </message>
+    <message>
+        <source>文件不允许写入，原有文件保持不变</source>
+        <translation>The file may not be written; the old file is unchanged</translation>
+    </message>
+    <message>
+        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有写入</source>
+        <translation>This is a link another user made in a shared folder; for safety nothing was written</translation>
+    </message>
+    <message>
+        <source>%1: 文件中的数值超出范围: %2 (%3)</source>
+        <translation>%1: a value in the file is out of range: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 的值 %2 超出范围（%3～%4%5）</source>
+        <translation>%1: value %2 out of range (%3 to %4%5)</translation>
+    </message>
+    <message>
+        <source>%1 的值 %2 不是 %3%4 的整数倍</source>
+        <translation>%1: value %2 is not a whole multiple of %3%4</translation>
+    </message>
+    <message>
+        <source>%1 的值 %2 不是数字</source>
+        <translation>%1: value %2 is not a number</translation>
+    </message>
+    <message>
+        <source>COM%1 上没有找到设备</source>
+        <translation>No device found on COM%1</translation>
+    </message>
+    <message>
+        <source>COM1～COM9 上都没有找到设备</source>
+        <translation>No device found on COM1 to COM9</translation>
+    </message>
+    <message>
+        <source>COM%1: 无法发送调音数据</source>
+        <translation>COM%1: cannot send the tuning</translation>
+    </message>
+    <message>
+        <source>COM%1: 调音数据没有完整发送到设备</source>
+        <translation>COM%1: the tuning did not reach the device in full</translation>
+    </message>
+    <message>
+        <source>COM%1: 已发送 %2 字节</source>
+        <translation>COM%1: %2 bytes sent</translation>
+    </message>
+    <message>
+        <source>按房间测量结果拟合一个声道的峰值频段，并写出新文件</source>
+        <translation>Fit one channel&apos;s peaking bands to a room measurement and write a new file</translation>
+    </message>
+    <message>
+        <source>房间的测量数据: REW 文本导出、.frd 或 CSV</source>
+        <translation>REW text export, .frd or CSV of the room</translation>
+    </message>
+    <message>
+        <source>作为起点的调音数据文件</source>
+        <translation>Tuning file to start from</translation>
+    </message>
+    <message>
+        <source>均衡声道，例如 front-left、movie.centre</source>
+        <translation>Equaliser channel, e.g. front-left, movie.centre</translation>
+    </message>
+    <message>
+        <source>目标曲线 (每行一个频率和 dB 值)；不指定时为平直</source>
+        <translation>Target curve (frequency and dB per line); flat without</translation>
+    </message>
+    <message>
+        <source>频段可以得到的最高增益，单位 dB</source>
+        <translation>Highest gain a band may get, in dB</translation>
+    </message>
+    <message>
+        <source>拟合范围的下限，单位 Hz</source>
+        <translation>Low end of the fit range, in Hz</translation>
+    </message>
+    <message>
+        <source>拟合范围的上限，单位 Hz</source>
+        <translation>High end of the fit range, in Hz</translation>
+    </message>
+    <message>
+        <source>新的调音数据文件</source>
+        <translation>New tuning file</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出频段和误差</source>
+        <translation>Write the bands and the errors as JSON</translation>
+    </message>
+    <message>
+        <source>均方根误差: %1 dB（频段平直）→ %2 dB</source>
+        <translation>RMS error: %1 dB (bands flat) → %2 dB</translation>
+    </message>
+    <message>
+        <source>信息的语言: zh (中文) 或 en (英文)；默认按照系统的语言设置</source>
+        <translation>Language of the messages: zh (Chinese) or en (English); by default the system&apos;s language settings</translation>
+    </message>
+    <message>
+        <source>调音数据文件</source>
+        <translation>Tuning file</translation>
+    </message>
+    <message>
+        <source>输出 JSON，而不是以制表符分隔的行</source>
+        <translation>Write JSON instead of tab-separated lines</translation>
+    </message>
+    <message>
+        <source>列出每个参数及其数值</source>
+        <translation>List every parameter with its value</translation>
+    </message>
+    <message>
+        <source>第一个调音数据文件</source>
+        <translation>First tuning file</translation>
+    </message>
+    <message>
+        <source>第二个调音数据文件</source>
+        <translation>Second tuning file</translation>
+    </message>
+    <message>
+        <source>写出 FILE 的副本，其中修改了一些数值</source>
+        <translation>Write a copy of FILE with some values changed</translation>
+    </message>
+    <message>
+        <source>参数名和以其单位表示的新数值</source>
+        <translation>Parameter name and new value in its unit</translation>
+    </message>
+    <message>
+        <source>查找设备并向它发送调音数据文件</source>
+        <translation>Find the device and send it a tuning file</translation>
+    </message>
+    <message>
+        <source>--from 必须小于 --to</source>
+        <translation>--from must be below --to</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>频率 %1～%2 Hz，增益 %3～%4 dB，Q值 %5～%6</source>
+        <translation>frequency %1 to %2 Hz, gain %3 to %4 dB, Q %5 to %6</translation>
+    </message>
+    <message>
+        <source>文件有 %1 个峰值滤波器，多于%2的 %3 个频段</source>
+        <translation>The file has %1 peaking filters, more than the %3 bands of %2</translation>
+    </message>
+    <message>
+        <source>文件中有超出频段范围的数值（%1）</source>
+        <translation>The file has values beyond the bands&apos; ranges (%1)</translation>
+    </message>
+    <message>
+        <source>%1，且有超出频段范围的数值（%2）</source>
+        <translation>%1, and values beyond the bands&apos; ranges (%2)</translation>
+    </message>
+    <message>
+        <source>%1，频段已按文件的整体响应拟合: 与文件的响应相差 %2 dB（均方根，20 Hz～20 kHz；只保留最大的 %3 个滤波器并限幅时相差 %4 dB）</source>
+        <translation>%1; the bands were fitted to the file&apos;s whole response: %2 dB from it (RMS, 20 Hz to 20 kHz; keeping only the %3 largest filters, clamped, gives %4 dB)</translation>
+    </message>
+    <message>
+        <source>%1 超出可用范围 %2</source>
+        <translation>%1 beyond the usable range %2</translation>
+    </message>
+    <message>
+        <source>%1 超出可用范围（%2）</source>
+        <translation>%1 beyond the usable range (%2)</translation>
+    </message>
+    <message>
+        <source>频率 %1 Hz</source>
+        <translation>frequency %1 Hz</translation>
+    </message>
+    <message>
+        <source>增益 %1 dB</source>
+        <translation>gain %1 dB</translation>
+    </message>
+    <message>
+        <source>Q值 %1</source>
+        <translation>Q %1</translation>
+    </message>
+    <message>
+        <source>缺少数值</source>
+        <translation>values missing</translation>
+    </message>
+    <message>
+        <source>第%1行: %2（%3）</source>
+        <translation>Line %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>……还有 %1 行</source>
+        <translation>... and %1 more lines</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>这是双二阶系数文件，无法导入</source>
+        <translation>This is a file of biquad coefficients; it cannot be imported</translation>
+    </message>
+    <message>
+        <source>文件中没有峰值滤波器，无法导入（只有 %1）</source>
+        <translation>The file has no peaking filter to import (only %1)</translation>
+    </message>
+    <message>
+        <source>文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）</source>
+        <translation>The file has no peaking filter to import (every filter is empty or off)</translation>
+    </message>
+    <message>
+        <source>以下内容没有导入（设备的频段只能做峰值滤波器）</source>
+        <translation>Not imported (the device&apos;s bands are peaking filters only)</translation>
+    </message>
+    <message>
+        <source>Preamp 没有应用（设备没有前级增益）</source>
+        <translation>Preamp not applied (the device has no preamp)</translation>
+    </message>
+    <message>
+        <source>只导入了 Channel: %1 的滤波器，其他声道的没有导入</source>
+        <translation>Only the filters for Channel: %1 were imported, not those for other channels</translation>
+    </message>
+    <message>
+        <source>以下滤波器行无法识别，没有导入</source>
+        <translation>Filter lines not understood, not imported</translation>
+    </message>
+    <message>
+        <source>，是不是 %1？</source>
+        <translation>; did you mean %1?</translation>
+    </message>
+    <message>
+        <source>未知的参数名 %1（veltrano-tune names 列出所有参数名）</source>
+        <translation>Unknown parameter name %1 (veltrano-tune names lists them all)</translation>
+    </message>
+    <message>
+        <source>未知的参数名 %1%2</source>
+        <translation>Unknown parameter name %1%2</translation>
+    </message>
+    <message>
+        <source>未知的声道 %1%2
+可用的声道: %3</source>
+        <translation>Unknown channel %1%2
+Channels: %3</translation>
+    </message>
+    <message>
+        <source>veltrano-tune: 警告: %1</source>
+        <translation>veltrano-tune: warning: %1</translation>
+    </message>
+    <message>
+        <source>%1 不是数字</source>
+        <translation>%1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1 超出范围（%2～%3）</source>
+        <translation>%1 is out of range (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>用滤波器文件设置一个声道的均衡频段，并写出新文件</source>
+        <translation>Set one channel&apos;s equaliser bands from a filter file and write a new file</translation>
+    </message>
+    <message>
+        <source>REW、Equalizer APO 或 AutoEq 的滤波器列表 (.txt)</source>
+        <translation>REW, Equalizer APO or AutoEq filter list (.txt)</translation>
+    </message>
+    <message>
+        <source>把一个声道的均衡频段写成 REW 和 Equalizer APO 能读的滤波器文件</source>
+        <translation>Write one channel&apos;s equaliser bands as a filter file that REW and Equalizer APO read</translation>
+    </message>
+    <message>
+        <source>apo (Equalizer APO 的滤波器行) 或 rew (REW 的滤波器设置)</source>
+        <translation>apo (Equalizer APO filter lines) or rew (REW filter settings)</translation>
+    </message>
+    <message>
+        <source>%1 只能是 apo 或 rew</source>
+        <translation>%1: must be apo or rew</translation>
+    </message>
+    <message>
+        <source>要写出的滤波器文件；不指定时写到标准输出</source>
+        <translation>Filter file to write; standard output without it</translation>
+    </message>
+    <message>
+        <source>%1个频段</source>
+        <translation>%1 bands</translation>
+    </message>
+    <message>
+        <source>未知的命令 %1
+可用的命令: %2</source>
+        <translation>Unknown command %1
+Commands: %2</translation>
+    </message>
+    <message>
+        <source>未知的命令 %1，是不是 %2？
+可用的命令: %3</source>
+        <translation>Unknown command %1; did you mean %2?
+Commands: %3</translation>
+    </message>
+    <message>
+        <source>缺少命令（%1）</source>
+        <translation>No command given (%1)</translation>
+    </message>
+    <message>
+        <source>未知的选项 %1</source>
+        <translation>Unknown option %1</translation>
+    </message>
+    <message>
+        <source>缺少 %1</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1</source>
+        <translation>Extra argument %1</translation>
+    </message>
+    <message>
+        <source>参数的个数不对</source>
+        <translation>Wrong number of arguments</translation>
+    </message>
+    <message>
+        <source>%1 后面缺少值</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>数值不对: %1</source>
+        <translation>Wrong value: %1</translation>
+    </message>
+    <message>
+        <source>命令行有误（%1）</source>
+        <translation>Wrong command line (%1)</translation>
+    </message>
+    <message>
+        <source>%1: %2
+运行 %1 --help 查看用法</source>
+        <translation>%1: %2
+Run %1 --help for its usage</translation>
+    </message>
+    <message>
+        <source>列出、比较和修改 Veltrano 调音数据文件；导入和导出均衡滤波器；按房间测量结果拟合一个声道；把调音数据文件发送到设备。</source>
+        <translation>Lists, compares and changes Veltrano tuning files; imports and exports equaliser filters; fits a channel to a room measurement; sends a tuning file to the device.</translation>
+    </message>
+    <message>
+        <source>列出数值不同的参数；有不同时退出状态为 1</source>
+        <translation>List the parameters whose values differ; exit 1 if any do</translation>
+    </message>
+    <message>
+        <source>%1 应写成 名称=数值</source>
+        <translation>%1: expected NAME=VALUE</translation>
+    </message>
+    <message>
+        <source>列出每个参数名及其单位、范围和页面</source>
+        <translation>List every parameter name with its unit, range and page</translation>
+    </message>
+    <message>
+        <source>列出均衡声道</source>
+        <translation>List the equaliser channels</translation>
+    </message>
+    <message>
+        <source>COMn (1..10) 或 /dev/ttyUSB0 这样的设备文件；不指定时依次尝试 COM1..COM9</source>
+        <translation>COMn (1..10) or a device file such as /dev/ttyUSB0; without it COM1..COM9 are tried</translation>
+    </message>
+    <message>
+        <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件）</source>
+        <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0)</translation>
+    </message>
+    <message>
+        <source>带宽 %1 倍频程超出可用范围 %2</source>
+        <translation>bandwidth %1 octaves beyond the usable range %2</translation>
+    </message>
+    <message>
+        <source>带宽 %1 倍频程超出可用范围（%2）</source>
+        <translation>bandwidth %1 octaves beyond the usable range (%2)</translation>
+    </message>
+</context>
+</TS>
