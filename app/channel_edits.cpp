@@ -51,6 +51,21 @@ QString EqChannelTitle(const params::EqChannel& c) {
                   : Texts::tr("%1 %2 %3").arg(mode, page, channel);
 }
 
+QStringList EqChannelTitles() {
+  QStringList titles;
+  for (const params::EqChannel& c : params::EqChannels())
+    titles << EqChannelTitle(c);
+  return titles;
+}
+
+int FirstChannelOfPage(int page) {
+  const auto channels = params::EqChannels();
+  for (size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i].page == page) return static_cast<int>(i);
+  }
+  return 0;
+}
+
 QString SettingLine(const params::BandSetting& s) {
   const QString label = ui::Translate(s.parameter->labelText);
   const QString to = ValueText(*s.parameter, s.newValue);

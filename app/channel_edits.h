@@ -2,6 +2,7 @@
 // What the commands that set a whole equaliser channel share: the channel's title, a line for
 // each value they set, and setting them as the band editors do, as one step of undo.
 #include <QString>
+#include <QStringList>
 #include <span>
 #include <string>
 
@@ -18,6 +19,11 @@ namespace app {
 
 // "唱歌模式 左右 左声道", "电影模式 中置".
 QString EqChannelTitle(const params::EqChannel& channel);
+// The titles of params::EqChannels(), in order.
+QStringList EqChannelTitles();
+// The index in params::EqChannels() of the first channel of page: the one a dialog offers
+// first while that page is on show. 0 for a page without one.
+int FirstChannelOfPage(int page);
 
 // "左声道 频段3 增益: -2.0 dB → 1.5 dB".
 QString SettingLine(const params::BandSetting& setting);

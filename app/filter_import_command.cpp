@@ -2,10 +2,21 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <span>
 
 #include "app/channel_edits.h"
-#include "params/edit_history.h"
-#include "params/filter_import.h"
+#include "app/tuning_file_commands.h"
+#include "controls/eq_chart.h"
+#include "eqfit/channel_bands.h"
+#include "eqfit/filter_import.h"
+#include "link/tuning_file.h"
+#include "params/filter_export.h"
 #include "params/names.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
@@ -13,59 +24,151 @@
 
 namespace {
 
+using controls::EqBand;
+
 struct Texts {
   Q_DECLARE_TR_FUNCTIONS(FilterImport)
 };
 
-struct Plan {
-  params::FilterImportPlan plan;
-  QString refusal;
+const params::EqChannel* ChannelAt(int index) {
+  const auto channels = params::EqChannels();
+  if (index < 0 || index >= static_cast<int>(channels.size())) return nullptr;
+  return &channels[static_cast<size_t>(index)];
+}
+
+params::ValueReader ValuesOf(RingWnd_WndTabs& host) {
+  return [&host](int number, int sub) { return host.QueryParameter(number, sub); };
+}
+
+QString BandText(const EqBand& b) {
+  return QStringLiteral("%1 Hz %2 dB Q %3")
+      .arg(b.frequency, 0, 'f', 0)
+      .arg(b.gain == 0 ? 0.0 : b.gain, 0, 'f', 1)
+      .arg(b.q, 0, 'f', 2);
+}
+
+// The file's response above the channel's after the import, on the program's own chart. The
+// charts only show: a drag there would change nothing.
+class ImportCharts : public QWidget {
+ public:
+  ImportCharts() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (auto [chart, name, caption] :
+         {std::tuple(&file_, "file", QT_TRANSLATE_NOOP("FilterImport", "文件的响应:")),
+          std::tuple(&channel_, "channel", QT_TRANSLATE_NOOP("FilterImport", "导入后的响应:"))}) {
+      layout->addWidget(new QLabel(Texts::tr(caption), this));
+      *chart = new RingWnd_WndEQChart(this);
+      (*chart)->setObjectName(QString::fromLatin1(name));
+      (*chart)->setMinimumSize(600, 200);
+      (*chart)->setAttribute(Qt::WA_TransparentForMouseEvents);
+      layout->addWidget(*chart);
+    }
+    Show({}, {});
+  }
+
+  void Show(std::span<const EqBand> file, std::span<const EqBand> channel) {
+    Fill(*file_, file);
+    Fill(*channel_, channel);
+  }
+
+ private:
+  // A file of more filters than the chart has points shows its first ones.
+  static void Fill(RingWnd_WndEQChart& chart, std::span<const EqBand> bands) {
+    const int count = std::min(static_cast<int>(bands.size()), RingWnd_WndEQChart::kMaxBands);
+    chart.SetIdentity(0, count);
+    for (int i = 0; i < count; ++i) {
+      const EqBand& b = bands[static_cast<size_t>(i)];
+      chart.SetBand(i, b.kind, b.frequency, b.gain, b.q);
+    }
+    chart.SelectBand(-1);
+    chart.Refresh();
+  }
+
+  RingWnd_WndEQChart* file_ = nullptr;
+  RingWnd_WndEQChart* channel_ = nullptr;
 };
 
-Plan PlanOf(const QString& path, int channel, RingWnd_WndTabs& host) {
-  const auto channels = params::EqChannels();
-  if (channel < 0 || channel >= static_cast<int>(channels.size()))
-    return {{}, Texts::tr("请选择目标声道")};
+eqfit::FilterImportPlan PlanOf(const QString& path, const params::EqChannel& channel,
+                               RingWnd_WndTabs& host) {
   // Read without blocking and up to a limit: a pipe or /dev/zero picked here must not hang or
   // fill the window.
-  Plan result;
-  result.plan = params::PlanFilterImportFile(
-      QFile::encodeName(path).toStdString(), channels[static_cast<size_t>(channel)],
-      [&host](int number, int sub) { return host.QueryParameter(number, sub); });
-  if (result.plan.error) result.refusal = ui::Translate(result.plan.error->message);
-  return result;
+  return eqfit::PlanFilterImportFile(QFile::encodeName(path).toStdString(), channel,
+                                     ValuesOf(host));
+}
+
+QString RefusalOf(const eqfit::FilterImportPlan& plan) {
+  if (!plan.error) return {};
+  QString text = ui::Translate(plan.error->message);
+  if (!plan.error->text.empty())
+    text += QLatin1Char('\n') + QString::fromStdString(plan.error->text);
+  return text;
 }
 
 }  // namespace
 
 QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host,
                         params::EditHistory& history) {
-  const auto channels = params::EqChannels();
-  QStringList titles;
-  for (const params::EqChannel& c : channels)
-    titles << app::EqChannelTitle(c);
-  auto preview = [&host](const QString& path, int channel, QString* refusal) {
-    const Plan p = PlanOf(path, channel, host);
-    *refusal = p.refusal;
-    QStringList lines;
-    if (!p.refusal.isEmpty()) return lines;
-    for (const params::BandSetting& s : p.plan.settings)
-      lines << app::SettingLine(s);
-    return lines;
+  const auto charts = std::make_unique<ImportCharts>();
+  auto preview = [&](const QString& path, int index) {
+    ui::FilterImportPreview shown;
+    charts->Show({}, {});
+    const params::EqChannel* channel = ChannelAt(index);
+    if (!channel) {
+      shown.refusal = Texts::tr("请选择目标声道");
+      return shown;
+    }
+    const eqfit::FilterImportPlan plan = PlanOf(path, *channel, host);
+    shown.refusal = RefusalOf(plan);
+    if (plan.error) return shown;
+    const std::vector<EqBand> old = eqfit::BandsOfChannel(*channel, ValuesOf(host)).peaking;
+    for (size_t i = 0; i < plan.bands.size() && i < old.size(); ++i) {
+      shown.lines
+          << Texts::tr("频段%1: %2 → %3").arg(i + 1).arg(BandText(old[i]), BandText(plan.bands[i]));
+    }
+    for (const params::Text& w : plan.warnings)
+      shown.warnings << ui::Translate(w);
+    charts->Show(plan.fileBands, plan.bands);
+    return shown;
   };
-  const std::optional<ui::FilterImportChoice> choice =
-      dialogs.AskFilterImport(parent, titles, preview);
+  const std::optional<ui::FilterImportChoice> choice = dialogs.AskFilterImport(
+      parent,
+      {app::EqChannelTitles(), app::FirstChannelOfPage(host.CurrentPage()), preview, charts.get()});
   if (!choice) return {};
+  const params::EqChannel* channel = ChannelAt(choice->channel);
+  if (!channel) return {};
   // The file is read again: it may have changed since the dialog showed it.
-  const Plan p = PlanOf(choice->path, choice->channel, host);
-  if (!p.refusal.isEmpty()) {
-    dialogs.ShowWarning(parent, Texts::tr("错误"), p.refusal);
+  const eqfit::FilterImportPlan plan = PlanOf(choice->path, *channel, host);
+  if (plan.error) {
+    dialogs.ShowWarning(parent, Texts::tr("错误"), RefusalOf(plan));
     return {};
   }
-  const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
-  const QString done = Texts::tr("导入滤波器: %1").arg(app::EqChannelTitle(channel));
+  const QString done = Texts::tr("导入滤波器: %1").arg(app::EqChannelTitle(*channel));
   // Every value goes as its band editor sends it, in the plan's order; together one step.
-  if (!app::ApplyChannelSettings(host, history, channel, p.plan.settings, done.toStdString()))
+  if (!app::ApplyChannelSettings(host, history, *channel, plan.settings, done.toStdString()))
     return {};
   return done;
+}
+
+QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& host) {
+  const std::optional<ui::FilterExportChoice> choice = dialogs.AskFilterExport(
+      parent, {app::EqChannelTitles(),
+               app::FirstChannelOfPage(host.CurrentPage()),
+               {Texts::tr("Equalizer APO 滤波器"), Texts::tr("REW 滤波器设置")}});
+  if (!choice) return {};
+  const params::EqChannel* channel = ChannelAt(choice->channel);
+  if (!channel || choice->path.isEmpty()) return {};
+  const std::string text =
+      params::WriteFilterSettings(*channel, ValuesOf(host),
+                                  choice->format == 1 ? params::FilterFileFormat::kRew
+                                                      : params::FilterFileFormat::kEqualizerApo);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const devlink::TuningFileResult result =
+      devlink::SaveFile(QFile::encodeName(choice->path).toStdString(), {bytes, text.size()});
+  if (!result.Ok()) {
+    const QString why = app::TuningFileError(result);
+    dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(choice->path, why));
+    return Texts::tr("没有导出: %1 (%2)").arg(choice->path, why);
+  }
+  return Texts::tr("导出滤波器: %1").arg(app::EqChannelTitle(*channel));
 }

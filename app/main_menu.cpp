@@ -31,6 +31,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, MainMenu::tr("从电脑调出"), cmd::kLoadFromComputer);
   bar.AddItem(store, MainMenu::tr("复位"), cmd::kReset);
   bar.AddItem(store, MainMenu::tr("导入滤波器..."), cmd::kImportFilters);
+  bar.AddItem(store, MainMenu::tr("导出滤波器..."), cmd::kExportFilters);
   bar.AddItem(store, MainMenu::tr("导入测量..."), cmd::kImportMeasurement);
   bar.AddItem(store, MainMenu::tr("自动均衡"), cmd::kAutoEq);
   bar.AddItem(store, MainMenu::tr("清除测量"), cmd::kClearMeasurement);

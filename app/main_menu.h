@@ -27,6 +27,7 @@ constexpr unsigned kSaveToComputer = 40056;
 constexpr unsigned kLoadFromComputer = 40057;
 constexpr unsigned kReset = 40054;
 constexpr unsigned kImportFilters = 40090;
+constexpr unsigned kExportFilters = 40096;
 constexpr unsigned kImportMeasurement = 40093;
 constexpr unsigned kAutoEq = 40094;
 constexpr unsigned kClearMeasurement = 40095;

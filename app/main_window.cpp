@@ -400,6 +400,10 @@ void RingWnd_window::OnCommand(unsigned id) {
         ShowStatus(status);
       }
       return;
+    case cmd::kExportFilters:
+      if (const QString status = RunFilterExport(this, dialogs_, *host_); !status.isEmpty())
+        ShowStatus(status);
+      return;
     case cmd::kAbout:
       dialogs_.ShowInformation(
           this, kTitle,

@@ -41,14 +41,8 @@ QString MeasurementCommands::Import() {
 
   // The channel: the first one of the page on show, unless the user picks another.
   const auto channels = params::EqChannels();
-  QStringList titles;
-  int current = 0;
-  for (size_t i = 0; i < channels.size(); ++i) {
-    titles << EqChannelTitle(channels[i]);
-    if (channels[i].page == host_.CurrentPage() && channels[current].page != host_.CurrentPage())
-      current = static_cast<int>(i);
-  }
-  const int picked = dialogs_.AskItem(parent_, tr("导入测量"), tr("测量的声道:"), titles, current);
+  const int picked = dialogs_.AskItem(parent_, tr("导入测量"), tr("测量的声道:"), EqChannelTitles(),
+                                      FirstChannelOfPage(host_.CurrentPage()));
   if (picked < 0 || picked >= static_cast<int>(channels.size())) return {};
   const params::EqChannel& channel = channels[static_cast<size_t>(picked)];
   RingWnd_WndEQChart* chart = ChartOfChannel(host_, channel);

@@ -40,6 +40,22 @@ std::filesystem::path FilePath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
+QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
+  const params::NamedParameter* named = params::FindParameterName(bad.number, bad.sub);
+  const QString caption =
+      named ? ui::Translate(named->labelText) : Texts::tr("参数%1").arg(bad.number);
+  return Texts::tr("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
+}
+
+// The status text and the box of a refusal.
+FileOutcome Refused(QWidget* parent, ui::Dialogs& dialogs, const QString& path, const QString& what,
+                    const QString& why) {
+  dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(path, why));
+  return {path, false, what.arg(QFileInfo(path).fileName(), why)};
+}
+
+}  // namespace
+
 QString TuningFileError(const devlink::TuningFileResult& result) {
   QString text;
   switch (result.status) {
@@ -78,22 +94,6 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
   }
   return text;
 }
-
-QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
-  const params::NamedParameter* named = params::FindParameterName(bad.number, bad.sub);
-  const QString caption =
-      named ? ui::Translate(named->labelText) : Texts::tr("参数%1").arg(bad.number);
-  return Texts::tr("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
-}
-
-// The status text and the box of a refusal.
-FileOutcome Refused(QWidget* parent, ui::Dialogs& dialogs, const QString& path, const QString& what,
-                    const QString& why) {
-  dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(path, why));
-  return {path, false, what.arg(QFileInfo(path).fileName(), why)};
-}
-
-}  // namespace
 
 QString TuningFileFolder() {
   const QString folder = Settings().value(kFolderKey).toString();

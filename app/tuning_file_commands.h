@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "link/full_state.h"
+#include "link/tuning_file.h"
 
 class QWidget;
 namespace ui {
@@ -28,6 +29,9 @@ FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::Param
 // The caller refreshes, sends and says it is loaded.
 FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& access,
                            devlink::FullStateBlock& block);
+
+// Why a file was not read or written, for a box and the status bar.
+QString TuningFileError(const devlink::TuningFileResult& result);
 
 // The folder the dialogs open in: the last one used, else the documents folder.
 QString TuningFileFolder();

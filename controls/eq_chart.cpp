@@ -238,6 +238,10 @@ void RingWnd_WndEQChart::SetBandQ(int index, double q) {
   bands_[index].q = SnapQToStep(q, kQStep);
 }
 
+void RingWnd_WndEQChart::SelectBand(int index) {
+  selected_ = index >= 0 && index < bandCount_ ? index : -1;
+}
+
 double RingWnd_WndEQChart::GetBandFrequency(int index) const {
   return index >= 0 && index < bandCount_ ? bands_[index].frequency : 0.0;
 }

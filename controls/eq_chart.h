@@ -61,6 +61,8 @@ class RingWnd_WndEQChart : public ui::Window {
   void SetBandFrequency(int index, double hz);
   void SetBandGain(int index, double db);
   void SetBandQ(int index, double q);
+  // Selects a band without changing it; an index outside the band count selects none.
+  void SelectBand(int index);
   // 0.0 for an index outside the band count.
   double GetBandFrequency(int index) const;
   double GetBandGain(int index) const;

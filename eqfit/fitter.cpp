@@ -323,8 +323,10 @@ FitProblem::FitProblem(const Curve& measurement, const Curve& target,
     few();
     return;
   }
-  const double mean = std::accumulate(difference.begin(), difference.end(), 0.0) /
-                      static_cast<double>(difference.size());
+  const double mean = settings.alignLevel
+                          ? std::accumulate(difference.begin(), difference.end(), 0.0) /
+                                static_cast<double>(difference.size())
+                          : 0.0;
   offset_ = -mean;
   for (double d : difference)
     deviation_.push_back(d - mean);
@@ -414,6 +416,20 @@ EqBand SnapToDevice(const EqBand& band, const BandRanges& ranges) {
   CodeRange(ranges.qMin, ranges.qMax, QCode, QOfCode, first, last);
   out.q = QOfCode(std::clamp(QCode(band.q), first, last));
   return out;
+}
+
+bool FitsDevice(const EqBand& band, const BandRanges& ranges) {
+  // Codes are compared as wide integers: a gain of 1e6 dB must not wrap into range.
+  auto within = [](double code, int first, int last) {
+    return std::isfinite(code) && code >= first && code <= last;
+  };
+  const double hz = std::round(band.frequency);
+  if (!(hz >= ranges.frequencyMin - 1e-9 && hz <= ranges.frequencyMax + 1e-9)) return false;
+  int first = 0, last = 0;
+  CodeRange(ranges.gainMin, ranges.gainMax, GainCode, GainOfCode, first, last);
+  if (!within(std::round(band.gain * 10), first, last)) return false;
+  CodeRange(ranges.qMin, ranges.qMax, QCode, QOfCode, first, last);
+  return within(std::round((band.q * 100 - 30) / 5), first, last);
 }
 
 Curve Predict(const Curve& measurement, std::span<const EqBand> bands) {

@@ -46,6 +46,9 @@ struct FitSettings {
   double smoothingOctaves = 1.0 / 6;
   int pointsPerOctave = 24;
   BandRanges ranges;
+  // A room measurement is moved in level to meet the target. Another equaliser's response is
+  // met as it is: its level is part of what the bands must do.
+  bool alignLevel = true;
 };
 
 // The measurement on the fit grid, level aligned to the target.
@@ -97,6 +100,9 @@ FitResult FitBands(const FitProblem& problem, int bandCount);
 
 // A value of the device's grid: whole hertz, 0.1 dB and the Q codes, each within ranges.
 EqBand SnapToDevice(const EqBand& band, const BandRanges& ranges);
+// True when the band's nearest values on the device's grid lie within ranges, so that
+// SnapToDevice only rounds it.
+bool FitsDevice(const EqBand& band, const BandRanges& ranges);
 
 // The measurement with bands applied: the level each point would have.
 Curve Predict(const Curve& measurement, std::span<const EqBand> bands);

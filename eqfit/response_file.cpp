@@ -115,8 +115,7 @@ params::Text Word(std::string_view word) {
 // A filter list (REW's "Filter Settings file", Equalizer APO) has Filter lines; the filter
 // import's reader tells one, even one it would refuse for a shelf.
 bool IsFilterSettings(std::string_view text) {
-  const params::FilterList filters = params::ParseFilterSettings(text);
-  return !filters.error || filters.error->line > 0;
+  return params::ParseFilterSettings(text).hasFilterLines;
 }
 
 CurveRead Parse(std::string_view text, const Kind& kind) {

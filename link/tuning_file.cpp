@@ -225,6 +225,10 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
 }
 
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block) {
+  return SaveFile(path, block);
+}
+
+TuningFileResult SaveFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   // Saving over a link replaces the file it points to, not the link.
   std::filesystem::path target;
   if (const TuningFileResult resolved = ResolveLinks(path, target); !resolved.Ok()) return resolved;
@@ -262,7 +266,7 @@ TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullSt
       return fail(TuningFileStatus::kNotWritable, errno);
     }
   }
-  if (!WriteFull(fd, block.data(), block.size()) || fsync(fd) != 0) {
+  if (!WriteFull(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) {
     return fail(TuningFileStatus::kWriteError, errno);
   }
   // fsync has reported any write error, so the file is closed only after it has its name: the

@@ -1,6 +1,8 @@
 #pragma once
 // Tuning-data files: exactly one full-state block, nothing else.
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "link/full_state.h"
 
@@ -41,6 +43,9 @@ TuningFileResult ReadTuningFile(const std::filesystem::path& path, FullStateBloc
 // saver write it (also for root: a file marked read-only stays as it is) and when the new one can
 // keep its owner, group and permissions.
 TuningFileResult WriteTuningFile(const std::filesystem::path& path, const FullStateBlock& block);
+// The same for any content: other files the program writes (an exported filter list) are
+// saved as safely.
+TuningFileResult SaveFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // Removes the temporaries in folder that saves killed before their rename left: only regular
 // files named ".NAME.tmp-PID-N" whose process is gone, and in a sticky folder only the saver's

@@ -1,24 +1,47 @@
 #include "params/filter_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <variant>
 
 #include "params/input_file.h"
+#include "params/text_encoding.h"
 
 namespace params {
 
 namespace {
 
-constexpr double kFrequencyMin = 20;
-constexpr double kFrequencyMax = 20000;
-constexpr double kGainLimit = 10;
-constexpr double kQMin = 0.3;
-constexpr double kQMax = 8;
-constexpr double kQStep = 0.05;
+// What the response maths can compute at the device's 48 kHz and what a real filter holds;
+// beyond these a value is a typing error, not a filter to fit.
+constexpr double kFrequencyMin = 1;
+constexpr double kFrequencyMax = 23000;
+constexpr double kGainLimit = 60;
+constexpr double kQMin = 0.01;
+constexpr double kQMax = 1000;
+
+// A warning lists this many lines and counts the rest: a file of thousands of shelves must
+// not fill the dialog.
+constexpr size_t kListedLines = 20;
+
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
+// Equalizer APO commands that change the sound; the others (Device:, Eval:, If: ...) and
+// REW's "Equaliser:", "Notes:" and "Dated:" lines say nothing about it.
+constexpr std::string_view kSoundCommands[] = {
+    "GraphicEQ", "Include", "Delay", "Copy", "Convolution", "VSTPlugin", "LoudnessCorrection"};
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::string_view Trim(std::string_view s) {
@@ -43,12 +66,34 @@ std::vector<std::string_view> Tokens(std::string_view s) {
   return out;
 }
 
-std::optional<double> Number(std::string_view token) {
-  double value = 0;
-  const char* end = token.data() + token.size();
-  const auto [ptr, ec] = std::from_chars(token.data(), end, value);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+std::string Join(const std::vector<std::string_view>& tokens, size_t from, size_t to) {
+  std::string s;
+  for (size_t i = from; i < to && i < tokens.size(); ++i) {
+    if (!s.empty()) s += ' ';
+    s += tokens[i];
+  }
+  return s;
+}
+
+bool HasDecimalComma(std::string_view s) {
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == ',' && IsDigit(s[i - 1]) && IsDigit(s[i + 1])) return true;
+  }
+  return false;
+}
+
+// A line as it may be shown: a control character of the file must not reach a terminal.
+std::string Shown(std::string_view line) {
+  std::string s;
+  for (char c : Trim(line)) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t') || b == 0x7F) {
+      s += "\xEF\xBF\xBD";
+    } else {
+      s += c;
+    }
+  }
+  return s;
 }
 
 // "Filter", optional digits, then a colon: the rest of the line is the filter. REW's title
@@ -59,207 +104,568 @@ std::optional<std::string_view> FilterBody(std::string_view line) {
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   for (char c : line.substr(kHead.size(), colon - kHead.size())) {
-    if (!IsSpace(c) && (c < '0' || c > '9')) return std::nullopt;
+    if (!IsSpace(c) && !IsDigit(c)) return std::nullopt;
   }
   return line.substr(colon + 1);
 }
 
-FilterImportError Refuse(int line, std::string_view text, Text what) {
-  return {line, std::string(text),
-          Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
-             {Literal(std::to_string(line)), std::move(what)})};
+// The command of an Equalizer APO line, "Preamp" of "Preamp: -6 dB"; empty for other lines.
+std::string_view CommandOf(std::string_view line, std::string_view* rest) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  const std::string_view name = line.substr(0, colon);
+  if (!std::all_of(name.begin(), name.end(), IsLetter)) return {};
+  *rest = Trim(line.substr(colon + 1));
+  return name;
+}
+
+// A row of REW's formatted table: its number, "True" or "False", then the control, the type
+// and the values, separated by spaces or by commas.
+struct TableRow {
+  std::vector<std::string_view> fields;
+  bool commaSeparated = false;
+};
+
+std::optional<TableRow> TableRowOf(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && IsDigit(line[i]))
+    ++i;
+  if (i == 0) return std::nullopt;
+  TableRow row;
+  const std::string_view after = Trim(line.substr(i));
+  row.commaSeparated = !after.empty() && after.front() == ',';
+  if (row.commaSeparated) {
+    size_t start = 0;
+    while (start <= line.size()) {
+      size_t end = line.find(',', start);
+      if (end == std::string_view::npos) end = line.size();
+      row.fields.push_back(Trim(line.substr(start, end - start)));
+      start = end + 1;
+    }
+    while (!row.fields.empty() && row.fields.back().empty())
+      row.fields.pop_back();
+  } else {
+    row.fields = Tokens(line);
+  }
+  if (row.fields.size() < 4 || (row.fields[1] != "True" && row.fields[1] != "False"))
+    return std::nullopt;
+  return row;
+}
+
+// The decimal comma is a property of the file: REW writes every value in its locale's style.
+bool FileUsesDecimalComma(const std::vector<std::string_view>& lines) {
+  for (std::string_view raw : lines) {
+    const std::string_view line = Trim(raw);
+    if (line.substr(0, 9) == "Room EQ V" && HasDecimalComma(line)) return true;
+    if (const auto body = FilterBody(line); body && HasDecimalComma(*body)) return true;
+    if (const auto row = TableRowOf(line); row && !row->commaSeparated) {
+      for (std::string_view f : row->fields) {
+        if (HasDecimalComma(f)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool ThreeDigitsAt(std::string_view s, size_t i) {
+  if (i + 3 > s.size()) return false;
+  for (size_t k = i; k < i + 3; ++k) {
+    if (!IsDigit(s[k])) return false;
+  }
+  return i + 3 == s.size() || !IsDigit(s[i + 3]);
+}
+
+struct Decimal {
+  double value = 0;
+  std::string_view text;  // the number as the file writes it
+  std::string_view rest;  // what follows it
+};
+
+// The number at the start of s, in the file's style: with a decimal comma, "8.000" and
+// "1 275" are whole thousands; digit groups of three may be split by a space or a no-break
+// space in either style. Empty when s does not start with a finite number.
+std::optional<Decimal> ReadDecimal(std::string_view s, bool comma) {
+  std::string clean;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') clean += '-';
+    ++i;
+  }
+  const char mark = comma ? ',' : '.';
+  bool digits = false;
+  bool fraction = false;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (IsDigit(c)) {
+      clean += c;
+      digits = true;
+      ++i;
+      continue;
+    }
+    if (c == mark && !fraction && i + 1 < s.size() && IsDigit(s[i + 1])) {
+      if (!digits) clean += '0';
+      clean += '.';
+      fraction = true;
+      ++i;
+      continue;
+    }
+    size_t separator = 0;
+    if (digits && !fraction) {
+      if (c == ' ' || (comma && c == '.')) {
+        separator = 1;
+      } else if (s.substr(i, kNoBreakSpace.size()) == kNoBreakSpace) {
+        separator = kNoBreakSpace.size();
+      }
+    }
+    if (separator > 0 && ThreeDigitsAt(s, i + separator)) {
+      i += separator;
+      continue;
+    }
+    break;
+  }
+  if (!digits) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && IsDigit(s[j])) {
+      clean += s.substr(i, j - i);
+      while (j < s.size() && IsDigit(s[j]))
+        clean += s[j++];
+      i = j;
+    }
+  }
+  Decimal d;
+  const auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), d.value);
+  if (ec != std::errc{} || ptr != clean.data() + clean.size() || !std::isfinite(d.value))
+    return std::nullopt;
+  d.text = s.substr(0, i);
+  d.rest = s.substr(i);
+  return d;
+}
+
+// What follows a value besides its unit: "Hz" (REW once wrote "100H z"), "dB" or nothing.
+std::string_view ExtraAfter(std::string_view rest, std::string_view unit) {
+  rest = Trim(rest);
+  size_t matched = 0;
+  size_t i = 0;
+  while (i < rest.size() && matched < unit.size()) {
+    if (rest[i] == ' ') {
+      ++i;
+    } else if (rest[i] == unit[matched]) {
+      ++i;
+      ++matched;
+    } else {
+      break;
+    }
+  }
+  if (matched == unit.size()) return Trim(rest.substr(i));
+  return rest;
+}
+
+// Why a filter line is not read: reason is short, for a list ("频率不是数字"); message stands
+// alone ("无法识别的滤波器行（频率不是数字）").
+struct Unreadable {
+  Text reason;
+  Text message;
+};
+
+Unreadable Garbled(Text why) {
+  return {why, Tr(QT_TRANSLATE_NOOP("veltrano", "无法识别的滤波器行（%1）"), {why})};
+}
+
+Unreadable Garbled(const char* why) {
+  return Garbled(Tr(why));
 }
 
 Text Word(std::string_view word) {
   return Literal(std::string(word));
 }
 
-// NaN passes no comparison, so every range check asks for a finite value first.
-bool Within(double value, double low, double high) {
-  return std::isfinite(value) && value >= low - 1e-9 && value <= high + 1e-9;
+// what: "频率 25000 Hz"; limits: "1～23000 Hz".
+Unreadable BeyondLimits(const Text& what, const Text& limits) {
+  return {Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出可用范围 %2"), {what, limits}),
+          Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出可用范围（%2）"), {what, limits})};
 }
 
-// Rounded to the nearest multiple of step; the tiny offset keeps 0.15 from becoming 0.1.
-double Snap(double value, double step) {
-  const double n = std::round(value / step + (value >= 0 ? 1e-9 : -1e-9));
-  return n * step;
-}
-
-struct LineResult {
-  std::optional<ImportedFilter> filter;
-  std::optional<FilterImportError> error;
+// A value read as the filter needs it, or why not.
+struct Value {
+  std::optional<double> number;
+  std::string text;  // as the file writes it, for messages
+  std::optional<Unreadable> error;
 };
 
-LineResult ParseFilterLine(int number, std::string_view line, std::string_view body) {
-  const std::vector<std::string_view> t = Tokens(body);
-  auto refuse = [&](Text what) { return LineResult{std::nullopt, Refuse(number, line, what)}; };
-  auto bad = [&](Text why) {
-    return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "无法识别的滤波器行（%1）"), {std::move(why)}));
-  };
-  if (t.empty()) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 ON 或 OFF")));
-  if (t[0] == "OFF") return {};
-  if (t[0] != "ON") return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 ON 或 OFF")));
-  if (t.size() < 2) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少滤波器类型")));
-  const std::string_view type = t[1];
-  if (type == "None") return {};
-  if (type != "PK" && type != "PEQ") {
-    return refuse(
-        Tr(QT_TRANSLATE_NOOP("veltrano", "不支持的滤波器类型 %1（只能导入峰值滤波器 PK）"),
-           {Word(type)}));
+Value ReadValue(std::string_view text, std::string_view unit, const char* notNumber, bool comma) {
+  const std::optional<Decimal> d = ReadDecimal(text, comma);
+  if (!d) return {std::nullopt, {}, Garbled(notNumber)};
+  const std::string_view extra = ExtraAfter(d->rest, unit);
+  if (!extra.empty()) {
+    const std::vector<std::string_view> words = Tokens(extra);
+    return {std::nullopt,
+            {},
+            Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(words.front())}))};
   }
-  std::optional<double> fc, gain, q;
-  std::string_view fcText, gainText, qText;
-  bool bandwidth = false;  // q worked out from a bandwidth in octaves
-  for (size_t i = 2; i < t.size(); ++i) {
-    const std::string_view key = t[i];
-    const bool hasNext = i + 1 < t.size();
-    if (key == "Fc" && hasNext) {
-      fcText = t[++i];
-      fc = Number(fcText);
-      if (!fc) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "频率不是数字")));
-      if (i + 1 < t.size() && t[i + 1] == "Hz") ++i;
-    } else if (key == "Gain" && hasNext) {
-      gainText = t[++i];
-      gain = Number(gainText);
-      if (!gain) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "增益不是数字")));
-      if (i + 1 < t.size() && t[i + 1] == "dB") ++i;
-    } else if (key == "Q" && hasNext) {
-      qText = t[++i];
-      q = Number(qText);
-      bandwidth = false;
-      if (!q) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "Q值不是数字")));
-    } else if (key == "BW" && i + 2 < t.size() && t[i + 1] == "Oct") {
-      qText = t[i + 2];
-      const std::optional<double> octaves = Number(qText);
-      i += 2;
-      if (!octaves || *octaves <= 0) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "带宽不是正数")));
-      // Huge and tiny bandwidths give inf / inf and x / 0 here; the range check refuses both.
-      const double ratio = std::exp2(*octaves);
-      q = std::sqrt(ratio) / (ratio - 1);
-      bandwidth = true;
-    } else {
-      return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(key)}));
-    }
-  }
-  if (!fc) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少频率 Fc")));
-  if (!gain) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少增益 Gain")));
-  if (!q) return bad(Tr(QT_TRANSLATE_NOOP("veltrano", "缺少 Q值")));
-
-  const double f = std::round(*fc);
-  if (!Within(f, kFrequencyMin, kFrequencyMax)) {
-    return refuse(
-        Tr(QT_TRANSLATE_NOOP("veltrano", "频率 %1 Hz 超出范围（20～20000 Hz）"), {Word(fcText)}));
-  }
-  const double g = Snap(*gain, 0.1);
-  if (!Within(g, -kGainLimit, kGainLimit)) {
-    return refuse(
-        Tr(QT_TRANSLATE_NOOP("veltrano", "增益 %1 dB 超出范围（-10～10 dB）"), {Word(gainText)}));
-  }
-  const double snappedQ = Snap(*q, kQStep);
-  if (!Within(snappedQ, kQMin, kQMax)) {
-    return refuse(
-        bandwidth ? Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出范围（Q值 0.3～8）"),
-                       {Word(qText)})
-                  : Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1 超出范围（0.3～8）"), {Word(qText)}));
-  }
-  return {ImportedFilter{number, std::string(line), f, g, snappedQ}, std::nullopt};
+  return {d->value, std::string(d->text), std::nullopt};
 }
 
-}  // namespace
+// The filter when its values are ones a response can be computed for. bandwidthText: the
+// octaves the file gave instead of Q.
+std::variant<FileFilter, Unreadable> Checked(const Value& fc, const Value& gain, const Value& q,
+                                             std::string_view bandwidthText) {
+  if (!(*fc.number >= kFrequencyMin && *fc.number <= kFrequencyMax))
+    return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "频率 %1 Hz"), {Word(fc.text)}),
+                        Word("1～23000 Hz"));
+  if (!(std::fabs(*gain.number) <= kGainLimit))
+    return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "增益 %1 dB"), {Word(gain.text)}),
+                        Word("-60～60 dB"));
+  if (!(*q.number >= kQMin && *q.number <= kQMax)) {
+    if (bandwidthText.empty())
+      return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {Word(q.text)}),
+                          Word("0.01～1000"));
+    // Chinese writes no space after 倍频程.
+    const Text limits = Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {Word("0.01～1000")});
+    return Unreadable{Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围 %2"),
+                         {Word(bandwidthText), limits}),
+                      Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围（%2）"),
+                         {Word(bandwidthText), limits})};
+  }
+  return FileFilter{0, {}, *fc.number, *gain.number, *q.number};
+}
 
-FilterList ParseFilterSettings(std::string_view text) {
-  FilterList list;
-  // Notepad starts a UTF-8 file with a byte-order mark, which would hide a first filter line.
-  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
-    list.error = FilterImportError{
-        0,
-        {},
-        Tr(QT_TRANSLATE_NOOP("veltrano",
-                             "这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）"))};
-    return list;
+bool IsPeaking(std::string_view type) {
+  return type == "PK" || type == "PEQ" || type == "Modal";
+}
+
+bool IsParameter(std::string_view word) {
+  return word == "Fc" || word == "Gain" || word == "Q" || word == "BW" || word == "T60";
+}
+
+// The type of a filter line and the index of its first parameter. REW writes "LS 12dB" and
+// "HP Q", Equalizer APO "LSC 12 dB": the slope or the Q is part of the name.
+std::string TypeOf(const std::vector<std::string_view>& t, size_t* first) {
+  size_t i = 2;
+  if (i < t.size() && t[i] == "Q" && i + 1 < t.size() && IsParameter(t[i + 1])) {
+    ++i;
+  } else if (i < t.size() && t[i].size() > 2 && t[i].substr(t[i].size() - 2) == "dB" &&
+             IsDigit(t[i].front())) {
+    ++i;
+  } else if (i + 1 < t.size() && IsDigit(t[i].front()) && t[i + 1] == "dB") {
+    i += 2;
   }
-  int number = 0;
-  bool sawFilterLine = false;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(pos, end - pos);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    pos = end + 1;
-    ++number;
-    // A NUL byte never occurs in a text export; a binary file is refused as a whole.
-    if (raw.find('\0') != std::string_view::npos) {
-      list.filters.clear();
-      list.error = FilterImportError{
-          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（文件含有非文本内容）"))};
-      return list;
+  *first = i;
+  return Join(t, 1, i);
+}
+
+// The values of a peaking filter from its parameters, t[first..].
+std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_view>& t,
+                                                 size_t first, bool comma) {
+  Value fc, gain, q;
+  bool bandwidth = false;
+  std::string_view bandwidthText;
+  size_t i = first;
+  while (i < t.size()) {
+    const std::string_view key = t[i];
+    if (!IsParameter(key))
+      return Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(key)}));
+    size_t end = i + 1;
+    while (end < t.size() && !IsParameter(t[end]))
+      ++end;
+    const std::string value = Join(t, i + 1, end);
+    i = end;
+    if (key == "Fc") {
+      fc = ReadValue(value, "Hz", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), comma);
+      if (fc.error) return *fc.error;
+    } else if (key == "Gain") {
+      gain = ReadValue(value, "dB", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), comma);
+      if (gain.error) return *gain.error;
+    } else if (key == "Q") {
+      q = ReadValue(value, "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), comma);
+      if (q.error) return *q.error;
+      bandwidth = false;
+    } else if (key == "BW") {
+      constexpr std::string_view kOctaves = "Oct ";
+      if (std::string_view(value).substr(0, kOctaves.size()) != kOctaves)
+        return Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word("BW")}));
+      const Value octaves = ReadValue(value.substr(kOctaves.size()), "",
+                                      QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"), comma);
+      if (octaves.error || !(*octaves.number > 0))
+        return Garbled(QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"));
+      // Huge and tiny bandwidths give inf / inf and x / 0 here; the limits refuse both.
+      const double ratio = std::exp2(*octaves.number);
+      q = Value{std::sqrt(ratio) / (ratio - 1), {}, std::nullopt};
+      bandwidth = true;
+      bandwidthText = std::string_view(t[end - 1]);
     }
-    const std::string_view line = Trim(raw);
-    const std::optional<std::string_view> body = FilterBody(line);
-    if (!body) continue;
-    sawFilterLine = true;
-    LineResult r = ParseFilterLine(number, raw, *body);
-    if (r.error) {
-      list.filters.clear();
-      list.error = std::move(r.error);
-      return list;
-    }
-    if (r.filter) list.filters.push_back(*r.filter);
+    // T60 (REW's modal filters) says how the filter was found, not what it does.
   }
-  if (!sawFilterLine) {
-    list.error = FilterImportError{
-        0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（没有 Filter 行）"))};
+  if (!fc.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少频率 Fc"));
+  if (!gain.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少增益 Gain"));
+  if (!q.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少 Q值"));
+  return Checked(fc, gain, q, bandwidth ? bandwidthText : std::string_view());
+}
+
+// A row of the formatted table: number, enabled, control, type, frequency, gain, Q, ...
+std::variant<FileFilter, Unreadable> ReadTablePeaking(const TableRow& row, bool comma) {
+  if (row.fields.size() < 7) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少数值"));
+  const bool rowComma = comma && !row.commaSeparated;
+  const Value fc =
+      ReadValue(row.fields[4], "", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), rowComma);
+  if (fc.error) return *fc.error;
+  const Value gain =
+      ReadValue(row.fields[5], "", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), rowComma);
+  if (gain.error) return *gain.error;
+  const Value q =
+      ReadValue(row.fields[6], "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), rowComma);
+  if (q.error) return *q.error;
+  return Checked(fc, gain, q, {});
+}
+
+// A line of the file the warnings name.
+struct Named {
+  int line;
+  std::string text;
+  Text reason = {};  // why it is not read, when it is not
+};
+
+Text Listed(Text head, const std::vector<Named>& items) {
+  Text list = Format("%1:", {std::move(head)});
+  for (size_t i = 0; i < items.size() && i < kListedLines; ++i) {
+    const Text line = Literal(std::to_string(items[i].line));
+    Text item = items[i].reason.Empty()
+                    ? Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"), {line, Word(items[i].text)})
+                    : Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2（%3）"),
+                         {line, Word(items[i].text), items[i].reason});
+    list = Format("%1\n%2", {std::move(list), std::move(item)});
+  }
+  if (items.size() > kListedLines) {
+    list = Format("%1\n%2",
+                  {std::move(list), Tr(QT_TRANSLATE_NOOP("veltrano", "……还有 %1 行"),
+                                       {Literal(std::to_string(items.size() - kListedLines))})});
   }
   return list;
 }
 
-FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channel,
-                                  const ValueReader& current) {
-  FilterImportPlan plan;
-  FilterList list = ParseFilterSettings(text);
-  if (list.error) {
-    plan.error = std::move(list.error);
-    return plan;
+// Everything a file holds, line by line, before it is judged.
+struct Reading {
+  bool comma = false;
+  std::vector<FileFilter> filters;
+  std::vector<Named> leftOut;      // other filter types and the commands that change the sound
+  std::vector<std::string> kinds;  // their names, each once, in file order
+  std::vector<Named> preamps;
+  std::vector<Named> otherChannels;  // filters after a Channel line for another channel
+  std::string firstChannel;
+  bool inOtherChannel = false;
+  std::vector<Named> unreadable;  // with their reasons
+  std::optional<FilterImportError> firstUnreadable;
+  bool hasFilterLines = false;
+  bool biquads = false;
+
+  void Kind(std::string_view name) {
+    if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) kinds.emplace_back(name);
   }
-  const int bands = channel.group.bands;
-  if (static_cast<int>(list.filters.size()) > bands) {
-    const ImportedFilter& extra = list.filters[static_cast<size_t>(bands)];
-    plan.error = Refuse(extra.line, extra.text,
-                        Tr(QT_TRANSLATE_NOOP("veltrano", "滤波器太多（%1只有%2个频段）"),
-                           {Tr(channel.channel), Literal(std::to_string(bands))}));
-    return plan;
+  void LeaveOut(int line, const std::string& text, std::string_view kind) {
+    leftOut.push_back({line, text});
+    Kind(kind);
   }
-  auto add = [&](int number, int sub, double value) {
-    const NamedParameter* p = FindParameterName(number, sub);
-    if (!p) return;
-    std::optional<double> old;
-    if (current) old = current(number, sub);
-    plan.settings.push_back({p, old, value});
-  };
-  for (int band = 0; band < bands; ++band) {
-    if (band < static_cast<int>(list.filters.size())) {
-      const ImportedFilter& f = list.filters[static_cast<size_t>(band)];
-      add(channel.group.frequency, band, f.frequency);
-      add(channel.group.gain, band, f.gain);
-      add(channel.group.q, band, f.q);
-    } else {
-      add(channel.group.gain, band, 0.0);
+  void Unread(int line, const std::string& text, const Unreadable& why) {
+    unreadable.push_back({line, text, why.reason});
+    if (!firstUnreadable) {
+      firstUnreadable = FilterImportError{line, text,
+                                          Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
+                                             {Literal(std::to_string(line)), why.message})};
     }
   }
-  return plan;
+  // A filter the file means for this channel, or for another one.
+  bool ForOtherChannel(int line, const std::string& text) {
+    if (inOtherChannel) otherChannels.push_back({line, text});
+    return inOtherChannel;
+  }
+  void Take(int line, const std::string& text, std::variant<FileFilter, Unreadable> read) {
+    if (auto* f = std::get_if<FileFilter>(&read)) {
+      f->line = line;
+      f->text = text;
+      filters.push_back(std::move(*f));
+    } else {
+      Unread(line, text, std::get<Unreadable>(read));
+    }
+  }
+};
+
+void ReadFilterLine(Reading& r, int line, const std::string& text, std::string_view body) {
+  r.hasFilterLines = true;
+  const std::vector<std::string_view> t = Tokens(body);
+  if (t.empty() || (t[0] != "ON" && t[0] != "OFF")) {
+    r.Unread(line, text, Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少 ON 或 OFF")));
+    return;
+  }
+  if (t[0] == "OFF") return;
+  if (t.size() < 2) {
+    r.Unread(line, text, Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少滤波器类型")));
+    return;
+  }
+  size_t first = 0;
+  const std::string type = TypeOf(t, &first);
+  if (type == "None" || r.ForOtherChannel(line, text)) return;
+  if (!IsPeaking(type)) {
+    r.LeaveOut(line, text, t[1]);
+    return;
+  }
+  r.Take(line, text, ReadPeaking(t, first, r.comma));
 }
 
-FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
-                                      const ValueReader& current) {
+void ReadTableRow(Reading& r, int line, const std::string& text, const TableRow& row) {
+  r.hasFilterLines = true;
+  const std::string_view type = row.fields[3];
+  if (row.fields[1] == "False" || type == "None" || r.ForOtherChannel(line, text)) return;
+  if (!IsPeaking(type)) {
+    r.LeaveOut(line, text, type);
+    return;
+  }
+  r.Take(line, text, ReadTablePeaking(row, r.comma));
+}
+
+void ReadCommand(Reading& r, int line, const std::string& text, std::string_view command,
+                 std::string_view rest) {
+  if (command == "Preamp") {
+    r.preamps.push_back({line, text});
+    r.Kind("Preamp");
+  } else if (command == "Channel") {
+    // Filters before any Channel line and after "Channel: all" are for every channel.
+    if (rest == "all" || rest == "ALL") {
+      r.inOtherChannel = false;
+    } else if (r.firstChannel.empty()) {
+      r.firstChannel = std::string(rest);
+    } else {
+      r.inOtherChannel = rest != r.firstChannel;
+    }
+  } else if (std::find(std::begin(kSoundCommands), std::end(kSoundCommands), command) !=
+             std::end(kSoundCommands)) {
+    r.LeaveOut(line, text, command);
+  }
+}
+
+// minidsp's and REW's coefficient exports: "biquad1," then "b0=0.99...,".
+bool IsBiquadLine(std::string_view line) {
+  constexpr std::string_view kHead = "biquad";
+  if (line.substr(0, kHead.size()) != kHead) return false;
+  line.remove_prefix(kHead.size());
+  if (!line.empty() && line.back() == ',') line.remove_suffix(1);
+  return !line.empty() && std::all_of(line.begin(), line.end(), IsDigit);
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  return lines;
+}
+
+FilterList Refused(int line, std::string text, Text message) {
+  FilterList list;
+  list.error = FilterImportError{line, std::move(text), std::move(message)};
+  return list;
+}
+
+Text JoinKinds(const std::vector<std::string>& kinds) {
+  Text s;
+  for (const std::string& k : kinds) {
+    s = s.Empty() ? Word(k) : Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"), {std::move(s), Word(k)});
+  }
+  return s;
+}
+
+FilterList Judge(Reading& r) {
+  if (r.filters.empty()) {
+    FilterList refused;
+    if (r.firstUnreadable) {
+      refused.error = std::move(r.firstUnreadable);
+    } else if (r.biquads && !r.hasFilterLines) {
+      refused.error = FilterImportError{
+          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这是双二阶系数文件，无法导入"))};
+    } else if (!r.kinds.empty()) {
+      refused.error = FilterImportError{
+          0,
+          {},
+          Tr(QT_TRANSLATE_NOOP("veltrano", "文件中没有峰值滤波器，无法导入（只有 %1）"),
+             {JoinKinds(r.kinds)})};
+    } else if (r.hasFilterLines) {
+      refused.error = FilterImportError{
+          0,
+          {},
+          Tr(QT_TRANSLATE_NOOP("veltrano",
+                               "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"))};
+    } else {
+      refused.error = FilterImportError{
+          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（没有 Filter 行）"))};
+    }
+    refused.hasFilterLines = r.hasFilterLines;
+    return refused;
+  }
+  FilterList list;
+  list.hasFilterLines = true;
+  list.filters = std::move(r.filters);
+  if (!r.leftOut.empty())
+    list.warnings.push_back(
+        Listed(Tr(QT_TRANSLATE_NOOP("veltrano", "以下内容没有导入（设备的频段只能做峰值滤波器）")),
+               r.leftOut));
+  if (!r.preamps.empty()) {
+    list.warnings.push_back(Listed(
+        Tr(QT_TRANSLATE_NOOP("veltrano", "Preamp 没有应用（设备没有前级增益）")), r.preamps));
+  }
+  if (!r.otherChannels.empty()) {
+    list.warnings.push_back(Listed(
+        Tr(QT_TRANSLATE_NOOP("veltrano", "只导入了 Channel: %1 的滤波器，其他声道的没有导入"),
+           {Word(r.firstChannel)}),
+        r.otherChannels));
+  }
+  if (!r.unreadable.empty()) {
+    list.warnings.push_back(
+        Listed(Tr(QT_TRANSLATE_NOOP("veltrano", "以下滤波器行无法识别，没有导入")), r.unreadable));
+  }
+  return list;
+}
+
+}  // namespace
+
+FilterList ParseFilterSettings(std::string_view bytes) {
+  const std::string text = DecodeText(bytes);
+  // A NUL never occurs in a text export (UTF-16 is decoded by now); a binary file is refused
+  // as a whole.
+  if (text.find('\0') != std::string::npos)
+    return Refused(0, {},
+                   Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（文件含有非文本内容）")));
+  const std::vector<std::string_view> lines = Lines(text);
+  Reading r;
+  r.comma = FileUsesDecimalComma(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const std::string_view line = Trim(lines[i]);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    const std::string shown = Shown(line);
+    if (const auto body = FilterBody(line)) {
+      ReadFilterLine(r, number, shown, *body);
+    } else if (const auto row = TableRowOf(line)) {
+      ReadTableRow(r, number, shown, *row);
+    } else if (IsBiquadLine(line)) {
+      r.biquads = true;
+    } else {
+      std::string_view rest;
+      const std::string_view command = CommandOf(line, &rest);
+      if (!command.empty()) ReadCommand(r, number, shown, command, rest);
+    }
+  }
+  return Judge(r);
+}
+
+FilterList ReadFilterSettingsFile(const std::filesystem::path& path) {
   const InputFile file = ReadInputFile(path, kFilterFileLimit);
-  auto refuse = [](Text message) {
-    FilterImportPlan plan;
-    plan.error = FilterImportError{0, {}, std::move(message)};
-    return plan;
-  };
+  auto refuse = [](Text message) { return Refused(0, {}, std::move(message)); };
   const Text why = Literal(std::strerror(file.systemError));
   switch (file.status) {
     case InputFileStatus::kOk:
@@ -274,7 +680,7 @@ FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const E
     case InputFileStatus::kReadError:
       return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "读取文件失败（%1）"), {why}));
   }
-  return PlanFilterImport(file.bytes, channel, current);
+  return ParseFilterSettings(file.bytes);
 }
 
 }  // namespace params

@@ -1,21 +1,27 @@
 #pragma once
-// Filters from a room measurement: reads the filter-settings text that REW exports and that
-// Equalizer APO reads, and turns its peaking filters into band values of one equaliser channel.
+// Filters from a room measurement or a headphone correction: reads the filter lists that REW,
+// Equalizer APO and AutoEq write into the peaking filters they hold, as the file gives them, and
+// says what else the file holds. Only reads: how the filters land on a channel's bands (as they
+// are, or fitted) is decided in eqfit/filter_import.h.
 //
-// Accepted lines (every other line is ignored: REW's header and notes, comments, Preamp:,
-// Channel:, Device: and other commands; channel sections are not interpreted, every filter line
-// of the file counts in file order):
-//   Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00      REW, Equalizer APO
-//   Filter: ON PK Fc 63 Hz Gain -5 dB Q 4                              Equalizer APO
-//   Filter 2: ON PEQ Fc 100 Hz Gain 1.0 dB BW Oct 0.167                bandwidth in octaves
-// OFF lines and None filters are skipped. A bandwidth is turned into Q = sqrt(2^N) / (2^N - 1).
-// A UTF-8 byte-order mark is skipped; UTF-16 text and any NUL byte refuse the file.
+// Dialects, told apart line by line:
+//   Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00      REW filter settings
+//   Filter  2: ON  PEQ      Fc    91,4 Hz  Gain  10,5 dB  BW Oct 0,750  REW, decimal comma
+//   Filter: ON PK Fc 63 Hz Gain -5 dB Q 4                              Equalizer APO, AutoEq
+//   1 True Auto PK 52.00 -7.80 3.760 13.83                             REW formatted table
+//   1, True, Auto, PK, 49.85, 3.00, 4.505, 11.07,                      the same, comma separated
+// PK, PEQ and Modal are peaking filters; a bandwidth in octaves becomes Q = sqrt(2^N) / (2^N - 1).
+// OFF (False) rows and None slots are skipped. Other filter types, the Equalizer APO commands
+// that change the sound (GraphicEQ, Include, Delay, ...) and Preamp are not imported and are
+// named in the warnings. After a `Channel:` line only the filters for the first channel the
+// file names are read; the others are named. `#` comments, REW's header and notes and every
+// other line are ignored.
 //
-// Snapping to what a band holds: frequency to whole hertz (20..20000), gain to 0.1 dB
-// (-10..10), Q to steps of 0.05 (0.3..8), each rounded to the nearest step; a value outside the
-// range after rounding (or not finite) refuses the file. The filters fill the bands from band 1;
-// the bands after them are set flat (gain 0 dB) and keep their frequency and Q, so the chart keeps
-// its shape where the user had the points.
+// Numbers are read in the file's decimal style: a comma between digits in any filter value (or
+// in REW's "Room EQ V5,01" line) makes the comma the decimal mark, and then `.`, space and
+// no-break space separate thousands ("Fc   8.000 Hz", "Fc   1 275 Hz"). Text is UTF-8, UTF-16
+// with a byte-order mark or Latin-1 (see params/text_encoding.h), with LF or CRLF line ends;
+// every line and message given back is UTF-8.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -29,30 +35,40 @@
 
 namespace params {
 
-// Why a file is refused. The message names the line, ready to show in the user's language; in
-// Chinese: "第3行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）".
+// Why a file is refused. The message is ready to show in the user's language; it names the line
+// when one line is at fault, in Chinese: "第3行: 无法识别的滤波器行（频率不是数字）".
 struct FilterImportError {
   int line = 0;      // 1-based; 0 when no single line is at fault
   std::string text;  // that line as it is in the file, without its line end
   Text message;
 };
 
-// One peaking filter, already snapped.
-struct ImportedFilter {
+// One peaking filter with the values the file gives, not yet fitted to any device.
+struct FileFilter {
   int line;
   std::string text;
-  double frequency;
-  double gain;
+  double frequency;  // Hz
+  double gain;       // dB
   double q;
 };
 
 struct FilterList {
-  std::vector<ImportedFilter> filters;
-  std::optional<FilterImportError> error;  // set: the file is refused, filters is empty
+  std::vector<FileFilter> filters;  // the peaking filters in file order
+  std::vector<Text> warnings;       // what the file holds that is not imported, ready to show
+  bool hasFilterLines = false;      // the text is a filter list, whatever it holds
+  std::optional<FilterImportError> error;  // set: refused, filters and warnings are empty
 };
 
-// Reads the whole text of a filter-settings file.
-FilterList ParseFilterSettings(std::string_view text);
+// Reads the whole content of a filter file. It is refused only when it holds no peaking filter
+// that can be read; the message then says what it holds.
+FilterList ParseFilterSettings(std::string_view bytes);
+
+// A filter list is a few kilobytes; a file far larger is not one.
+constexpr size_t kFilterFileLimit = size_t{1} << 20;
+
+// ParseFilterSettings on the file at path, read with ReadInputFile: a folder, a pipe, a device,
+// a file over kFilterFileLimit or one that does not open is refused with its message (line 0).
+FilterList ReadFilterSettingsFile(const std::filesystem::path& path);
 
 // One value to set, in the order to send: band 1 frequency, gain, Q, band 2 ...
 struct BandSetting {
@@ -61,25 +77,7 @@ struct BandSetting {
   double newValue;
 };
 
-struct FilterImportPlan {
-  std::vector<BandSetting> settings;
-  std::optional<FilterImportError> error;  // set: nothing is to be changed, settings is empty
-};
-
-// Current value of an address, for the plan's old values; may be empty.
+// Current value of an address, for the old values; may be empty.
 using ValueReader = std::function<double(int number, int sub)>;
-
-// Parses text and fills the channel's bands; refuses more filters than the channel has bands.
-// Imported bands list frequency, gain and Q; flat bands list only their gain.
-FilterImportPlan PlanFilterImport(std::string_view text, const EqChannel& channel,
-                                  const ValueReader& current = {});
-
-// A filter list is a few kilobytes; a file far larger is not one.
-constexpr size_t kFilterFileLimit = size_t{1} << 20;
-
-// PlanFilterImport on the file at path, read with ReadInputFile: a folder, a pipe, a device, a
-// file over kFilterFileLimit or one that does not open is refused with its message (line 0).
-FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path, const EqChannel& channel,
-                                      const ValueReader& current = {});
 
 }  // namespace params

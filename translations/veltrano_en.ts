@@ -227,6 +227,40 @@
         <source>导入滤波器: %1</source>
         <translation>Import filters: %1</translation>
     </message>
+    <message>
+        <source>文件的响应:</source>
+        <translation>File response:</translation>
+    </message>
+    <message>
+        <source>导入后的响应:</source>
+        <translation>After the import:</translation>
+    </message>
+    <message>
+        <source>频段%1: %2 → %3</source>
+        <translation>Band %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>Equalizer APO 滤波器</source>
+        <translation>Equalizer APO filters</translation>
+    </message>
+    <message>
+        <source>REW 滤波器设置</source>
+        <translation>REW filter settings</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>没有导出: %1 (%2)</source>
+        <translation>Not exported: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>导出滤波器: %1</source>
+        <translation>Export filters: %1</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -345,6 +379,10 @@
     <message>
         <source>清除测量</source>
         <translation>Clear measurement</translation>
+    </message>
+    <message>
+        <source>导出滤波器...</source>
+        <translation>Export filters...</translation>
     </message>
     <message>
         <source>连接到...</source>
@@ -505,12 +543,36 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
         <translation>Will be set:</translation>
     </message>
     <message>
-        <source>打开滤波器设置文件</source>
-        <translation>Open Filter Settings File</translation>
+        <source>REW、Equalizer APO 或 AutoEq 的滤波器文件</source>
+        <translation>A filter file from REW, Equalizer APO or AutoEq</translation>
     </message>
     <message>
-        <source>滤波器设置|*.txt|所有文件|*.*||</source>
-        <translation>Filter settings|*.txt|All files|*.*||</translation>
+        <source>打开滤波器文件</source>
+        <translation>Open Filter File</translation>
+    </message>
+    <message>
+        <source>滤波器文件|*.txt|所有文件|*.*||</source>
+        <translation>Filter files|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>导出滤波器</source>
+        <translation>Export Filters</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>声道:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>格式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>保存到:</source>
+        <translation>Save to:</translation>
     </message>
 </context>
 <context>
@@ -1162,10 +1224,6 @@ Veltrano tuning software V1.2</translation>
         <translation>no filter type</translation>
     </message>
     <message>
-        <source>不支持的滤波器类型 %1（只能导入峰值滤波器 PK）</source>
-        <translation>Filter type %1 is not supported (only peaking filters, PK, can be imported)</translation>
-    </message>
-    <message>
         <source>频率不是数字</source>
         <translation>frequency is not a number</translation>
     </message>
@@ -1198,36 +1256,12 @@ Veltrano tuning software V1.2</translation>
         <translation>no Q</translation>
     </message>
     <message>
-        <source>频率 %1 Hz 超出范围（20～20000 Hz）</source>
-        <translation>Frequency %1 Hz out of range (20 to 20000 Hz)</translation>
-    </message>
-    <message>
-        <source>增益 %1 dB 超出范围（-10～10 dB）</source>
-        <translation>Gain %1 dB out of range (-10 to 10 dB)</translation>
-    </message>
-    <message>
-        <source>带宽 %1 倍频程超出范围（Q值 0.3～8）</source>
-        <translation>Bandwidth %1 octaves out of range (Q 0.3 to 8)</translation>
-    </message>
-    <message>
-        <source>Q值 %1 超出范围（0.3～8）</source>
-        <translation>Q %1 out of range (0.3 to 8)</translation>
-    </message>
-    <message>
-        <source>这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）</source>
-        <translation>This is not a filter settings file (it is UTF-16 encoded; save it as UTF-8)</translation>
-    </message>
-    <message>
         <source>这不是滤波器设置文件（文件含有非文本内容）</source>
         <translation>This is not a filter settings file (it is not plain text)</translation>
     </message>
     <message>
         <source>这不是滤波器设置文件（没有 Filter 行）</source>
         <translation>This is not a filter settings file (no Filter lines)</translation>
-    </message>
-    <message>
-        <source>滤波器太多（%1只有%2个频段）</source>
-        <translation>Too many filters (%1 has only %2 bands)</translation>
     </message>
     <message>
         <source>不是普通文件（文件夹、管道和设备不能导入）</source>
@@ -1366,16 +1400,8 @@ Veltrano tuning software V1.2</translation>
         <translation>%1: value %2 is not a whole multiple of %3%4</translation>
     </message>
     <message>
-        <source>未知的参数名: %1</source>
-        <translation>Unknown parameter name: %1</translation>
-    </message>
-    <message>
         <source>%1 的值 %2 不是数字</source>
         <translation>%1: value %2 is not a number</translation>
-    </message>
-    <message>
-        <source>未知的声道: %1</source>
-        <translation>Unknown channel: %1</translation>
     </message>
     <message>
         <source>COM1～COM9 上都没有找到设备</source>
@@ -1426,10 +1452,6 @@ Veltrano tuning software V1.2</translation>
         <translation>RMS error: %1 dB (bands flat) → %2 dB</translation>
     </message>
     <message>
-        <source>列出、比较和修改 Veltrano 调音数据文件；导入测量得到的滤波器；按房间测量结果拟合均衡；把调音数据文件发送到设备。</source>
-        <translation>Lists, compares and changes Veltrano tuning files; imports measured filters; fits an equaliser to a room measurement; sends a tuning file to the device.</translation>
-    </message>
-    <message>
         <source>信息的语言: zh (中文) 或 en (英文)；默认按照系统的语言设置</source>
         <translation>Language of the messages: zh (Chinese) or en (English); by default the system&apos;s language settings</translation>
     </message>
@@ -1446,10 +1468,6 @@ Veltrano tuning software V1.2</translation>
         <translation>List every parameter with its value</translation>
     </message>
     <message>
-        <source>列出数值不同的参数</source>
-        <translation>List the parameters whose values differ</translation>
-    </message>
-    <message>
         <source>第一个调音数据文件</source>
         <translation>First tuning file</translation>
     </message>
@@ -1462,20 +1480,8 @@ Veltrano tuning software V1.2</translation>
         <translation>Write a copy of FILE with some values changed</translation>
     </message>
     <message>
-        <source>应为 NAME=VALUE</source>
-        <translation>expected NAME=VALUE</translation>
-    </message>
-    <message>
         <source>参数名和以其单位表示的新数值</source>
         <translation>Parameter name and new value in its unit</translation>
-    </message>
-    <message>
-        <source>用滤波器设置文本文件填写一个声道的均衡频段</source>
-        <translation>Fill one channel&apos;s equaliser bands from a filter-settings text file</translation>
-    </message>
-    <message>
-        <source>REW 或 Equalizer APO 的滤波器设置 (.txt)</source>
-        <translation>REW or Equalizer APO filter settings (.txt)</translation>
     </message>
     <message>
         <source>查找设备并向它发送调音数据文件</source>
@@ -1488,6 +1494,226 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>频率 %1～%2 Hz，增益 %3～%4 dB，Q值 %5～%6</source>
+        <translation>frequency %1 to %2 Hz, gain %3 to %4 dB, Q %5 to %6</translation>
+    </message>
+    <message>
+        <source>文件有 %1 个峰值滤波器，多于%2的 %3 个频段</source>
+        <translation>The file has %1 peaking filters, more than the %3 bands of %2</translation>
+    </message>
+    <message>
+        <source>文件中有超出频段范围的数值（%1）</source>
+        <translation>The file has values beyond the bands&apos; ranges (%1)</translation>
+    </message>
+    <message>
+        <source>%1，且有超出频段范围的数值（%2）</source>
+        <translation>%1, and values beyond the bands&apos; ranges (%2)</translation>
+    </message>
+    <message>
+        <source>%1，频段已按文件的整体响应拟合: 与文件的响应相差 %2 dB（均方根，20 Hz～20 kHz；只保留最大的 %3 个滤波器并限幅时相差 %4 dB）</source>
+        <translation>%1; the bands were fitted to the file&apos;s whole response: %2 dB from it (RMS, 20 Hz to 20 kHz; keeping only the %3 largest filters, clamped, gives %4 dB)</translation>
+    </message>
+    <message>
+        <source>%1 超出可用范围 %2</source>
+        <translation>%1 beyond the usable range %2</translation>
+    </message>
+    <message>
+        <source>%1 超出可用范围（%2）</source>
+        <translation>%1 beyond the usable range (%2)</translation>
+    </message>
+    <message>
+        <source>频率 %1 Hz</source>
+        <translation>frequency %1 Hz</translation>
+    </message>
+    <message>
+        <source>增益 %1 dB</source>
+        <translation>gain %1 dB</translation>
+    </message>
+    <message>
+        <source>Q值 %1</source>
+        <translation>Q %1</translation>
+    </message>
+    <message>
+        <source>缺少数值</source>
+        <translation>values missing</translation>
+    </message>
+    <message>
+        <source>第%1行: %2（%3）</source>
+        <translation>Line %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>……还有 %1 行</source>
+        <translation>... and %1 more lines</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>这是双二阶系数文件，无法导入</source>
+        <translation>This is a file of biquad coefficients; it cannot be imported</translation>
+    </message>
+    <message>
+        <source>文件中没有峰值滤波器，无法导入（只有 %1）</source>
+        <translation>The file has no peaking filter to import (only %1)</translation>
+    </message>
+    <message>
+        <source>文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）</source>
+        <translation>The file has no peaking filter to import (every filter is empty or off)</translation>
+    </message>
+    <message>
+        <source>以下内容没有导入（设备的频段只能做峰值滤波器）</source>
+        <translation>Not imported (the device&apos;s bands are peaking filters only)</translation>
+    </message>
+    <message>
+        <source>Preamp 没有应用（设备没有前级增益）</source>
+        <translation>Preamp not applied (the device has no preamp)</translation>
+    </message>
+    <message>
+        <source>只导入了 Channel: %1 的滤波器，其他声道的没有导入</source>
+        <translation>Only the filters for Channel: %1 were imported, not those for other channels</translation>
+    </message>
+    <message>
+        <source>以下滤波器行无法识别，没有导入</source>
+        <translation>Filter lines not understood, not imported</translation>
+    </message>
+    <message>
+        <source>，是不是 %1？</source>
+        <translation>; did you mean %1?</translation>
+    </message>
+    <message>
+        <source>未知的参数名 %1（veltrano-tune names 列出所有参数名）</source>
+        <translation>Unknown parameter name %1 (veltrano-tune names lists them all)</translation>
+    </message>
+    <message>
+        <source>未知的参数名 %1%2</source>
+        <translation>Unknown parameter name %1%2</translation>
+    </message>
+    <message>
+        <source>未知的声道 %1%2
+可用的声道: %3</source>
+        <translation>Unknown channel %1%2
+Channels: %3</translation>
+    </message>
+    <message>
+        <source>veltrano-tune: 警告: %1</source>
+        <translation>veltrano-tune: warning: %1</translation>
+    </message>
+    <message>
+        <source>%1 不是数字</source>
+        <translation>%1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1 超出范围（%2～%3）</source>
+        <translation>%1 is out of range (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>用滤波器文件设置一个声道的均衡频段，并写出新文件</source>
+        <translation>Set one channel&apos;s equaliser bands from a filter file and write a new file</translation>
+    </message>
+    <message>
+        <source>REW、Equalizer APO 或 AutoEq 的滤波器列表 (.txt)</source>
+        <translation>REW, Equalizer APO or AutoEq filter list (.txt)</translation>
+    </message>
+    <message>
+        <source>把一个声道的均衡频段写成 REW 和 Equalizer APO 能读的滤波器文件</source>
+        <translation>Write one channel&apos;s equaliser bands as a filter file that REW and Equalizer APO read</translation>
+    </message>
+    <message>
+        <source>apo (Equalizer APO 的滤波器行) 或 rew (REW 的滤波器设置)</source>
+        <translation>apo (Equalizer APO filter lines) or rew (REW filter settings)</translation>
+    </message>
+    <message>
+        <source>%1 只能是 apo 或 rew</source>
+        <translation>%1: must be apo or rew</translation>
+    </message>
+    <message>
+        <source>要写出的滤波器文件；不指定时写到标准输出</source>
+        <translation>Filter file to write; standard output without it</translation>
+    </message>
+    <message>
+        <source>%1个频段</source>
+        <translation>%1 bands</translation>
+    </message>
+    <message>
+        <source>未知的命令 %1
+可用的命令: %2</source>
+        <translation>Unknown command %1
+Commands: %2</translation>
+    </message>
+    <message>
+        <source>未知的命令 %1，是不是 %2？
+可用的命令: %3</source>
+        <translation>Unknown command %1; did you mean %2?
+Commands: %3</translation>
+    </message>
+    <message>
+        <source>缺少命令（%1）</source>
+        <translation>No command given (%1)</translation>
+    </message>
+    <message>
+        <source>未知的选项 %1</source>
+        <translation>Unknown option %1</translation>
+    </message>
+    <message>
+        <source>缺少 %1</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1</source>
+        <translation>Extra argument %1</translation>
+    </message>
+    <message>
+        <source>参数的个数不对</source>
+        <translation>Wrong number of arguments</translation>
+    </message>
+    <message>
+        <source>%1 后面缺少值</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>数值不对: %1</source>
+        <translation>Wrong value: %1</translation>
+    </message>
+    <message>
+        <source>命令行有误（%1）</source>
+        <translation>Wrong command line (%1)</translation>
+    </message>
+    <message>
+        <source>%1: %2
+运行 %1 --help 查看用法</source>
+        <translation>%1: %2
+Run %1 --help for its usage</translation>
+    </message>
+    <message>
+        <source>列出、比较和修改 Veltrano 调音数据文件；导入和导出均衡滤波器；按房间测量结果拟合一个声道；把调音数据文件发送到设备。</source>
+        <translation>Lists, compares and changes Veltrano tuning files; imports and exports equaliser filters; fits a channel to a room measurement; sends a tuning file to the device.</translation>
+    </message>
+    <message>
+        <source>列出数值不同的参数；有不同时退出状态为 1</source>
+        <translation>List the parameters whose values differ; exit 1 if any do</translation>
+    </message>
+    <message>
+        <source>%1 应写成 名称=数值</source>
+        <translation>%1: expected NAME=VALUE</translation>
+    </message>
+    <message>
+        <source>列出每个参数名及其单位、范围和页面</source>
+        <translation>List every parameter name with its unit, range and page</translation>
+    </message>
+    <message>
+        <source>列出均衡声道</source>
+        <translation>List the equaliser channels</translation>
+    </message>
+    <message>
+        <source>带宽 %1 倍频程超出可用范围 %2</source>
+        <translation>bandwidth %1 octaves beyond the usable range %2</translation>
+    </message>
+    <message>
+        <source>带宽 %1 倍频程超出可用范围（%2）</source>
+        <translation>bandwidth %1 octaves beyond the usable range (%2)</translation>
     </message>
     <message>
         <source>串口%1</source>
@@ -1562,16 +1788,16 @@ Veltrano tuning software V1.2</translation>
         <translation>%1: %2 bytes sent</translation>
     </message>
     <message>
-        <source>应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 或 rfc2217://主机:端口</source>
-        <translation>expected COMn (n = 1..10), a device file of one, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
-    </message>
-    <message>
         <source>COMn (1..10)、其中之一的设备文件、socket://主机:端口 或 rfc2217://主机:端口；每台设备一次，每台都收到文件；不指定时依次尝试 COM1..COM9</source>
         <translation>COMn (1..10), a device file of one, socket://HOST:PORT or rfc2217://HOST:PORT; once per device, each gets the file; without it COM1..COM9 are tried</translation>
     </message>
     <message>
         <source>以 JSON 输出每个端口的结果</source>
         <translation>Write the result for each port as JSON</translation>
+    </message>
+    <message>
+        <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
 </context>
 </TS>

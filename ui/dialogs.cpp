@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 namespace ui {
 
@@ -83,51 +85,81 @@ void QtDialogs::ShowWarning(QWidget* parent, const QString& title, const QString
 }
 
 std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
-                                                             const QStringList& channels,
-                                                             const FilterImportPreview& preview) {
+                                                             const FilterImportRequest& request) {
   QDialog dialog(parent);
   dialog.setWindowTitle(tr("导入滤波器"));
   auto* layout = new QGridLayout(&dialog);
   auto* path = new QLineEdit(&dialog);
-  path->setReadOnly(true);
+  path->setObjectName(QStringLiteral("path"));
+  path->setPlaceholderText(tr("REW、Equalizer APO 或 AutoEq 的滤波器文件"));
   auto* browse = new QPushButton(tr("浏览..."), &dialog);
   auto* channel = new QComboBox(&dialog);
-  channel->addItems(channels);
+  channel->addItems(request.channels);
+  channel->setCurrentIndex(request.channel);
   auto* list = new QListWidget(&dialog);
+  auto* warnings = new QPlainTextEdit(&dialog);
+  warnings->setObjectName(QStringLiteral("warnings"));
+  warnings->setReadOnly(true);
+  warnings->setMaximumHeight(120);
   auto* refusal = new QLabel(&dialog);
   refusal->setWordWrap(true);
   refusal->setStyleSheet(QStringLiteral("color: #c00000"));
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);
   buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
-  layout->addWidget(new QLabel(tr("滤波器文件:"), &dialog), 0, 0);
-  layout->addWidget(path, 0, 1);
-  layout->addWidget(browse, 0, 2);
-  layout->addWidget(new QLabel(tr("目标声道:"), &dialog), 1, 0);
-  layout->addWidget(channel, 1, 1, 1, 2);
-  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), 2, 0, 1, 3);
-  layout->addWidget(list, 3, 0, 1, 3);
-  layout->addWidget(refusal, 4, 0, 1, 3);
-  layout->addWidget(buttons, 5, 0, 1, 3);
-  dialog.resize(520, 420);
+  int row = 0;
+  layout->addWidget(new QLabel(tr("滤波器文件:"), &dialog), row, 0);
+  layout->addWidget(path, row, 1);
+  layout->addWidget(browse, row++, 2);
+  layout->addWidget(new QLabel(tr("目标声道:"), &dialog), row, 0);
+  layout->addWidget(channel, row++, 1, 1, 2);
+  if (request.chart) layout->addWidget(request.chart, row++, 0, 1, 3);
+  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), row++, 0, 1, 3);
+  layout->addWidget(list, row++, 0, 1, 3);
+  layout->addWidget(warnings, row++, 0, 1, 3);
+  layout->addWidget(refusal, row++, 0, 1, 3);
+  layout->addWidget(buttons, row, 0, 1, 3);
+  dialog.resize(640, request.chart ? 820 : 460);
 
   // Whatever is chosen, the list says what it would set, and only a file that is not refused
-  // can be imported.
+  // can be imported. A fit takes a moment, so the same choice is not worked out twice.
+  QString shownPath;
+  int shownChannel = -1;
   auto update = [&] {
+    if (path->text() == shownPath && channel->currentIndex() == shownChannel) {
+      ok->setEnabled(!shownPath.isEmpty() && refusal->text().isEmpty() && list->count() > 0);
+      return;
+    }
+    shownPath = path->text();
+    shownChannel = channel->currentIndex();
     list->clear();
+    warnings->clear();
     refusal->clear();
     ok->setEnabled(false);
-    if (path->text().isEmpty()) return;
-    QString why;
-    const QStringList lines = preview(path->text(), channel->currentIndex(), &why);
-    list->addItems(lines);
-    refusal->setText(why);
-    ok->setEnabled(why.isEmpty() && !lines.isEmpty());
+    if (shownPath.isEmpty()) return;
+    const FilterImportPreview preview = request.preview(shownPath, shownChannel);
+    list->addItems(preview.lines);
+    warnings->setPlainText(preview.warnings.join(QStringLiteral("\n\n")));
+    refusal->setText(preview.refusal);
+    ok->setEnabled(preview.refusal.isEmpty() && !preview.lines.isEmpty());
   };
+  // A typed path is read once the typing stops, or at once on Enter or when the field is left.
+  QTimer typing;
+  typing.setSingleShot(true);
+  typing.setInterval(400);
+  QObject::connect(&typing, &QTimer::timeout, &dialog, [&] { update(); });
+  QObject::connect(path, &QLineEdit::textEdited, &dialog, [&] {
+    ok->setEnabled(false);
+    typing.start();
+  });
+  QObject::connect(path, &QLineEdit::editingFinished, &dialog, [&] {
+    typing.stop();
+    update();
+  });
   QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
     const QString chosen =
-        QFileDialog::getOpenFileName(&dialog, tr("打开滤波器设置文件"), QString(),
-                                     ToQtFilter(tr("滤波器设置|*.txt|所有文件|*.*||")));
+        QFileDialog::getOpenFileName(&dialog, tr("打开滤波器文件"), path->text(),
+                                     ToQtFilter(tr("滤波器文件|*.txt|所有文件|*.*||")));
     if (chosen.isEmpty()) return;
     path->setText(chosen);
     update();
@@ -136,8 +168,54 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   update();
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (request.chart) request.chart->setParent(nullptr);
+  if (!accepted) return std::nullopt;
   return FilterImportChoice{path->text(), channel->currentIndex()};
+}
+
+std::optional<FilterExportChoice> QtDialogs::AskFilterExport(QWidget* parent,
+                                                             const FilterExportRequest& request) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(tr("导出滤波器"));
+  auto* layout = new QGridLayout(&dialog);
+  auto* channel = new QComboBox(&dialog);
+  channel->setObjectName(QStringLiteral("channel"));
+  channel->addItems(request.channels);
+  channel->setCurrentIndex(request.channel);
+  auto* format = new QComboBox(&dialog);
+  format->setObjectName(QStringLiteral("format"));
+  format->addItems(request.formats);
+  auto* path = new QLineEdit(&dialog);
+  path->setObjectName(QStringLiteral("path"));
+  auto* browse = new QPushButton(tr("浏览..."), &dialog);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(tr("导出"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+  layout->addWidget(new QLabel(tr("声道:"), &dialog), 0, 0);
+  layout->addWidget(channel, 0, 1, 1, 2);
+  layout->addWidget(new QLabel(tr("格式:"), &dialog), 1, 0);
+  layout->addWidget(format, 1, 1, 1, 2);
+  layout->addWidget(new QLabel(tr("保存到:"), &dialog), 2, 0);
+  layout->addWidget(path, 2, 1);
+  layout->addWidget(browse, 2, 2);
+  layout->addWidget(buttons, 3, 0, 1, 3);
+  dialog.resize(520, 160);
+  auto update = [&] { ok->setEnabled(!path->text().trimmed().isEmpty()); };
+  QObject::connect(path, &QLineEdit::textChanged, &dialog, update);
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+    const QString chosen = RunFileDialog(&dialog,
+                                         {tr("导出滤波器"), tr("滤波器文件|*.txt|所有文件|*.*||"),
+                                          path->text(), QStringLiteral("txt")},
+                                         QFileDialog::AcceptSave);
+    if (!chosen.isEmpty()) path->setText(chosen);
+  });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  update();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return FilterExportChoice{path->text().trimmed(), channel->currentIndex(),
+                            format->currentIndex()};
 }
 
 QString QtDialogs::GetOpenFileName(QWidget* parent, const FileRequest& request) {

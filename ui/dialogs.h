@@ -9,15 +9,38 @@ class QWidget;
 
 namespace ui {
 
-// The filter import dialog's answer: the filter-settings file and the index of the channel.
+// The filter import dialog's answer: the filter file and the index of the channel.
 struct FilterImportChoice {
   QString path;
   int channel;
 };
-// What importing path into channel would set, one line per value; an empty list and the
-// reason in refusal when the file is refused.
-using FilterImportPreview =
-    std::function<QStringList(const QString& path, int channel, QString* refusal)>;
+// What importing a file into a channel would do.
+struct FilterImportPreview {
+  QStringList lines;     // one per band: old values → new values
+  QStringList warnings;  // what the file holds that is not imported, how close a fit comes
+  QString refusal;       // set: the file cannot be imported, lines is empty
+};
+using FilterImportPreviewer = std::function<FilterImportPreview(const QString& path, int channel)>;
+struct FilterImportRequest {
+  QStringList channels;
+  int channel = 0;  // chosen at first
+  FilterImportPreviewer preview;
+  // Shown above the list while the dialog is open and given back without a parent when it
+  // closes; the previewer keeps it up to date. May be null.
+  QWidget* chart = nullptr;
+};
+
+// The filter export dialog: a channel, a format and the file to write.
+struct FilterExportChoice {
+  QString path;
+  int channel;
+  int format;
+};
+struct FilterExportRequest {
+  QStringList channels;
+  int channel = 0;  // chosen at first
+  QStringList formats;
+};
 
 // What a file dialog shows: its title, the filter in the "name|patterns|name|patterns||" form,
 // the folder it opens in, and the suffix a typed name without one gets (save dialogs).
@@ -48,11 +71,16 @@ class Dialogs {
   // File dialogs: the chosen path, empty when the user cancelled.
   virtual QString GetOpenFileName(QWidget* parent, const FileRequest& request) = 0;
   virtual QString GetSaveFileName(QWidget* parent, const FileRequest& request) = 0;
-  // The filter import dialog: a file, one of channels, and the preview of what it will set; it
-  // can only be confirmed while the preview is not refused. Empty when the user cancelled.
+  // The filter import dialog: a file, one of the channels, and the preview of what it will
+  // set; it can only be confirmed while the preview is not refused. Empty when the user
+  // cancelled.
   virtual std::optional<FilterImportChoice> AskFilterImport(
-      QWidget* /*parent*/, const QStringList& /*channels*/,
-      const FilterImportPreview& /*preview*/) {
+      QWidget* /*parent*/, const FilterImportRequest& /*request*/) {
+    return std::nullopt;
+  }
+  // The filter export dialog. Empty when the user cancelled.
+  virtual std::optional<FilterExportChoice> AskFilterExport(
+      QWidget* /*parent*/, const FilterExportRequest& /*request*/) {
     return std::nullopt;
   }
   // A line of text, with "确定" and "取消": the text, or none when the user cancelled.
@@ -76,8 +104,10 @@ class QtDialogs : public Dialogs {
   void ShowWarning(QWidget* parent, const QString& title, const QString& text) override;
   QString GetOpenFileName(QWidget* parent, const FileRequest& request) override;
   QString GetSaveFileName(QWidget* parent, const FileRequest& request) override;
-  std::optional<FilterImportChoice> AskFilterImport(QWidget* parent, const QStringList& channels,
-                                                    const FilterImportPreview& preview) override;
+  std::optional<FilterImportChoice> AskFilterImport(QWidget* parent,
+                                                    const FilterImportRequest& request) override;
+  std::optional<FilterExportChoice> AskFilterExport(QWidget* parent,
+                                                    const FilterExportRequest& request) override;
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
 };

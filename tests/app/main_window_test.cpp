@@ -29,6 +29,7 @@
 #include "link/command_frames.h"
 #include "link/full_state.h"
 #include "pages/channel_page.h"
+#include "params/filter_import.h"
 #include "params/names.h"
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
@@ -240,10 +241,17 @@ TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) 
   EXPECT_TRUE(dialogs_.importRefusal.isEmpty()) << dialogs_.importRefusal.toStdString();
   EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("唱歌模式 左右 左声道")));
   EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("电影模式 超重低 超重低音")));
-  // Two filters with frequency, gain and Q, six flat bands with their gain.
-  ASSERT_EQ(dialogs_.importShown.size(), 12);
+  // One line a band, old → new; the two filters first, six flat bands after them.
+  ASSERT_EQ(dialogs_.importShown.size(), 8);
   EXPECT_EQ(dialogs_.importShown[0],
-            QStringLiteral("左声道 频段1 频率: %1 Hz → 63 Hz").arg(before[0].frequency, 0, 'f', 0));
+            QStringLiteral("频段1: %1 Hz %2 dB Q %3 → 63 Hz -5.0 dB Q 4.00")
+                .arg(before[0].frequency, 0, 'f', 0)
+                .arg(before[0].gain, 0, 'f', 1)
+                .arg(before[0].q, 0, 'f', 2));
+  EXPECT_TRUE(dialogs_.importShown[7].endsWith(QStringLiteral("→ %1 Hz 0.0 dB Q %2")
+                                                   .arg(before[7].frequency, 0, 'f', 0)
+                                                   .arg(before[7].q, 0, 'f', 2)));
+  EXPECT_TRUE(dialogs_.importWarnings.isEmpty());
 
   // Front left: F 109, G 118, Q 127 (codes one less).
   Bytes expected =
@@ -335,33 +343,129 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("已清除测量"));
 }
 
-TEST_F(FilterImportTest, ARefusedFileNamesItsLineAndChangesNothing) {
+TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
   const struct {
     const char* text;
-    const char* line;
+    const char* refusal;
   } cases[] = {
-      {"Filter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q 4.00\nFilter  2: ON  LS  Fc 100 Hz Gain 3.0 "
-       "dB\n",
-       "第2行"},
-      {"Filter  1: ON  PK  Fc 63 Hz Gain -25.0 dB Q 4.00\n", "第1行"},
-      {"Filter 1: ON PK Fc 50 Hz Gain 1 dB Q 1\nFilter 2: ON PK Fc 60 Hz Gain 1 dB Q 1\n"
-       "Filter 3: ON PK Fc 70 Hz Gain 1 dB Q 1\nFilter 4: ON PK Fc 80 Hz Gain 1 dB Q 1\n"
-       "Filter 5: ON PK Fc 90 Hz Gain 1 dB Q 1\nFilter 6: ON PK Fc 95 Hz Gain 1 dB Q 1\n"
-       "Filter 7: ON PK Fc 99 Hz Gain 1 dB Q 1\n",
-       "第7行"},
+      {"Filter  1: ON  LS  Fc 100 Hz Gain 3.0 dB\nPreamp: -3 dB\n",
+       "文件中没有峰值滤波器，无法导入（只有 LS、Preamp）"},
+      {"Filter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q 4.00x\n",
+       "第1行: 无法识别的滤波器行（不认识的参数 x）\nFilter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q "
+       "4.00x"},
+      {"just some text\n", "这不是滤波器设置文件（没有 Filter 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Import(c.text, "movie.front-left");  // six bands
-    EXPECT_TRUE(dialogs_.importRefusal.contains(QString::fromUtf8(c.line)))
-        << dialogs_.importRefusal.toStdString();
+    Import(c.text, "movie.front-left");
+    EXPECT_EQ(dialogs_.importRefusal, QString::fromUtf8(c.refusal));
     EXPECT_TRUE(dialogs_.importShown.isEmpty());
     EXPECT_TRUE(online_.QuietCommands().empty());
     EXPECT_FALSE(window_->History().CanUndo());
   }
-  Import("just some text\n", "mic");
-  EXPECT_FALSE(dialogs_.importRefusal.isEmpty());
-  EXPECT_TRUE(online_.QuietCommands().empty());
+}
+
+// Seven filters for six bands, one of them beyond a band's gain: the bands are fitted, the
+// dialog says so and shows both responses, and every band goes out as one step.
+TEST_F(FilterImportTest, WhatDoesNotFitIsFittedShownAndSentAsOneStep) {
+  window_->PageHost()->ShowPage(kPageMovieCentre);
+  std::vector<int> chartBands;
+  dialogs_.importShownChart = [&](QWidget* chart) {
+    ASSERT_NE(chart, nullptr);
+    for (const char* name : {"file", "channel"}) {
+      auto* c = chart->findChild<RingWnd_WndEQChart*>(QString::fromLatin1(name));
+      ASSERT_NE(c, nullptr) << name;
+      chartBands.push_back(c->BandCount());
+      EXPECT_EQ(c->SelectedBand(), -1) << name;
+    }
+    auto* file = chart->findChild<RingWnd_WndEQChart*>(QStringLiteral("file"));
+    EXPECT_EQ(file->Band(6).frequency, 8000);
+    EXPECT_EQ(file->Band(0).gain, -14);
+  };
+  Import(
+      "Preamp: -6 dB\n"
+      "Filter 1: ON PK Fc 50 Hz Gain -14 dB Q 2\n"
+      "Filter 2: ON PK Fc 120 Hz Gain -3 dB Q 3\n"
+      "Filter 3: ON PK Fc 400 Hz Gain 2 dB Q 1\n"
+      "Filter 4: ON PK Fc 1000 Hz Gain -2 dB Q 2\n"
+      "Filter 5: ON PK Fc 2500 Hz Gain 3 dB Q 4\n"
+      "Filter 6: ON PK Fc 5000 Hz Gain -4 dB Q 2\n"
+      "Filter 7: ON PK Fc 8000 Hz Gain 1 dB Q 1\n",
+      "movie.centre");
+  // The dialog starts on the channel of the page on show.
+  int index = 0;
+  for (const params::EqChannel& c : params::EqChannels()) {
+    if (c.name == "movie.centre") break;
+    ++index;
+  }
+  EXPECT_EQ(dialogs_.importFirstChannel, index);
+  ASSERT_TRUE(dialogs_.importRefusal.isEmpty()) << dialogs_.importRefusal.toStdString();
+  EXPECT_EQ(chartBands, (std::vector<int>{7, 6}));
+  ASSERT_EQ(dialogs_.importWarnings.size(), 2);
+  EXPECT_TRUE(dialogs_.importWarnings[0].startsWith(QStringLiteral("Preamp 没有应用")));
+  EXPECT_TRUE(dialogs_.importWarnings[1].startsWith(
+      QStringLiteral("文件有 7 个峰值滤波器，多于中置声道的 6 个频段，且有超出频段范围的数值")))
+      << dialogs_.importWarnings[1].toStdString();
+  EXPECT_TRUE(dialogs_.importWarnings[1].contains(QStringLiteral("与文件的响应相差 ")));
+  ASSERT_EQ(dialogs_.importShown.size(), 6);
+  // Movie centre: frequency, gain and Q of all six bands, band 1 first.
+  const Bytes sent = online_.NextCommands(6 * 3 * 7);
+  ASSERT_EQ(sent.size(), 6u * 3 * 7);
+  for (size_t frame = 0; frame < 18; ++frame) {
+    const int expectedCode = frame % 3 == 0 ? 92 : frame % 3 == 1 ? 98 : 104;
+    EXPECT_EQ(sent[frame * 7 + 2], expectedCode) << frame;
+    EXPECT_EQ(sent[frame * 7 + 3], frame / 3) << frame;
+  }
+  auto& centre = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageMovieCentre));
+  EXPECT_GE(centre.Editor(0, 0)->GetGain(), -10);
+  EXPECT_LT(centre.Editor(0, 0)->GetFrequency(), centre.Editor(0, 5)->GetFrequency());
+  EXPECT_EQ(window_->History().UndoCount(), 1u);
+}
+
+// "导出滤波器..." writes the channel of the page on show as the import reads it back.
+TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
+  window_->PageHost()->ShowPage(kPageSubwoofer);
+  auto& sub = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageSubwoofer));
+  const std::filesystem::path out = path_.string() + ".out";
+  for (int format : {0, 1}) {
+    dialogs_.exportChoice =
+        ui::FilterExportChoice{QString::fromStdString(out.string()), -1, format};
+    int index = 0;
+    for (const params::EqChannel& c : params::EqChannels()) {
+      if (c.name == "subwoofer") break;
+      ++index;
+    }
+    dialogs_.exportChoice->channel = index;
+    Choose(cmd::kExportFilters);
+    EXPECT_EQ(dialogs_.exportFirstChannel, index);
+    EXPECT_EQ(dialogs_.exportFormats, (QStringList{QStringLiteral("Equalizer APO 滤波器"),
+                                                   QStringLiteral("REW 滤波器设置")}));
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音"));
+    const params::FilterList back = params::ReadFilterSettingsFile(out);
+    ASSERT_FALSE(back.error) << params::Render(back.error->message);
+    ASSERT_EQ(back.filters.size(), 8u);
+    std::vector<double> written, shown;
+    for (const params::FileFilter& f : back.filters)
+      written.push_back(f.frequency * 1e6 + f.gain * 1e3 + f.q);
+    for (int k = 0; k < 8; ++k) {
+      shown.push_back(sub.Editor(0, k)->GetFrequency() * 1e6 + sub.Editor(0, k)->GetGain() * 1e3 +
+                      sub.Editor(0, k)->GetQ());
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(written, shown) << format;
+    std::ifstream text(out);
+    std::string first;
+    std::getline(text, first);
+    EXPECT_EQ(first, format == 0 ? "# Veltrano 唱歌模式 超重低 超重低音" : "Filter Settings file");
+  }
+  // A file that cannot be written is said so, and nothing is left behind.
+  dialogs_.exportChoice->path = QStringLiteral("/nonexistent-folder/filters.txt");
+  Choose(cmd::kExportFilters);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  EXPECT_TRUE(dialogs_.asked.back().startsWith(
+      QStringLiteral("错误|/nonexistent-folder/filters.txt\n无法创建文件")))
+      << dialogs_.asked.back().toStdString();
+  std::filesystem::remove(out);
 }
 
 // A pipe or a device picked in the import dialog is refused at once: the window neither waits

@@ -9,115 +9,222 @@
 #include <filesystem>
 #include <fstream>
 
+#include "params/text_encoding.h"
+
 namespace {
 
-using params::FindEqChannel;
+namespace fs = std::filesystem;
+
+using params::FilterList;
 using params::ParseFilterSettings;
-using params::PlanFilterImport;
 
-// As REW writes its filter-settings export (Generic equaliser), CRLF line ends included.
-constexpr std::string_view kRewExport =
-    "Filter Settings file\r\n"
-    "\r\n"
-    "Room EQ V5.20.13\r\n"
-    "Dated: 18.12.2026 10:15:02\r\n"
-    "\r\n"
-    "Notes:\r\n"
-    "\r\n"
-    "Equaliser: Generic\r\n"
-    "Front left 1/48 smoothing\r\n"
-    "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00\r\n"
-    "Filter  2: ON  PK       Fc   125.4 Hz  Gain  -3.04 dB  Q  2.512\r\n"
-    "Filter  3: OFF PK       Fc   250.0 Hz  Gain   2.0 dB  Q  1.00\r\n"
-    "Filter  4: ON  None\r\n"
-    "Filter  5: ON  PK       Fc    1079 Hz  Gain   4.70 dB  Q  0.707\r\n"
-    "Filter  6: ON  None\r\n";
-
-// As Equalizer APO reads it: comments, other commands, filters with and without numbers.
-constexpr std::string_view kApoConfig =
-    "# measured in the living room\n"
-    "Preamp: -6 dB\n"
-    "Channel: L\n"
-    "Filter: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
-    "Filter 2: ON PEQ Fc 100 Hz Gain 1.0 dB BW Oct 1\n"
-    "Filter 3: OFF LS Fc 300 Hz Gain 5.0 dB\n";
-
-TEST(FilterImport, ReadsRewExportSkippingOffAndNone) {
-  const params::FilterList list = ParseFilterSettings(kRewExport);
-  ASSERT_FALSE(list.error) << params::Render(list.error->message);
-  ASSERT_EQ(list.filters.size(), 3u);
-  EXPECT_EQ(list.filters[0].line, 10);
-  EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
-  EXPECT_DOUBLE_EQ(list.filters[0].gain, -5);
-  EXPECT_DOUBLE_EQ(list.filters[0].q, 4);
-  // Snapped to the device's steps: whole hertz, 0.1 dB, Q in 0.05.
-  EXPECT_DOUBLE_EQ(list.filters[1].frequency, 125);
-  EXPECT_NEAR(list.filters[1].gain, -3.0, 1e-9);
-  EXPECT_NEAR(list.filters[1].q, 2.5, 1e-9);
-  EXPECT_DOUBLE_EQ(list.filters[2].frequency, 1079);
-  EXPECT_NEAR(list.filters[2].gain, 4.7, 1e-9);
-  EXPECT_NEAR(list.filters[2].q, 0.7, 1e-9);
+fs::path Data(const char* name) {
+  return fs::path(VELTRANO_PARAMS_DATA) / name;
 }
 
-TEST(FilterImport, ReadsEqualizerApoLinesAndBandwidth) {
-  const params::FilterList list = ParseFilterSettings(kApoConfig);
-  ASSERT_FALSE(list.error) << params::Render(list.error->message);
-  ASSERT_EQ(list.filters.size(), 2u);
-  EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
-  // One octave is Q 1.414, held as 1.40.
-  EXPECT_NEAR(list.filters[1].q, 1.4, 1e-9);
-  EXPECT_NEAR(list.filters[1].gain, 1.0, 1e-9);
-}
-
-// Notepad's UTF-8 files start with a byte-order mark; the first line is still a filter line.
-TEST(FilterImport, ReadsPastAUtf8ByteOrderMark) {
-  const params::FilterList list = ParseFilterSettings(
-      "\xEF\xBB\xBF"
-      "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\r\n");
-  ASSERT_FALSE(list.error) << params::Render(list.error->message);
-  ASSERT_EQ(list.filters.size(), 1u);
-  EXPECT_EQ(list.filters[0].line, 1);
-  EXPECT_DOUBLE_EQ(list.filters[0].frequency, 63);
-}
-
-TEST(FilterImport, PlanFillsBandsInOrderAndFlattensTheRest) {
-  const params::EqChannel* channel = FindEqChannel("front-left");
-  ASSERT_NE(channel, nullptr);
-  const params::FilterImportPlan plan =
-      PlanFilterImport(kRewExport, *channel, [](int number, int sub) { return number + sub; });
-  ASSERT_FALSE(plan.error);
-  // Three imported bands with three values each, five flat bands with their gain.
-  ASSERT_EQ(plan.settings.size(), 3u * 3 + 5);
-  EXPECT_EQ(plan.settings[0].parameter->name, "front-left.band1.frequency");
-  EXPECT_EQ(plan.settings[1].parameter->name, "front-left.band1.gain");
-  EXPECT_EQ(plan.settings[2].parameter->name, "front-left.band1.q");
-  EXPECT_EQ(plan.settings[8].parameter->name, "front-left.band3.q");
-  EXPECT_NEAR(plan.settings[8].newValue, 0.7, 1e-9);
-  for (size_t i = 9; i < plan.settings.size(); ++i) {
-    EXPECT_EQ(plan.settings[i].parameter->name,
-              "front-left.band" + std::to_string(i - 5) + ".gain");
-    EXPECT_EQ(plan.settings[i].newValue, 0.0);
+// Published filter files of every dialect (sources in data/README.md): how many peaking
+// filters each gives, one filter that shows the dialect's trouble, and the start of each
+// warning.
+TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
+  struct Probe {
+    int line;
+    double frequency, gain, q;
+  };
+  struct Case {
+    const char* file;
+    size_t filters;
+    Probe probe;
+    std::vector<const char*> warnings;
+  } cases[] = {
+      // Decimal comma, "1 275" written with a Latin-1 no-break space, Q up to 42.
+      {"rew-2012-comma-generic.txt", 20, {15, 1275, -5.4, 11.31}, {}},
+      {"rew-2012-comma-generic.txt", 20, {10, 91.9, 10.4, 2.0}, {}},
+      // The same saved by Notepad as UTF-16.
+      {"rew-2012-comma-generic.utf16.txt", 20, {15, 1275, -5.4, 11.31}, {}},
+      // BW Oct 0,750 is Q 1.902.
+      {"rew-2012-comma-bw-oct.txt", 20, {10, 91.4, 10.5, 1.902102}, {}},
+      {"rew-2012-comma-max-boost.txt", 20, {23, 1067, -5.9, 22.69}, {}},
+      {"rew-2012-dot.txt", 20, {28, 613, -5.0, 45.32}, {}},
+      // Two compound "None" slots after the twenty filters.
+      {"rew-2024-dot.txt", 20, {11, 264, -25.9, 5.0}, {}},
+      {"rew-table-spaces.txt", 10, {6, 116, -17.9, 6.04}, {}},
+      {"rew-table-commas.txt",
+       19,
+       {22, 6810, 1.9, 3.737},
+       {"以下内容没有导入（设备的频段只能做峰值滤波器）:\n第6行: 3, True, Manual, LS, 80.00, "
+        "8.00,"}},
+      // Modal is a peaking filter; "100H z" and "8.000" are as REW wrote them.
+      {"apo-demo.txt",
+       2,
+       {11, 100, 3.0, 5.41},
+       {"以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
+        "第12行: Filter  3: ON  LP       Fc   8.000 Hz\n"
+        "第13行: Filter  4: ON  HP       Fc    30,0 Hz\n"}},
+      {"apo-example.txt", 2, {11, 45, 2.0, 1.0}, {}},
+      {"autoeq-hd650.txt",
+       8,
+       {3, 8865, 4.9, 1.3},
+       {"以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
+        "第2行: Filter 1: ON LSC Fc 105 Hz Gain 6.4 dB Q 0.70\n"
+        "第7行: Filter 6: ON HSC Fc 10000 Hz Gain -2.1 dB Q 0.70",
+        "Preamp 没有应用（设备没有前级增益）:\n第1行: Preamp: -6.1 dB"}},
+      {"autoeq-blessing2.txt", 8, {6, 4001, 2.3, 0.25}, {"以下内容没有导入", "Preamp 没有应用"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const FilterList list = params::ReadFilterSettingsFile(Data(c.file));
+    ASSERT_FALSE(list.error) << params::Render(list.error->message);
+    EXPECT_TRUE(list.hasFilterLines);
+    ASSERT_EQ(list.filters.size(), c.filters);
+    const auto it =
+        std::find_if(list.filters.begin(), list.filters.end(),
+                     [&](const params::FileFilter& f) { return f.line == c.probe.line; });
+    ASSERT_NE(it, list.filters.end());
+    EXPECT_NEAR(it->frequency, c.probe.frequency, 1e-9);
+    EXPECT_NEAR(it->gain, c.probe.gain, 1e-9);
+    EXPECT_NEAR(it->q, c.probe.q, 1e-5);
+    ASSERT_EQ(list.warnings.size(), c.warnings.size());
+    for (size_t i = 0; i < c.warnings.size(); ++i)
+      EXPECT_EQ(params::Render(list.warnings[i]).rfind(c.warnings[i], 0), 0u)
+          << params::Render(list.warnings[i]);
   }
-  ASSERT_TRUE(plan.settings[1].oldValue);
-  EXPECT_EQ(*plan.settings[1].oldValue, 118.0);
 }
 
-TEST(FilterImport, MovieChannelsHaveSixBands) {
-  std::string seven;
-  for (int i = 1; i <= 7; ++i)
-    seven += "Filter " + std::to_string(i) + ": ON PK Fc " + std::to_string(100 * i) +
-             " Hz Gain -1 dB Q 1\n";
-  const params::FilterImportPlan singing = PlanFilterImport(seven, *FindEqChannel("centre"));
-  EXPECT_FALSE(singing.error);
-  const params::FilterImportPlan movie = PlanFilterImport(seven, *FindEqChannel("movie.centre"));
-  ASSERT_TRUE(movie.error);
-  EXPECT_TRUE(movie.settings.empty());
-  EXPECT_EQ(movie.error->line, 7);
-  EXPECT_EQ(movie.error->text, "Filter 7: ON PK Fc 700 Hz Gain -1 dB Q 1");
-  EXPECT_EQ(params::Render(movie.error->message), "第7行: 滤波器太多（中置声道只有6个频段）");
+// A file without a peaking filter is refused with what it holds instead.
+TEST(FilterImport, RefusesPublishedFilesWithoutPeakingFilters) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"rew-biquads.txt", "这是双二阶系数文件，无法导入"},
+      {"autoeq-blessing2-graphiceq.txt", "文件中没有峰值滤波器，无法导入（只有 GraphicEQ）"},
+      {"apo-config.txt", "文件中没有峰值滤波器，无法导入（只有 Preamp、Include、GraphicEQ）"},
+      {"apo-multichannel.txt", "文件中没有峰值滤波器，无法导入（只有 Preamp、Include）"},
+      {"apo-iir_lowpass.txt", "文件中没有峰值滤波器，无法导入（只有 IIR）"},
+  };
+  for (const auto& c : cases) {
+    const FilterList list = params::ReadFilterSettingsFile(Data(c.file));
+    ASSERT_TRUE(list.error) << c.file;
+    EXPECT_EQ(params::Render(list.error->message), c.message) << c.file;
+    EXPECT_TRUE(list.filters.empty()) << c.file;
+    EXPECT_TRUE(list.warnings.empty()) << c.file;
+  }
 }
 
-TEST(FilterImport, RefusalsNameTheLineAndTheReason) {
+// The decimal style is the file's: one comma decimal anywhere makes "." a thousands separator
+// in every line, as do spaces between digit groups.
+TEST(FilterImport, ReadsNumbersInTheFilesDecimalStyle) {
+  const struct {
+    const char* name;
+    std::string text;
+    double frequency;
+  } cases[] = {
+      {"dot", "Filter 1: ON PK Fc 8.000 Hz Gain 1.0 dB Q 1.00\n", 8},
+      {"comma elsewhere", "Filter 1: ON PK Fc 8.000 Hz Gain 1 dB Q 1\nFilter 2: ON LS Fc 50,0 Hz\n",
+       8000},
+      {"REW's version line", "Room EQ V5,01\nFilter 1: ON PK Fc 8.000 Hz Gain 1 dB Q 1\n", 8000},
+      {"space", "Filter 1: ON PK Fc 1 275 Hz Gain 1,5 dB Q 1\n", 1275},
+      {"no-break space, Latin-1",
+       "Filter 1: ON PK Fc 1\xA0"
+       "275 Hz Gain 1,5 dB Q 1\n",
+       1275},
+      {"no-break space, UTF-8",
+       "Filter 1: ON PK Fc 1\xC2\xA0"
+       "275 Hz Gain 1,5 dB Q 1\n",
+       1275},
+      {"space in a dot file", "Filter 1: ON PK Fc 12 500 Hz Gain 1.5 dB Q 1\n", 12500},
+      {"table with a comma decimal", "1 True Auto PK 1.275,5 -7,80 3,760\n", 1275.5},
+      {"comma separated table", "1, True, Auto, PK, 63.50, -7.80, 3.760,\n", 63.5},
+  };
+  for (const auto& c : cases) {
+    const FilterList list = ParseFilterSettings(c.text);
+    ASSERT_FALSE(list.error) << c.name << ": " << params::Render(list.error->message);
+    ASSERT_FALSE(list.filters.empty()) << c.name;
+    EXPECT_DOUBLE_EQ(list.filters[0].frequency, c.frequency) << c.name;
+  }
+}
+
+// Whatever the file's encoding, every line given back is UTF-8 with its text intact.
+TEST(FilterImport, DecodesUtf8Utf16AndLatin1) {
+  const std::string line = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q sechs # réglé";
+  auto utf16 = [](std::string_view ascii, bool bigEndian) {
+    std::string s = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+      s += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return s;
+  };
+  const std::string latin1 = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q sechs # r\xE9gl\xE9\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", line + "\n"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + line + "\r\n"},
+      {"Latin-1", latin1},
+  };
+  for (const auto& c : cases) {
+    const FilterList list = ParseFilterSettings(c.bytes);
+    ASSERT_TRUE(list.error) << c.name;
+    EXPECT_EQ(list.error->line, 1) << c.name;
+    EXPECT_EQ(list.error->text, line) << c.name;
+    EXPECT_EQ(params::Render(list.error->message), "第1行: 无法识别的滤波器行（Q值不是数字）")
+        << c.name;
+  }
+  for (bool bigEndian : {false, true}) {
+    const FilterList list =
+        ParseFilterSettings(utf16("Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\r\n", bigEndian));
+    ASSERT_FALSE(list.error) << bigEndian;
+    ASSERT_EQ(list.filters.size(), 1u);
+    EXPECT_EQ(list.filters[0].q, 4);
+  }
+  // A surrogate pair, and a lone half of one.
+  EXPECT_EQ(params::DecodeText(std::string_view("\xFF\xFE\x3D\xD8\x00\xDE", 6)),
+            "\xF0\x9F\x98\x80");
+  EXPECT_EQ(params::DecodeText(std::string_view("\xFF\xFE\x00\xD8\x41\x00", 6)),
+            "\xEF\xBF\xBD"
+            "A");
+  // A control character of the file does not reach the terminal.
+  const FilterList escape = ParseFilterSettings("Filter 1: ON PK Fc \x1B[2J Hz\n");
+  ASSERT_TRUE(escape.error);
+  EXPECT_EQ(escape.error->text, "Filter 1: ON PK Fc \xEF\xBF\xBD[2J Hz");
+}
+
+// What is not imported is named once with its lines: other types, other channels' filters,
+// lines that cannot be read; a long list is cut.
+TEST(FilterImport, NamesWhatItLeavesOut) {
+  const FilterList channels = ParseFilterSettings(
+      "Channel: L\n"
+      "Filter: ON PK Fc 100 Hz Gain -3 dB Q 2\n"
+      "Channel: R\n"
+      "Filter: ON PK Fc 200 Hz Gain -3 dB Q 2\n"
+      "Channel: all\n"
+      "Filter: ON PK Fc 300 Hz Gain -3 dB Q 2\n"
+      "Filter: ON PK Fc sixty Hz Gain -3 dB Q 2\n");
+  ASSERT_FALSE(channels.error);
+  ASSERT_EQ(channels.filters.size(), 2u);
+  EXPECT_EQ(channels.filters[1].frequency, 300);
+  ASSERT_EQ(channels.warnings.size(), 2u);
+  EXPECT_EQ(params::Render(channels.warnings[0]),
+            "只导入了 Channel: L 的滤波器，其他声道的没有导入:\n"
+            "第4行: Filter: ON PK Fc 200 Hz Gain -3 dB Q 2");
+  EXPECT_EQ(params::Render(channels.warnings[1]),
+            "以下滤波器行无法识别，没有导入:\n"
+            "第7行: Filter: ON PK Fc sixty Hz Gain -3 dB Q 2（频率不是数字）");
+
+  std::string shelves = "Filter: ON PK Fc 100 Hz Gain -3 dB Q 2\n";
+  for (int i = 0; i < 25; ++i)
+    shelves += "Filter: ON HS 12dB Fc 8000 Hz Gain " + std::to_string(i) + " dB\n";
+  const FilterList many = ParseFilterSettings(shelves);
+  ASSERT_EQ(many.warnings.size(), 1u);
+  EXPECT_NE(params::Render(many.warnings[0])
+                .find("\n第21行: Filter: ON HS 12dB Fc 8000 Hz Gain 19 dB\n"
+                      "……还有 5 行"),
+            std::string::npos)
+      << params::Render(many.warnings[0]);
+}
+
+TEST(FilterImport, RefusesOnlyWhatHoldsNoPeakingFilterItCanRead) {
   struct Case {
     const char* name;
     std::string_view text;
@@ -125,73 +232,64 @@ TEST(FilterImport, RefusalsNameTheLineAndTheReason) {
     const char* message;
   };
   const Case cases[] = {
-      {"shelf", "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n\nFilter 3: ON LS Fc 80 Hz Gain 3 dB\n",
-       3, "第3行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）"},
-      {"high-pass", "Filter 1: ON HP Fc 30 Hz\n", 1,
-       "第1行: 不支持的滤波器类型 HP（只能导入峰值滤波器 PK）"},
-      {"gain", "Filter 1: ON PK Fc 63 Hz Gain -12.5 dB Q 4\n", 1,
-       "第1行: 增益 -12.5 dB 超出范围（-10～10 dB）"},
-      {"frequency", "Filter 1: ON PK Fc 25000 Hz Gain 1 dB Q 4\n", 1,
-       "第1行: 频率 25000 Hz 超出范围（20～20000 Hz）"},
-      {"low frequency", "Filter 1: ON PK Fc 10 Hz Gain 1 dB Q 4\n", 1,
-       "第1行: 频率 10 Hz 超出范围（20～20000 Hz）"},
-      {"q", "# x\nFilter 1: ON PK Fc 63 Hz Gain 1 dB Q 12.000\n", 2,
-       "第2行: Q值 12.000 超出范围（0.3～8）"},
+      {"shelf", "# x\nFilter 2: ON LS Fc 80 Hz Gain 3 dB\n", 0,
+       "文件中没有峰值滤波器，无法导入（只有 LS）"},
+      {"high-pass", "Filter 1: ON HP Fc 30 Hz\n", 0, "文件中没有峰值滤波器，无法导入（只有 HP）"},
+      {"empty slots", "Filter 1: ON None\nFilter 2: OFF PK Fc 63 Hz Gain 1 dB Q 1\n", 0,
+       "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"},
+      {"no ON", "Filter 1: PK Fc 63 Hz Gain 1 dB Q 1\n", 1,
+       "第1行: 无法识别的滤波器行（缺少 ON 或 OFF）"},
       {"no q", "Filter 1: ON PK Fc 63 Hz Gain 1 dB\n", 1, "第1行: 无法识别的滤波器行（缺少 Q值）"},
       {"garbled", "Filter 1: ON PK Fc sixty Hz Gain 1 dB Q 1\n", 1,
        "第1行: 无法识别的滤波器行（频率不是数字）"},
+      {"unknown parameter", "Filter 1: ON PK Fc 63 Hz Gain 1 dB Slope 2 Q 1\n", 1,
+       "第1行: 无法识别的滤波器行（不认识的参数 Slope）"},
       {"not a filter list", "Hello\nworld\n", 0, "这不是滤波器设置文件（没有 Filter 行）"},
       {"binary", std::string_view("\x5A\xFF\x00\x01", 4), 0,
        "这不是滤波器设置文件（文件含有非文本内容）"},
       {"NUL after good lines", std::string_view("Filter 1: ON PK Fc 63 Hz Gain 1 dB Q 1\n\0\n", 41),
        0, "这不是滤波器设置文件（文件含有非文本内容）"},
-      {"UTF-16",
+      {"UTF-16 of other text",
        std::string_view("\xFF\xFE"
                         "F\0i\0",
                         6),
-       0, "这不是滤波器设置文件（文件是 UTF-16 编码，请另存为 UTF-8）"},
-      // 2^2000 is inf, and inf / inf is NaN, which no plain comparison refuses.
+       0, "这不是滤波器设置文件（没有 Filter 行）"},
+      // Values no response can be computed for: 2^2000 is inf, and inf / inf is NaN, which no
+      // plain comparison refuses.
       {"huge bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 2000\n", 1,
-       "第1行: 带宽 2000 倍频程超出范围（Q值 0.3～8）"},
+       "第1行: 带宽 2000 倍频程超出可用范围（Q值 0.01～1000）"},
       {"tiny bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 1e-320\n", 1,
-       "第1行: 带宽 1e-320 倍频程超出范围（Q值 0.3～8）"},
-      {"wide bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 9\n", 1,
-       "第1行: 带宽 9 倍频程超出范围（Q值 0.3～8）"},
+       "第1行: 带宽 1e-320 倍频程超出可用范围（Q值 0.01～1000）"},
+      {"wide bandwidth", "Filter 1: ON PK Fc 63 Hz Gain 1 dB BW Oct 20\n", 1,
+       "第1行: 带宽 20 倍频程超出可用范围（Q值 0.01～1000）"},
       {"infinite gain", "Filter 1: ON PK Fc 63 Hz Gain inf dB Q 1\n", 1,
        "第1行: 无法识别的滤波器行（增益不是数字）"},
       {"NaN Q", "Filter 1: ON PK Fc 63 Hz Gain 1 dB Q nan\n", 1,
        "第1行: 无法识别的滤波器行（Q值不是数字）"},
       {"gain past double", "Filter 1: ON PK Fc 63 Hz Gain 1e308 dB Q 1\n", 1,
-       "第1行: 增益 1e308 dB 超出范围（-10～10 dB）"},
+       "第1行: 增益 1e308 dB 超出可用范围（-60～60 dB）"},
+      {"past the response's top", "Filter 1: ON PK Fc 25000 Hz Gain 1 dB Q 4\n", 1,
+       "第1行: 频率 25000 Hz 超出可用范围（1～23000 Hz）"},
   };
   for (const Case& c : cases) {
-    // A refused file gives no filters, also from the parser alone.
-    EXPECT_TRUE(ParseFilterSettings(c.text).filters.empty()) << c.name;
-    const params::FilterImportPlan plan = PlanFilterImport(c.text, *FindEqChannel("mic"));
-    ASSERT_TRUE(plan.error) << c.name;
-    EXPECT_TRUE(plan.settings.empty()) << c.name;
-    EXPECT_EQ(plan.error->line, c.line) << c.name;
-    EXPECT_EQ(params::Render(plan.error->message), c.message) << c.name;
+    const FilterList list = ParseFilterSettings(c.text);
+    ASSERT_TRUE(list.error) << c.name;
+    EXPECT_TRUE(list.filters.empty()) << c.name;
+    EXPECT_TRUE(list.warnings.empty()) << c.name;
+    EXPECT_EQ(list.error->line, c.line) << c.name;
+    EXPECT_EQ(params::Render(list.error->message), c.message) << c.name;
   }
-}
-
-// Rounding happens before the range check: what the device would hold decides.
-TEST(FilterImport, ValuesAtTheEdgesSnapInside) {
-  const params::FilterList list = ParseFilterSettings(
-      "Filter: ON PK Fc 19.6 Hz Gain 10.04 dB Q 8.02\n"
-      "Filter: ON PK Fc 20000.4 Hz Gain -10.04 dB Q 0.28\n");
-  ASSERT_FALSE(list.error) << params::Render(list.error->message);
-  EXPECT_DOUBLE_EQ(list.filters[0].frequency, 20);
-  EXPECT_NEAR(list.filters[0].gain, 10, 1e-9);
-  EXPECT_NEAR(list.filters[0].q, 8, 1e-9);
-  EXPECT_DOUBLE_EQ(list.filters[1].frequency, 20000);
-  EXPECT_NEAR(list.filters[1].q, 0.3, 1e-9);
+  // Values beyond what a band holds are read as they are: the import fits them.
+  const FilterList beyond = ParseFilterSettings("Filter: ON PK Fc 10 Hz Gain -12.5 dB Q 12\n");
+  ASSERT_FALSE(beyond.error);
+  EXPECT_EQ(beyond.filters[0].frequency, 10);
+  EXPECT_EQ(beyond.filters[0].gain, -12.5);
+  EXPECT_EQ(beyond.filters[0].q, 12);
 }
 
 // What a file dialog may return besides a filter list: each refused at once with its reason,
 // without waiting for a pipe's writer or reading an endless device.
 TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
-  namespace fs = std::filesystem;
   char pattern[] = "/tmp/veltrano-filters-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
@@ -206,9 +304,9 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
   struct Case {
     const char* name;
     fs::path path;
-    const char* refusal;  // nullptr: imported
+    const char* refusal;  // nullptr: read
   } cases[] = {
-      {"REW export", write("rew.txt", std::string(kRewExport)), nullptr},
+      {"REW export", Data("rew-2024-dot.txt"), nullptr},
       {"exactly the limit", write("full.txt", full), nullptr},
       {"one byte more", write("over.txt", full + "#"), "文件太大（滤波器设置文件不超过 1 MiB）"},
       {"2 MiB", write("big.txt", std::string(2 << 20, 'x')), "文件太大"},
@@ -218,17 +316,16 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
       {"missing", dir / "missing.txt", "无法打开文件（"},
   };
   for (const Case& c : cases) {
-    const params::FilterImportPlan plan =
-        params::PlanFilterImportFile(c.path, *FindEqChannel("front-left"));
+    const FilterList list = params::ReadFilterSettingsFile(c.path);
     if (!c.refusal) {
-      EXPECT_FALSE(plan.error) << c.name << ": " << params::Render(plan.error->message);
-      EXPECT_FALSE(plan.settings.empty()) << c.name;
+      EXPECT_FALSE(list.error) << c.name << ": " << params::Render(list.error->message);
+      EXPECT_FALSE(list.filters.empty()) << c.name;
       continue;
     }
-    ASSERT_TRUE(plan.error) << c.name;
-    EXPECT_EQ(params::Render(plan.error->message).rfind(c.refusal, 0), 0u)
-        << c.name << ": " << params::Render(plan.error->message);
-    EXPECT_TRUE(plan.settings.empty()) << c.name;
+    ASSERT_TRUE(list.error) << c.name;
+    EXPECT_EQ(params::Render(list.error->message).rfind(c.refusal, 0), 0u)
+        << c.name << ": " << params::Render(list.error->message);
+    EXPECT_TRUE(list.filters.empty()) << c.name;
   }
   fs::remove_all(dir);
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+
+#include <functional>
 #include <optional>
 
 #include "ui/dialogs.h"
@@ -22,12 +25,21 @@ class TestDialogs : public ui::Dialogs {
   // What the last file dialog was asked for.
   ui::FileRequest fileRequest;
   // The filter import dialog: what the user picks, whether "导入" is pressed, and what the
-  // dialog showed for it. A refused file cannot be imported.
+  // dialog showed for it. A refused file cannot be imported. importShownChart, when set, sees
+  // the request's chart as the preview left it.
   ui::FilterImportChoice importChoice{{}, 0};
   bool importConfirmed = false;
   QStringList importChannels;
+  int importFirstChannel = -1;
   QStringList importShown;
+  QStringList importWarnings;
   QString importRefusal;
+  std::function<void(QWidget* chart)> importShownChart;
+  // The filter export dialog: what the user picks and what it offered.
+  std::optional<ui::FilterExportChoice> exportChoice;
+  QStringList exportChannels;
+  int exportFirstChannel = -1;
+  QStringList exportFormats;
   // The text line: what the user types (none: cancelled), and what it was shown with.
   std::optional<QString> textAnswer;
   QString textShown;
@@ -64,12 +76,23 @@ class TestDialogs : public ui::Dialogs {
     return savePath;
   }
   std::optional<ui::FilterImportChoice> AskFilterImport(
-      QWidget*, const QStringList& channels, const ui::FilterImportPreview& preview) override {
-    importChannels = channels;
-    importRefusal.clear();
-    importShown = preview(importChoice.path, importChoice.channel, &importRefusal);
+      QWidget*, const ui::FilterImportRequest& request) override {
+    importChannels = request.channels;
+    importFirstChannel = request.channel;
+    const ui::FilterImportPreview shown = request.preview(importChoice.path, importChoice.channel);
+    importShown = shown.lines;
+    importWarnings = shown.warnings;
+    importRefusal = shown.refusal;
+    if (importShownChart) importShownChart(request.chart);
     if (!importConfirmed || !importRefusal.isEmpty()) return std::nullopt;
     return importChoice;
+  }
+  std::optional<ui::FilterExportChoice> AskFilterExport(
+      QWidget*, const ui::FilterExportRequest& request) override {
+    exportChannels = request.channels;
+    exportFirstChannel = request.channel;
+    exportFormats = request.formats;
+    return exportChoice;
   }
   std::optional<QString> AskText(QWidget*, const QString& title, const QString& label,
                                  const QString& text) override {

@@ -115,7 +115,8 @@ TEST_F(AutoEq, RefusedInputExitsOneAndWritesNothing) {
        u"40～16000 Hz 之间的测量数据点太少，无法拟合"_s},
       {{kDemoRoom, factory_, u"--channel"_s, u"front-left"_s, u"--target"_s, onePoint},
        u"目标曲线文件中的数据点少于2个"_s},
-      {{kDemoRoom, factory_, u"--channel"_s, u"effect"_s}, u"未知的声道: effect"_s},
+      {{kDemoRoom, factory_, u"--channel"_s, u"effect"_s},
+       u"未知的声道 effect\n可用的声道: front-left、"_s},
       {{kDemoRoom, notTuning, u"--channel"_s, u"front-left"_s}, u"不是有效的调音数据文件"_s},
       {{Path(u"missing.txt"_s), factory_, u"--channel"_s, u"front-left"_s}, u"无法打开文件"_s},
   };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -29,6 +32,9 @@
 #include "tests/tools/tune_run.h"
 
 namespace {
+
+constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names", "channels",
+                                     "import", "export", "autoeq", "send"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -67,13 +73,20 @@ TEST_F(TuneTool, SetThenShowRoundTripsAndDiffListsOnlyTheChanges) {
 
   const std::map<std::string, double> before = ShowValues(factory_);
   const std::map<std::string, double> after = ShowValues(out);
+  // set lists what it changed, as import does: name, old, new, unit.
+  std::set<std::string> listed;
+  for (const QByteArray& line : set.out.split('\n')) {
+    if (!line.isEmpty()) listed.insert(line.split('\t').front().toStdString());
+  }
+  EXPECT_TRUE(set.out.contains("front-left.band3.gain\t"));
+  EXPECT_TRUE(set.out.contains("\t-4.5\tdB\n"));
   for (const auto& [name, value] : after) {
     const auto it = wanted.find(name);
     EXPECT_NEAR(value, it == wanted.end() ? before.at(name) : it->second, 1e-6) << name;
   }
 
   const ToolRun diff = RunTune({QStringLiteral("diff"), factory_, out, QStringLiteral("--json")});
-  ASSERT_EQ(diff.exitCode, 0);
+  ASSERT_EQ(diff.exitCode, 1);  // as diff(1): they differ
   std::set<std::string> changed;
   for (const QJsonValue& v : QJsonDocument::fromJson(diff.out).array())
     changed.insert(v.toObject().value(QStringLiteral("name")).toString().toStdString());
@@ -82,6 +95,7 @@ TEST_F(TuneTool, SetThenShowRoundTripsAndDiffListsOnlyTheChanges) {
     if (std::fabs(before.at(name) - value) > 1e-9) expected.insert(name);
   }
   EXPECT_EQ(changed, expected);
+  EXPECT_EQ(listed, expected);
 }
 
 TEST_F(TuneTool, DiffOfAFileAndItselfIsEmpty) {
@@ -123,14 +137,132 @@ TEST_F(TuneTool, ImportFillsTheChannelFromARewExport) {
   EXPECT_EQ(v.at("centre.band1.gain"), before.at("centre.band1.gain"));
 }
 
+// Published filter files: what fits lands as it is, what does not is fitted, and what is left
+// out is said on stderr.
+TEST_F(TuneTool, ImportTakesRealFilesAndSaysWhatItDid) {
+  const struct {
+    const char* file;
+    const char* channel;
+    std::vector<const char*> warnings;
+  } cases[] = {
+      {"autoeq-hd650.txt",
+       "front-left",
+       {"veltrano-tune: 警告: 以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
+        "  第2行: Filter 1: ON LSC Fc 105 Hz Gain 6.4 dB Q 0.70\n",
+        "veltrano-tune: 警告: Preamp 没有应用（设备没有前级增益）:\n  第1行: Preamp: -6.1 dB\n"}},
+      {"rew-2012-comma-generic.txt",
+       "movie.front-left",
+       {"veltrano-tune: 警告: 文件有 20 个峰值滤波器，多于左声道的 6 "
+        "个频段，且有超出频段范围的数值",
+        "与文件的响应相差 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString out = Path(QStringLiteral("imported.dat"));
+    QFile::remove(out);
+    const ToolRun r =
+        RunTune({QStringLiteral("import"),
+                 QStringLiteral(VELTRANO_PARAMS_DATA "/") + QString::fromLatin1(c.file),
+                 QStringLiteral("--channel"), QString::fromLatin1(c.channel), factory_,
+                 QStringLiteral("-o"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* w : c.warnings)
+      EXPECT_TRUE(r.err.contains(QString::fromUtf8(w))) << r.err.toStdString();
+    const params::EqChannel* channel = params::FindEqChannel(c.channel);
+    const std::map<std::string, double> v = ShowValues(out);
+    double previous = 0;
+    for (int band = 1; band <= channel->group.bands; ++band) {
+      const std::string name = std::string(c.channel) + ".band" + std::to_string(band);
+      EXPECT_GE(v.at(name + ".frequency"), previous) << name;
+      previous = v.at(name + ".frequency");
+      EXPECT_LE(std::fabs(v.at(name + ".gain")), 10) << name;
+    }
+    if (std::string(c.file) == "autoeq-hd650.txt") {
+      EXPECT_EQ(v.at("front-left.band1.frequency"), 37);
+      EXPECT_EQ(v.at("front-left.band8.frequency"), 8865);
+      EXPECT_NEAR(v.at("front-left.band8.gain"), 4.9, 1e-9);
+    }
+  }
+}
+
+// What export writes, import reads back to the same bands, in both formats and for every kind
+// of channel; -o writes what standard output shows.
+TEST_F(TuneTool, ExportThenImportGivesTheSameBands) {
+  const std::map<std::string, double> factory = ShowValues(factory_);
+  for (const char* name : {"front-left", "subwoofer", "mic", "movie.centre", "movie.subwoofer"}) {
+    for (const char* format : {"apo", "rew"}) {
+      SCOPED_TRACE(std::string(name) + " " + format);
+      const QStringList args{QStringLiteral("export"),    factory_,
+                             QStringLiteral("--channel"), QString::fromLatin1(name),
+                             QStringLiteral("--format"),  QString::fromLatin1(format)};
+      const ToolRun shown = RunTune(args);
+      ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+      const QString filters = Path(QStringLiteral("exported.txt"));
+      ASSERT_EQ(RunTune(args + QStringList{QStringLiteral("-o"), filters}).exitCode, 0);
+      QFile written(filters);
+      ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+      EXPECT_EQ(written.readAll(), shown.out);
+
+      const QString out = Path(QStringLiteral("back.dat"));
+      const ToolRun back =
+          RunTune({QStringLiteral("import"), filters, QStringLiteral("--channel"),
+                   QString::fromLatin1(name), factory_, QStringLiteral("-o"), out});
+      ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
+      EXPECT_TRUE(back.err.isEmpty()) << back.err.toStdString();
+      const std::map<std::string, double> v = ShowValues(out);
+      std::vector<std::array<double, 3>> before, after;
+      for (int band = 1; band <= params::FindEqChannel(name)->group.bands; ++band) {
+        const std::string b = std::string(name) + ".band" + std::to_string(band);
+        before.push_back(
+            {factory.at(b + ".frequency"), factory.at(b + ".gain"), factory.at(b + ".q")});
+        after.push_back({v.at(b + ".frequency"), v.at(b + ".gain"), v.at(b + ".q")});
+      }
+      std::sort(before.begin(), before.end());
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// names lists what show prints, with what each value may hold; channels lists the channels.
+TEST_F(TuneTool, NamesAndChannelsListWhatTheOtherCommandsTake) {
+  const ToolRun names = RunTune({QStringLiteral("names"), QStringLiteral("--json")});
+  ASSERT_EQ(names.exitCode, 0);
+  const std::map<std::string, double> shown = ShowValues(factory_);
+  std::set<std::string> listed;
+  for (const QJsonValue& v : QJsonDocument::fromJson(names.out).array()) {
+    const QJsonObject o = v.toObject();
+    const std::string name = o.value(QStringLiteral("name")).toString().toStdString();
+    listed.insert(name);
+    const params::NamedParameter* p = params::FindParameterName(name);
+    ASSERT_NE(p, nullptr) << name;
+    EXPECT_EQ(o.value(QStringLiteral("minimum")).toDouble(), p->minimum) << name;
+    EXPECT_EQ(o.value(QStringLiteral("maximum")).toDouble(), p->maximum) << name;
+    EXPECT_EQ(o.value(QStringLiteral("unit")).toString().toStdString(), params::UnitText(p->unit));
+    EXPECT_EQ(o.value(QStringLiteral("page")).toString().toStdString(), p->page);
+    EXPECT_EQ(o.value(QStringLiteral("channel")).toString().toStdString(), p->channel);
+  }
+  std::set<std::string> showNames;
+  for (const auto& [name, value] : shown)
+    showNames.insert(name);
+  EXPECT_EQ(listed, showNames);
+  const ToolRun text = RunTune({QStringLiteral("names")});
+  EXPECT_TRUE(
+      text.out.contains("\nfront-left.band3.q\t0.30\t8.00\tQ\t唱歌模式\t左 右\t左声道\t3\t"));
+
+  const ToolRun channels = RunTune({QStringLiteral("channels")});
+  ASSERT_EQ(channels.exitCode, 0);
+  const QList<QByteArray> lines = channels.out.trimmed().split('\n');
+  ASSERT_EQ(static_cast<size_t>(lines.size()), params::EqChannels().size());
+  EXPECT_EQ(lines.back(), "movie.subwoofer\t电影模式\t超重低\t超重低音\t6个频段");
+}
+
 TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
   const QString ls = Write(QStringLiteral("ls.txt"),
-                           "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
+                           "Preamp: -3 dB\n"
                            "Filter 2: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n");
-  QByteArray seven;
-  for (int i = 1; i <= 7; ++i)
-    seven += "Filter " + QByteArray::number(i) + ": ON PK Fc 100 Hz Gain 1 dB Q 1\n";
-  const QString many = Write(QStringLiteral("many.txt"), seven);
+  const QString garbled =
+      Write(QStringLiteral("garbled.txt"), "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q vier\n");
+  const QString biquads = QStringLiteral(VELTRANO_PARAMS_DATA "/rew-biquads.txt");
   const QString notes = Write(QStringLiteral("notes.txt"), "shopping list\nmilk\n");
   const QString shortFile = Write(QStringLiteral("short.dat"), "5A FF");
   QByteArray corrupt;
@@ -175,7 +307,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
        "文件中的数值超出范围: mic.volume (117)"},
       {"unknown name",
        {set, factory_, QStringLiteral("left.band3.gain=1"), o, out},
-       "未知的参数名: left.band3.gain"},
+       "未知的参数名 left.band3.gain，是不是 front-left.band3.gain、surround-left.band3.gain、"
+       "movie.front-left.band3.gain？"},
+      {"mistyped name",
+       {set, factory_, QStringLiteral("front-lef.band3.gain=1"), o, out},
+       "未知的参数名 front-lef.band3.gain，是不是 front-left.band3.gain？\n"},
+      {"no name near",
+       {set, factory_, QStringLiteral("loudness=1"), o, out},
+       "未知的参数名 loudness（veltrano-tune names 列出所有参数名）"},
       {"out of range",
        {set, factory_, QStringLiteral("front-left.band3.gain=12"), o, out},
        "front-left.band3.gain 的值 12 超出范围（-10.0～10.0 dB）"},
@@ -188,10 +327,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
        "mic.lowpass 的值 30 超出范围"},
       {"shelf filter",
        {imp, ls, ch, QStringLiteral("front-left"), factory_, o, out},
-       "第2行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）\n  Filter 2: ON LS"},
-      {"too many filters",
-       {imp, many, ch, QStringLiteral("movie.front-left"), factory_, o, out},
-       "第7行: 滤波器太多（左声道只有6个频段）"},
+       "文件中没有峰值滤波器，无法导入（只有 Preamp、LS）"},
+      {"unreadable filter",
+       {imp, garbled, ch, QStringLiteral("front-left"), factory_, o, out},
+       "garbled.txt: 第1行: 无法识别的滤波器行（Q值不是数字）\n  Filter 1: ON PK Fc 63 Hz Gain -5 "
+       "dB Q vier"},
+      {"biquads",
+       {imp, biquads, ch, QStringLiteral("mic"), factory_, o, out},
+       "这是双二阶系数文件，无法导入"},
       {"not a filter list",
        {imp, notes, ch, QStringLiteral("mic"), factory_, o, out},
        "这不是滤波器设置文件"},
@@ -205,7 +348,14 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
       {"tuning file from a pipe", {QStringLiteral("show"), pipe}, "不是普通文件"},
       {"unknown channel",
        {imp, ls, ch, QStringLiteral("left"), factory_, o, out},
-       "未知的声道: left"},
+       "未知的声道 left，是不是 front-left、surround-left、movie.front-left？\n可用的声道: "
+       "front-left、front-right、centre、"},
+      {"export of an unknown channel",
+       {QStringLiteral("export"), factory_, ch, QStringLiteral("centr")},
+       "未知的声道 centr，是不是 centre、movie.centre？"},
+      {"export to a folder",
+       {QStringLiteral("export"), factory_, ch, QStringLiteral("centre"), o, dir_.path()},
+       "文件不允许写入"},
       {"no device", {QStringLiteral("send"), factory_}, "COM1～COM9 上都没有找到设备"},
   };
   for (const Case& c : cases) {
@@ -325,10 +475,44 @@ TEST_F(TuneTool, MisuseExitsTwo) {
     EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFile::exists(out));
   }
-  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
+  for (const char* sub : kCommands) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
     EXPECT_TRUE(help.out.contains("Usage")) << sub;
+  }
+}
+
+// The option parser's complaints are in the tool's language, with the way out.
+TEST_F(TuneTool, MisuseIsExplainedInChinese) {
+  const struct {
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {{},
+       "veltrano-tune: 缺少命令（show、diff、set、names、channels、import、export、autoeq、send）"},
+      {{QStringLiteral("shwo"), factory_},
+       "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
+      {{QStringLiteral("show")},
+       "veltrano-tune show: 缺少 FILE\n运行 veltrano-tune show --help 查看用法"},
+      {{QStringLiteral("show"), factory_, QStringLiteral("--colour")},
+       "veltrano-tune show: 未知的选项 --colour"},
+      {{QStringLiteral("import"), factory_, factory_, QStringLiteral("-o"), QStringLiteral("x")},
+       "veltrano-tune import: 缺少 --channel"},
+      {{QStringLiteral("export"), factory_, QStringLiteral("--channel"), QStringLiteral("mic"),
+        QStringLiteral("--format"), QStringLiteral("xml")},
+       "veltrano-tune export: --format: xml 只能是 apo 或 rew"},
+      {{QStringLiteral("diff"), factory_, factory_, QStringLiteral("--channel")},
+       "veltrano-tune diff: 未知的选项 --channel"},
+      {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
+       "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = RunTune(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("required")) ||
+                 r.err.contains(QStringLiteral("expected")))
+        << r.err.toStdString();
   }
 }
 
@@ -338,7 +522,7 @@ TEST(TuneManPage, CoversWhatHelpLists) {
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   const QString man = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
   const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
-  for (const char* sub : {"show", "diff", "set", "import", "send", "autoeq"}) {
+  for (const char* sub : kCommands) {
     EXPECT_TRUE(man.contains(QStringLiteral(".B veltrano-tune ") + QString::fromLatin1(sub)))
         << sub;
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
@@ -351,9 +535,10 @@ TEST(TuneManPage, CoversWhatHelpLists) {
   }
 }
 
-class TuneSend : public TuneTool, public ::testing::WithParamInterface<bool> {};
+class TuneSend : public TuneTool, public ::testing::WithParamInterface<const char*> {};
 
-// With --port, and by the scan from COM1 when the device sits on COM3.
+// With --port COM3 or the device file it names, and by the scan from COM1 when the device
+// sits on COM3.
 TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
   const QString ports = Path(QStringLiteral("ports"));
   std::filesystem::create_directories(ports.toStdString());
@@ -376,7 +561,12 @@ TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
     ASSERT_TRUE(devlink::WriteTuningFile(file.toStdString(), block).Ok());
   }
   QStringList args{QStringLiteral("send"), file};
-  if (GetParam()) args << QStringLiteral("--port") << QStringLiteral("COM3");
+  if (std::string_view(GetParam()) == "COM3")
+    args << QStringLiteral("--port") << QStringLiteral("COM3");
+  if (std::string_view(GetParam()) == "DeviceFile") {
+    args << QStringLiteral("--port")
+         << QFileInfo(ports + QStringLiteral("/COM3")).canonicalFilePath();
+  }
   const ToolRun r = RunTune(args, ports);
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
@@ -390,8 +580,8 @@ TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
   sim.Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Bool(),
-                         [](const auto& row) { return row.param ? "Given" : "Scanned"; });
+INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Values("COM3", "DeviceFile", "Scanned"),
+                         [](const auto& row) { return std::string(row.param); });
 
 // Several devices at once: each port's result in a line (and in JSON), status 1 when any failed.
 TEST_F(TuneTool, SendGoesToEveryPortGivenAndReportsEach) {
@@ -487,6 +677,8 @@ TEST_F(TuneTool, SpeaksTheLocalesLanguageWithTheSameJson) {
   const QString shelf = Write(QStringLiteral("shelf.txt"),
                               "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
                               "Filter 2: ON LS Fc 100 Hz Gain 1 dB Q 1\n");
+  const QString onlyShelf =
+      Write(QStringLiteral("only-shelf.txt"), "Filter 1: ON LS Fc 100 Hz Gain 1 dB Q 1\n");
   const QString o = QStringLiteral("-o");
   const QString out = Path(QStringLiteral("out.dat"));
   struct Refusal {
@@ -498,15 +690,15 @@ TEST_F(TuneTool, SpeaksTheLocalesLanguageWithTheSameJson) {
        "无法打开文件",
        "Cannot open the file"},
       {{QStringLiteral("set"), factory_, QStringLiteral("left.band3.gain=1"), o, out},
-       "未知的参数名: left.band3.gain",
-       "Unknown parameter name: left.band3.gain"},
+       "未知的参数名 left.band3.gain，是不是 front-left.band3.gain",
+       "Unknown parameter name left.band3.gain; did you mean front-left.band3.gain"},
       {{QStringLiteral("set"), factory_, QStringLiteral("front-left.band3.gain=12"), o, out},
        "front-left.band3.gain 的值 12 超出范围（-10.0～10.0 dB）",
        "front-left.band3.gain: value 12 out of range (-10.0 to 10.0 dB)"},
-      {{QStringLiteral("import"), shelf, factory_, QStringLiteral("--channel"),
+      {{QStringLiteral("import"), onlyShelf, factory_, QStringLiteral("--channel"),
         QStringLiteral("front-left"), o, out},
-       "第2行: 不支持的滤波器类型 LS（只能导入峰值滤波器 PK）",
-       "Line 2: Filter type LS is not supported (only peaking filters, PK, can be imported)"},
+       "文件中没有峰值滤波器，无法导入（只有 LS）",
+       "The file has no peaking filter to import (only LS)"},
       {{QStringLiteral("autoeq"), shelf, factory_, QStringLiteral("--channel"),
         QStringLiteral("front-left"), o, out},
        "这是滤波器设置文件，不是测量文件",

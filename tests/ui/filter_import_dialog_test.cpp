@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -20,46 +23,108 @@ QPushButton* ButtonNamed(QDialog* dialog, const QString& text) {
   return nullptr;
 }
 
-// The real dialog: its list follows the file and the channel, and "导入" is only there for a
-// file that is not refused.
-TEST(FilterImportDialog, ListsWhatWillBeSetAndImportsOnlyWhatIsNotRefused) {
+// The real dialog: the path can be typed, the list and the warnings follow the file and the
+// channel, the caller's chart sits in the dialog while it is open, and "导入" is only there for
+// a file that is not refused.
+TEST(FilterImportDialog, PreviewsTypedPathsAndImportsOnlyWhatIsNotRefused) {
   ui::QtDialogs dialogs;
-  auto preview = [](const QString& path, int channel, QString* refusal) {
-    if (channel == 1) {
-      *refusal = QStringLiteral("第2行: 不支持的滤波器类型 LS");
-      return QStringList{};
+  QStringList asked;
+  auto preview = [&](const QString& path, int channel) {
+    asked << QStringLiteral("%1|%2").arg(path).arg(channel);
+    ui::FilterImportPreview shown;
+    if (channel == 0) {
+      shown.refusal = QStringLiteral("文件中没有峰值滤波器，无法导入（只有 LS）");
+      return shown;
     }
-    return QStringList{path, QStringLiteral("左声道 频段1 增益: 0.0 dB → -5.0 dB")};
+    shown.lines = {QStringLiteral("频段1: 100 Hz 0.0 dB Q 1.00 → 63 Hz -5.0 dB Q 4.00")};
+    shown.warnings = {QStringLiteral("Preamp 没有应用（设备没有前级增益）:\n第1行: Preamp: -6 dB")};
+    return shown;
   };
+  QWidget chart;
   bool checked = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
+    // A failed check must not leave the dialog waiting for a person.
+    const auto close = qScopeGuard([dialog] {
+      if (dialog->isVisible()) dialog->reject();
+    });
+    auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
     auto* list = dialog->findChild<QListWidget*>();
+    auto* warnings = dialog->findChild<QPlainTextEdit*>(QStringLiteral("warnings"));
     auto* channel = dialog->findChild<QComboBox*>();
     QPushButton* ok = ButtonNamed(dialog, QStringLiteral("导入"));
-    ASSERT_TRUE(list && channel && ok);
+    ASSERT_TRUE(path && list && warnings && channel && ok);
     ASSERT_NE(ButtonNamed(dialog, QStringLiteral("取消")), nullptr);
-    EXPECT_FALSE(ok->isEnabled());  // no file yet
-    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
-      edit->setText(QStringLiteral("/tmp/filters.txt"));
-    channel->setCurrentIndex(1);
-    EXPECT_EQ(list->count(), 0);
-    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(chart.parentWidget() && dialog->isAncestorOf(&chart), true);
+    EXPECT_EQ(channel->currentIndex(), 1);  // the request's
+    EXPECT_FALSE(ok->isEnabled());          // no file yet
+    EXPECT_TRUE(asked.isEmpty());
+
+    QTest::keyClicks(path, QStringLiteral("/tmp/filters.txt"));
+    EXPECT_FALSE(ok->isEnabled());  // typed, not read yet
+    EXPECT_TRUE(asked.isEmpty());
+    // Read once, when the typing stops.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("/tmp/filters.txt|1")});
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(warnings->toPlainText().startsWith(QStringLiteral("Preamp 没有应用")));
+    EXPECT_TRUE(ok->isEnabled());
+
     channel->setCurrentIndex(0);
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("左声道 频段1 增益: 0.0 dB → -5.0 dB"));
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(warnings->toPlainText().isEmpty());
+    bool refusalShown = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      refusalShown |= label->text().startsWith(QStringLiteral("文件中没有峰值滤波器"));
+    EXPECT_TRUE(refusalShown);
+    EXPECT_FALSE(ok->isEnabled());
+    channel->setCurrentIndex(1);
     EXPECT_TRUE(ok->isEnabled());
     checked = true;
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   const std::optional<ui::FilterImportChoice> choice = dialogs.AskFilterImport(
-      nullptr, {QStringLiteral("唱歌模式 左右 左声道"), QStringLiteral("唱歌模式 左右 右声道")},
-      preview);
+      nullptr, {{QStringLiteral("唱歌模式 左右 左声道"), QStringLiteral("唱歌模式 左右 右声道")},
+                1,
+                preview,
+                &chart});
   EXPECT_TRUE(checked);
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->path, QStringLiteral("/tmp/filters.txt"));
-  EXPECT_EQ(choice->channel, 0);
+  EXPECT_EQ(choice->channel, 1);
+  // The chart is the caller's again.
+  EXPECT_EQ(chart.parentWidget(), nullptr);
+}
+
+TEST(FilterExportDialog, AsksForAChannelAFormatAndAFile) {
+  ui::QtDialogs dialogs;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const auto close = qScopeGuard([dialog] {
+      if (dialog->isVisible()) dialog->reject();
+    });
+    auto* channel = dialog->findChild<QComboBox*>(QStringLiteral("channel"));
+    auto* format = dialog->findChild<QComboBox*>(QStringLiteral("format"));
+    auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
+    QPushButton* ok = ButtonNamed(dialog, QStringLiteral("导出"));
+    ASSERT_TRUE(channel && format && path && ok);
+    EXPECT_EQ(channel->currentIndex(), 2);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(path, QStringLiteral("/tmp/out.txt"));
+    EXPECT_TRUE(ok->isEnabled());
+    format->setCurrentIndex(1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  const std::optional<ui::FilterExportChoice> choice = dialogs.AskFilterExport(
+      nullptr, {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                2,
+                {QStringLiteral("Equalizer APO 滤波器"), QStringLiteral("REW 滤波器设置")}});
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->path, QStringLiteral("/tmp/out.txt"));
+  EXPECT_EQ(choice->channel, 2);
+  EXPECT_EQ(choice->format, 1);
 }
 
 }  // namespace

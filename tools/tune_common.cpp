@@ -1,0 +1,281 @@
+#include "tools/tune_common.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+namespace tune {
+
+namespace {
+
+using params::Literal;
+using params::NamedParameter;
+using params::Tr;
+
+params::Translator& Words() {
+  static params::Translator words;
+  return words;
+}
+
+}  // namespace
+
+void SetTranslator(params::Translator words) {
+  Words() = std::move(words);
+}
+
+std::string Say(const params::Text& text) {
+  return params::Render(text, Words());
+}
+
+std::string Help(const char* source) {
+  return Say(Tr(source));
+}
+
+params::Text Word(std::string_view text) {
+  return Literal(std::string(text));
+}
+
+params::Text FileError(const std::string& path, const devlink::TuningFileResult& r) {
+  const char* text = "";
+  switch (r.status) {
+    case devlink::TuningFileStatus::kCannotOpen:
+      text = QT_TRANSLATE_NOOP("veltrano", "无法打开文件");
+      break;
+    case devlink::TuningFileStatus::kReadError:
+      text = QT_TRANSLATE_NOOP("veltrano", "读取文件失败");
+      break;
+    case devlink::TuningFileStatus::kNotRegularFile:
+      text = QT_TRANSLATE_NOOP("veltrano", "不是普通文件");
+      break;
+    case devlink::TuningFileStatus::kWrongSize:
+    case devlink::TuningFileStatus::kBadFormat:
+    case devlink::TuningFileStatus::kBadChecksum:
+      text = QT_TRANSLATE_NOOP("veltrano", "不是有效的调音数据文件");
+      break;
+    case devlink::TuningFileStatus::kCannotCreate:
+      text = QT_TRANSLATE_NOOP("veltrano", "无法创建文件");
+      break;
+    case devlink::TuningFileStatus::kWriteError:
+      text = QT_TRANSLATE_NOOP("veltrano", "写入文件失败，原有文件保持不变");
+      break;
+    case devlink::TuningFileStatus::kNotWritable:
+      text = QT_TRANSLATE_NOOP("veltrano", "文件不允许写入，原有文件保持不变");
+      break;
+    case devlink::TuningFileStatus::kUnsafeLink:
+      text =
+          QT_TRANSLATE_NOOP("veltrano", "这是其他用户在公共文件夹中建立的链接，为了安全没有写入");
+      break;
+    case devlink::TuningFileStatus::kOk:
+      break;
+  }
+  params::Text why = Tr(text);
+  if (r.systemError != 0) {
+    why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1（%2）"), {why, Word(std::strerror(r.systemError))});
+  }
+  return params::Format("%1: %2", {Word(path), why});
+}
+
+namespace {
+
+int Decimals(const NamedParameter& p) {
+  if (p.step >= 1) return 0;
+  return p.step >= 0.1 - 1e-9 ? 1 : 2;
+}
+
+// Letters to change, insert, delete or swap to turn a into b.
+size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::vector<std::string> ChannelNames() {
+  std::vector<std::string> names;
+  for (const params::EqChannel& c : params::EqChannels())
+    names.emplace_back(c.name);
+  return names;
+}
+
+// "，是不是 a？" after an unknown name; empty when no name is near.
+params::Text Suggestion(std::string_view typed, const std::vector<std::string>& candidates) {
+  const std::vector<std::string> near = Nearest(typed, candidates);
+  return near.empty() ? Literal("")
+                      : Tr(QT_TRANSLATE_NOOP("veltrano", "，是不是 %1？"), {JoinNames(near)});
+}
+
+}  // namespace
+
+devlink::FullStateBlock ReadBlock(const std::string& path) {
+  devlink::FullStateBlock block{};
+  const devlink::TuningFileResult r = devlink::ReadTuningFile(path, block);
+  if (!r.Ok()) throw Refusal{FileError(path, r)};
+  if (const auto bad = devlink::FindValueOutOfRange(block.data())) {
+    const NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
+    std::ostringstream value;
+    value << bad->value;
+    const std::string name =
+        p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub);
+    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 文件中的数值超出范围: %2 (%3)"),
+                     {Word(path), Word(name), Word(value.str())})};
+  }
+  return block;
+}
+
+void WriteBlock(const std::string& path, devlink::FullStateBlock& block) {
+  devlink::SealFullStateBlock(block.data());
+  const devlink::TuningFileResult r = devlink::WriteTuningFile(path, block);
+  if (!r.Ok()) throw Refusal{FileError(path, r)};
+}
+
+double Value(const devlink::FullStateBlock& block, const NamedParameter& p) {
+  const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub);
+  return f ? devlink::ReadBlockField(block.data(), *f) : 0.0;
+}
+
+void SetValue(devlink::FullStateBlock& block, const NamedParameter& p, double value) {
+  if (const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub))
+    devlink::WriteBlockField(block.data(), *f, value);
+}
+
+params::ValueReader ValuesOf(const devlink::FullStateBlock& block) {
+  return [&block](int number, int sub) {
+    const NamedParameter* p = params::FindParameterName(number, sub);
+    return p ? Value(block, *p) : 0.0;
+  };
+}
+
+std::string Format(const NamedParameter& p, double value) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(Decimals(p));
+  s << (value == 0 ? 0.0 : value);
+  return s.str();
+}
+
+nlohmann::json Rounded(const NamedParameter& p, double value) {
+  const int decimals = Decimals(p);
+  if (decimals == 0) return static_cast<int64_t>(std::llround(value));
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+nlohmann::json Describe(const NamedParameter& p) {
+  return {{"name", p.name},
+          {"number", p.number},
+          {"sub", p.sub},
+          {"label", p.label},
+          {"mode", p.mode},
+          {"page", p.page},
+          {"channel", p.channel},
+          {"band", p.band},
+          {"unit", params::UnitText(p.unit)},
+          {"minimum", Rounded(p, p.minimum)},
+          {"maximum", Rounded(p, p.maximum)},
+          {"step", p.step}};
+}
+
+std::string Row(const NamedParameter& p) {
+  auto shown = [](std::string_view source) { return source.empty() ? "" : Say(Tr(source)); };
+  std::string s;
+  s += params::UnitText(p.unit);
+  s += '\t';
+  s += shown(p.mode);
+  s += '\t';
+  s += shown(p.page);
+  s += '\t';
+  s += shown(p.channel);
+  s += '\t';
+  if (p.band > 0) s += std::to_string(p.band);
+  s += '\t';
+  s += Say(p.labelText);
+  return s;
+}
+
+void PrintSettings(const std::vector<params::BandSetting>& settings) {
+  for (const params::BandSetting& s : settings) {
+    std::cout << s.parameter->name << '\t' << Format(*s.parameter, s.oldValue.value_or(0)) << '\t'
+              << Format(*s.parameter, s.newValue) << '\t' << params::UnitText(s.parameter->unit)
+              << '\n';
+  }
+}
+
+const NamedParameter& FindName(std::string_view name) {
+  if (const NamedParameter* p = params::FindParameterName(name)) return *p;
+  std::vector<std::string> names;
+  for (const NamedParameter& p : params::ParameterNames())
+    names.push_back(p.name);
+  const params::Text near = Suggestion(name, names);
+  throw Refusal{near.source.empty()
+                    ? Tr(QT_TRANSLATE_NOOP("veltrano",
+                                           "未知的参数名 %1（veltrano-tune names 列出所有参数名）"),
+                         {Word(name)})
+                    : Tr(QT_TRANSLATE_NOOP("veltrano", "未知的参数名 %1%2"), {Word(name), near})};
+}
+
+const params::EqChannel& FindChannel(std::string_view name) {
+  if (const params::EqChannel* c = params::FindEqChannel(name)) return *c;
+  const std::vector<std::string> names = ChannelNames();
+  throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "未知的声道 %1%2\n可用的声道: %3"),
+                   {Word(name), Suggestion(name, names), JoinNames(names)})};
+}
+
+std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::string>& candidates,
+                                 size_t count) {
+  struct Scored {
+    bool contains;
+    size_t distance;
+    const std::string* name;
+  };
+  std::vector<Scored> scored;
+  for (const std::string& c : candidates) {
+    const bool contains = typed.size() >= 3 && c.find(typed) != std::string::npos;
+    scored.push_back({contains, contains ? c.size() - typed.size() : Distance(typed, c), &c});
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+    if (a.contains != b.contains) return a.contains;
+    return a.distance < b.distance;
+  });
+  std::vector<std::string> out;
+  if (scored.empty()) return out;
+  // A few letters wrong is a typing error; more is another name. Of the typing errors only
+  // the nearest are worth naming.
+  const size_t near = std::max<size_t>(2, typed.size() / 4);
+  const Scored& best = scored.front();
+  for (const Scored& s : scored) {
+    if (out.size() == count || s.contains != best.contains) break;
+    if (!s.contains && (s.distance > near || s.distance > best.distance)) break;
+    out.push_back(*s.name);
+  }
+  return out;
+}
+
+void PrintWarning(const params::Text& warning) {
+  std::string text = Say(warning);
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
+    text.replace(at, 1, "\n  ");
+  std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "veltrano-tune: 警告: %1"), {Literal(text)}))
+            << '\n';
+}
+
+params::Text JoinNames(const std::vector<std::string>& names) {
+  params::Text s;
+  for (const std::string& n : names) {
+    s = s.Empty() ? Word(n) : Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"), {std::move(s), Word(n)});
+  }
+  return s;
+}
+
+}  // namespace tune
