@@ -1,24 +1,40 @@
 #include "app/connection.h"
 
+#include <string>
+
 #include "link/link_owner.h"
+#include "ui/texts.h"
 
 namespace app {
 
 namespace {
 
-QString StatusMessage(int port, int status) {
-  switch (status) {
-    case devlink::kStatusTrying:
-      return Connection::tr("尝试串口%1连接到效果器").arg(port);
-    case devlink::kStatusOpenFailed:
-      return Connection::tr("打开串口%1失败").arg(port);
-    case devlink::kStatusHandshakeWriteFailed:
-      return Connection::tr("串口%1发送握手信息失败").arg(port);
-    case devlink::kStatusBadReply:
-      return Connection::tr("串口%1握手数据不正确").arg(port);
-    default:
-      return {};
+// The scan's texts for a serial port (with its number) and for a network port (its address).
+struct StatusText {
+  int status;
+  const char* serial;
+  const char* network;
+};
+constexpr StatusText kStatusTexts[] = {
+    {devlink::kStatusTrying, QT_TRANSLATE_NOOP("Connection", "尝试串口%1连接到效果器"),
+     QT_TRANSLATE_NOOP("Connection", "尝试通过 %1 连接到效果器")},
+    {devlink::kStatusOpenFailed, QT_TRANSLATE_NOOP("Connection", "打开串口%1失败"),
+     QT_TRANSLATE_NOOP("Connection", "连接 %1 失败")},
+    {devlink::kStatusHandshakeWriteFailed,
+     QT_TRANSLATE_NOOP("Connection", "串口%1发送握手信息失败"),
+     QT_TRANSLATE_NOOP("Connection", "向 %1 发送握手信息失败")},
+    {devlink::kStatusBadReply, QT_TRANSLATE_NOOP("Connection", "串口%1握手数据不正确"),
+     QT_TRANSLATE_NOOP("Connection",
+                       "%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1)")},
+};
+
+QString StatusMessage(int port, const QString& name, int status) {
+  for (const StatusText& t : kStatusTexts) {
+    if (t.status != status) continue;
+    return port == devlink::kNetworkPort ? Connection::tr(t.network).arg(name)
+                                         : Connection::tr(t.serial).arg(port);
   }
+  return {};
 }
 
 }  // namespace
@@ -29,10 +45,17 @@ void Connection::SetOnlineState(bool online) {
   host_.ShowStatus(online ? tr("联机成功") : tr("没有联机"));
 }
 
-void Connection::StartScan(int firstPort) {
-  firstBusyPort_ = 0;
+void Connection::StartScan(const QString& firstPort) {
   // A scan that is already running goes on; a second one never runs beside it.
-  if (const uint64_t attempt = host_.StartScan(firstPort); attempt != 0) attempt_ = attempt;
+  const uint64_t attempt = host_.StartScan(firstPort);
+  if (attempt == 0) return;
+  attempt_ = attempt;
+  scanPort_ = firstPort;
+  scanEndText_.clear();
+}
+
+QString Connection::PortName(int port) const {
+  return port == devlink::kNetworkPort ? scanPort_ : QStringLiteral("COM%1").arg(port);
 }
 
 void Connection::EndAttempt() {
@@ -51,7 +74,19 @@ void Connection::StopWaiting() {
 void Connection::Connect() {
   // A quiet scan that is running goes on as the user's own.
   StopWaiting();
-  StartScan(1);
+  StartScan(chosenPort_);
+}
+
+void Connection::ConnectTo(const QString& port) {
+  chosenPort_ = lastPort_ = port;
+  StopWaiting();
+  // Whatever runs was looking elsewhere.
+  if (attempt_ != 0) {
+    const bool wasOnline = online_;
+    EndAttempt();
+    if (wasOnline) SetOnlineState(false);
+  }
+  StartScan(port);
 }
 
 void Connection::Disconnect() {
@@ -89,6 +124,23 @@ void Connection::OnUndelivered(int count) {
   host_.ShowStatus(undeliveredText_);
 }
 
+void Connection::NoteOpenFailure(int port, QString& text) {
+  const std::string name = PortName(port).toStdString();
+  const devlink::PortFault fault = devlink::PortFaultOf(name, openError_);
+  // Serial ports that do not exist are the scan's daily bread.
+  if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) {
+    if (port == devlink::kNetworkPort) NoteForScanEnd(text);
+    return;
+  }
+  text =
+      ui::Translate(devlink::DescribeOpenFailure(name, openError_, devlink::UdevRuleInstalled()));
+  NoteForScanEnd(text);
+}
+
+void Connection::NoteForScanEnd(const QString& text) {
+  if (scanEndText_.isEmpty()) scanEndText_ = text;
+}
+
 void Connection::OnStatus(int port, int status) {
   switch (status) {
     case devlink::kStatusTrying:
@@ -96,25 +148,23 @@ void Connection::OnStatus(int port, int status) {
     case devlink::kStatusHandshakeWriteFailed:
     case devlink::kStatusBadReply: {
       online_ = false;
-      QString text = StatusMessage(port, status);
-      if (status == devlink::kStatusOpenFailed && deniedPort_ == port) {
-        text += tr(" (没有访问权限: 请把当前用户加入 dialout 组后重新登录)");
+      QString text = StatusMessage(port, PortName(port), status);
+      if (status == devlink::kStatusOpenFailed && failedPort_ == port) {
+        NoteOpenFailure(port, text);
+      } else if (port == devlink::kNetworkPort && status != devlink::kStatusTrying) {
+        // The one port of a network scan: its end keeps why the device did not answer.
+        NoteForScanEnd(text);
       }
-      if (status == devlink::kStatusOpenFailed && busyPort_ == port) {
-        text += tr(" (串口已被其他程序占用)");
-        if (firstBusyPort_ == 0) firstBusyPort_ = port;
-      }
-      deniedPort_ = 0;
-      busyPort_ = 0;
+      failedPort_ = kNoPort;
       // While waiting for the device after a loss, the tries are quiet.
       host_.ShowStatus(waiting_ ? waitingText_ : text);
       break;
     }
     case devlink::kStatusFound:
       StopWaiting();
-      lastPort_ = port;
+      lastPort_ = PortName(port);
       host_.StartWorkers();
-      host_.ShowPort(port);
+      host_.ShowPort(lastPort_);
       SetOnlineState(true);
       host_.LinkUp();
       break;
@@ -123,9 +173,10 @@ void Connection::OnStatus(int port, int status) {
       SetOnlineState(false);
       if (waiting_) {
         host_.ShowStatus(waitingText_);
-      } else if (firstBusyPort_ != 0) {
-        // The lock tells why: say so rather than leave a bare "没有联机".
-        host_.ShowStatus(tr("没有联机 (串口%1已被其他程序占用)").arg(firstBusyPort_));
+      } else if (!scanEndText_.isEmpty()) {
+        // Ports that are there but could not be had tell why: say so rather than leave a bare
+        // "没有联机".
+        host_.ShowStatus(tr("没有联机 (%1)").arg(scanEndText_));
       }
       break;
   }

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QString>
 #include <cstdint>
+#include <utility>
+
+#include "link/port_faults.h"
 
 namespace app {
 
@@ -11,17 +14,18 @@ namespace app {
 class ConnectionHost {
  public:
   virtual ~ConnectionHost() = default;
-  // The link: a new attempt that scans from firstPort (its number, 0 when none started, e.g.
-  // while a scan runs), the receive and transmit workers on the found port, and the stop of
-  // every worker with the port closed.
-  virtual uint64_t StartScan(int firstPort) = 0;
+  // The link: a new attempt that scans from firstPort, a port name (its number, 0 when none
+  // started, e.g. while a scan runs), the receive and transmit workers on the found port, and
+  // the stop of every worker with the port closed.
+  virtual uint64_t StartScan(const QString& firstPort) = 0;
   virtual void StartWorkers() = 0;
   virtual void StopLink() = 0;
   // The window: the menu items of an online or offline window (canEndWait: "断开" stays
   // usable to end the wait for a lost device), the status text, the port pane.
   virtual void ShowOnline(bool online, bool canEndWait) = 0;
   virtual void ShowStatus(const QString& text) = 0;
-  virtual void ShowPort(int port) = 0;
+  // The port online: "COM3", or a network address as it was given.
+  virtual void ShowPort(const QString& port) = 0;
   // The quiet retries after a lost link, every kRetryPeriodMs while on.
   virtual void SetRetrying(bool on) = 0;
   // Just before an online link is stopped, and just after the device was found.
@@ -35,12 +39,17 @@ class Connection {
  public:
   static constexpr int kRetryPeriodMs = 2000;
 
-  Connection(ConnectionHost& host, int firstPort) : host_(host), lastPort_(firstPort) {}
+  // firstPort: the port the user chose (COMn, a device file or a network address), tried first.
+  Connection(ConnectionHost& host, QString firstPort)
+      : host_(host), chosenPort_(firstPort), lastPort_(std::move(firstPort)) {}
 
-  // The scan at start (from the first port), the user's "连接" and "断开", the end of the
-  // program, and a tick of the retry timer.
+  // The scan at start (from the first port), the user's "连接" (from the chosen port) and
+  // "断开", the end of the program, and a tick of the retry timer.
   void Start() { StartScan(lastPort_); }
   void Connect();
+  // "连接到...": port becomes the chosen one, and a scan that is running gives way to it.
+  void ConnectTo(const QString& port);
+  const QString& ChosenPort() const { return chosenPort_; }
   void Disconnect();
   void Stop();
   void RetryTick();
@@ -49,8 +58,10 @@ class Connection {
 
   // What the link reported, for the attempt that is current.
   void OnStatus(int port, int status);
-  void OnAccessDenied(int port) { deniedPort_ = port; }
-  void OnPortInUse(int port) { busyPort_ = port; }
+  void OnOpenError(int port, int error) {
+    failedPort_ = port;
+    openError_ = error;
+  }
   void OnOutputStalled() { stalled_ = true; }
   void OnUndelivered(int count);
   void OnLinkLost();
@@ -61,8 +72,15 @@ class Connection {
   bool IsCurrent(uint64_t attempt) const { return attempt == attempt_; }
 
  private:
-  void StartScan(int firstPort);
+  void StartScan(const QString& firstPort);
+  // The name of the port a report is about.
+  QString PortName(int port) const;
   void StopWaiting();
+  // A failed open that is worth telling replaces the status text with why, and is kept for
+  // the scan's end.
+  void NoteOpenFailure(int port, QString& text);
+  // A scan's end tells why it found nothing with the first of these.
+  void NoteForScanEnd(const QString& text);
   // The one way down: the attempt ends, the workers stop, the port closes.
   void EndAttempt();
 
@@ -70,18 +88,23 @@ class Connection {
   bool online_ = false;
   // The connection attempt whose reports are current; 0 when none is.
   uint64_t attempt_ = 0;
-  // Port whose open was refused for lack of permission, or that another program holds,
-  // until its status arrives; and the first held one of the current scan, for its end.
-  int deniedPort_ = 0;
-  int busyPort_ = 0;
-  int firstBusyPort_ = 0;
+  // The port whose open failed and its errno, until its status arrives; and for the scan's
+  // end, why its first port that could be found but not had failed (the status bar has room
+  // for one).
+  static constexpr int kNoPort = -1;
+  int failedPort_ = kNoPort;
+  int openError_ = 0;
+  QString scanEndText_;
   // The device stopped taking data, until the loss that follows.
   bool stalled_ = false;
   // The link was lost and the device is looked for again, quietly.
   bool waiting_ = false;
   QString waitingText_;
   QString undeliveredText_;
-  int lastPort_;
+  QString chosenPort_;
+  // Where the device answered last, and where the running scan began.
+  QString lastPort_;
+  QString scanPort_;
 };
 
 }  // namespace app

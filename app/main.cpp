@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/port_choice.h"
 #include "app/start_up.h"
 #include "link/device_link.h"
 #include "ui/dialogs.h"
@@ -67,8 +68,7 @@ int main(int argc, char** argv) {
       std::cerr << "veltrano: " << ui::Translate(line).toStdString() << '\n';
     });
   }
-  const int firstPort = options.port.empty() ? 1 : startup::PortNumberOf(options.port, nullptr);
-  RingWnd_window window(devlink::TheLink(), dialogs, true, firstPort);
+  RingWnd_window window(devlink::TheLink(), dialogs, true, app::StartPort(options.port));
   ShowWithFrameAt(window, QPoint(0, 0));
   return app.exec();
 }

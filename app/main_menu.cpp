@@ -16,6 +16,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   ui::MenuBar& bar = *m.bar;
   m.device = bar.AddMenu(MainMenu::tr("设备"));
   bar.AddItem(m.device, MainMenu::tr("连接"), cmd::kConnect);
+  bar.AddItem(m.device, MainMenu::tr("连接到..."), cmd::kConnectTo);
   bar.AddItem(m.device, MainMenu::tr("断开"), cmd::kDisconnect);
   bar.AddItem(m.device, MainMenu::tr("锁键"), cmd::kLock);
   bar.AddItem(m.device, MainMenu::tr("开锁"), cmd::kUnlock);

@@ -16,6 +16,7 @@ class Window;
 // Menu command identifiers.
 namespace cmd {
 constexpr unsigned kConnect = 40055;
+constexpr unsigned kConnectTo = 40058;
 constexpr unsigned kDisconnect = 40018;
 constexpr unsigned kLock = 40019;
 constexpr unsigned kUnlock = 40021;
@@ -74,8 +75,8 @@ inline constexpr HistoryStep kHistorySteps[] = {
 };
 
 // Positions of the lock items in the "设备" menu.
-constexpr int kLockPosition = 2;
-constexpr int kUnlockPosition = 3;
+constexpr int kLockPosition = 3;
+constexpr int kUnlockPosition = 4;
 
 struct MainMenu {
   Q_DECLARE_TR_FUNCTIONS(MainMenu)

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/filter_import_command.h"
+#include "app/port_choice.h"
 #include "app/tuning_file_commands.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
@@ -40,7 +41,7 @@ int Truncate(double value) {
 }  // namespace
 
 RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan,
-                               int firstPort)
+                               const QString& firstPort)
     : link_(link),
       scheduler_(this),
       pacer_(link_, scheduler_, devlink::DeviceLink::kMaxHoldMs),
@@ -106,7 +107,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   status->setFixedWidth(1000);
   // Two panes of 850 and 150 pixels: the bar's own margins come off in proportion.
   pane0_ = new QLabel(tr("没有联机"), status);
-  pane1_ = new QLabel(tr("通讯端口:COM%1").arg(1), status);
+  pane1_ = new QLabel(tr("通讯端口:%1").arg(QStringLiteral("COM1")), status);
   for (QLabel* pane : {pane0_, pane1_})
     pane->setMinimumWidth(1);
   status->addWidget(pane0_, 850);
@@ -217,8 +218,8 @@ void RingWnd_window::ApplyLockState() {
 
 // ---- connection ----
 
-uint64_t RingWnd_window::StartScan(int firstPort) {
-  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort) != 0) return 0;
+uint64_t RingWnd_window::StartScan(const QString& firstPort) {
+  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort.toStdString()) != 0) return 0;
   return link_.CurrentAttempt();
 }
 
@@ -238,7 +239,8 @@ void RingWnd_window::LinkGoingDown() {
 }
 
 void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
-  menu_.bar->SetEnabled(cmd::kConnect, !online);
+  for (unsigned id : {cmd::kConnect, cmd::kConnectTo})
+    menu_.bar->SetEnabled(id, !online);
   for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning})
     menu_.bar->SetEnabled(id, online);
   if (online) ApplyLockState();
@@ -246,8 +248,10 @@ void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
   if (canEndWait) menu_.bar->SetEnabled(cmd::kDisconnect, true);
 }
 
-void RingWnd_window::ShowPort(int port) {
-  pane1_->setText(tr("通讯端口:COM%1").arg(port));
+void RingWnd_window::ShowPort(const QString& port) {
+  pane1_->setText(tr("通讯端口:%1").arg(port));
+  // A network address may be longer than the pane.
+  pane1_->setToolTip(pane1_->text());
 }
 
 void RingWnd_window::SetRetrying(bool on) {
@@ -291,12 +295,8 @@ void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& val
   ScheduleModifiedCheck();
 }
 
-void RingWnd_window::ReportAccessDenied(uint64_t attempt, int port) {
-  PostForAttempt(attempt, [this, port] { connection_.OnAccessDenied(port); });
-}
-
-void RingWnd_window::ReportPortInUse(uint64_t attempt, int port) {
-  PostForAttempt(attempt, [this, port] { connection_.OnPortInUse(port); });
+void RingWnd_window::ReportOpenError(uint64_t attempt, int port, int error) {
+  PostForAttempt(attempt, [this, port, error] { connection_.OnOpenError(port, error); });
 }
 
 void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
@@ -352,6 +352,10 @@ void RingWnd_window::OnCommand(unsigned id) {
   switch (id) {
     case cmd::kConnect:
       connection_.Connect();
+      return;
+    case cmd::kConnectTo:
+      if (const auto port = app::AskPortToConnect(this, dialogs_, connection_.ChosenPort()))
+        connection_.ConnectTo(*port);
       return;
     case cmd::kDisconnect:
       connection_.Disconnect();

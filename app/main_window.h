@@ -39,9 +39,9 @@ class RingWnd_window : public ui::Window,
 
  public:
   // startScan: look for the device at once, as the program does at start, beginning with
-  // COMn, n = firstPort.
+  // firstPort (COMn, a device file or a network address).
   RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, bool startScan = true,
-                 int firstPort = 1);
+                 const QString& firstPort = QStringLiteral("COM1"));
   ~RingWnd_window() override;
 
   // Parameter routing: shows values, never sends.
@@ -57,8 +57,7 @@ class RingWnd_window : public ui::Window,
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                    bool refresh) override;
   void ReportLinkLost(uint64_t attempt) override;
-  void ReportAccessDenied(uint64_t attempt, int port) override;
-  void ReportPortInUse(uint64_t attempt, int port) override;
+  void ReportOpenError(uint64_t attempt, int port, int error) override;
   void ReportOutputStalled(uint64_t attempt) override;
   void ReportUndelivered(uint64_t attempt, int count) override;
 
@@ -96,12 +95,12 @@ class RingWnd_window : public ui::Window,
 
  private:
   // The connection's needs.
-  uint64_t StartScan(int firstPort) override;
+  uint64_t StartScan(const QString& firstPort) override;
   void StartWorkers() override;
   void StopLink() override;
   void ShowOnline(bool online, bool canEndWait) override;
   void ShowStatus(const QString& text) override { pane0_->setText(text); }
-  void ShowPort(int port) override;
+  void ShowPort(const QString& port) override;
   void SetRetrying(bool on) override;
   void LinkGoingDown() override;
   void LinkUp() override { offlineEdits_.LinkUp(); }

@@ -32,7 +32,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   app.add_option("--port", options.port,
                  texts(kContext, QT_TRANSLATE_NOOP("startup",
                                                    "先尝试这个串口: COMn (n = 1..10) "
-                                                   "或设备文件, 例如 /dev/ttyUSB0")));
+                                                   "或设备文件, 例如 /dev/ttyUSB0; "
+                                                   "或网络上的串口: socket://主机:端口, "
+                                                   "rfc2217://主机:端口")));
   app.add_flag(
       "--verbose", options.verbose,
       texts(kContext, QT_TRANSLATE_NOOP("startup", "在标准错误输出上记录被拒收的设备数据")));
@@ -50,8 +52,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     return status == 0 ? 0 : kExitMisuse;
   }
   if (!options.port.empty()) {
-    std::string why;
-    if (PortNumberOf(options.port, &why) == 0) {
+    if (const char* why = PortProblem(options.port); why != nullptr) {
       err << "veltrano: --port " << options.port << ": " << texts(kContext, why) << '\n';
       return kExitMisuse;
     }
@@ -59,14 +60,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   return std::nullopt;
 }
 
-int PortNumberOf(const std::string& port, std::string* error) {
-  const int n = devlink::ComNumberOf(port);
-  if (n > 0) return n;
-  if (error) {
-    *error = QT_TRANSLATE_NOOP("startup",
-                               "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件)");
+const char* PortProblem(const std::string& port) {
+  if (devlink::IsUsablePortName(port)) return nullptr;
+  if (devlink::IsNetworkPortName(port)) {
+    return QT_TRANSLATE_NOOP("startup",
+                             "不是有效的网络地址 (socket://主机:端口 或 rfc2217://主机:端口, "
+                             "端口为 1～65535, IPv6 地址放在方括号中)");
   }
-  return 0;
+  return QT_TRANSLATE_NOOP("startup",
+                           "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), "
+                           "也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)");
 }
 
 std::string MissingDisplay(lang::Language language) {

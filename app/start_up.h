@@ -10,7 +10,8 @@
 namespace startup {
 
 struct Options {
-  // The port to try first: COMn or a device path; empty for the usual order.
+  // The port to try first: COMn, a device path or a network address; empty for the usual
+  // order (or the port chosen last time).
   std::string port;
   bool verbose = false;
   // --lang, else the environment's; the command line's own texts are in it too.
@@ -22,9 +23,10 @@ struct Options {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err);
 
-// The COMn (1..10) that --port names, itself or as the device file it resolves to; 0 and the
-// reason in error (its Chinese source text, context "startup") when it names none of them.
-int PortNumberOf(const std::string& port, std::string* error);
+// Why port cannot be connected to: it is neither one of COM1..COM10 (itself or as the device
+// file it resolves to) nor a network address. Its Chinese source text (context "startup"), or
+// none when it can.
+const char* PortProblem(const std::string& port);
 
 // Why the window cannot be shown on this machine (no display to talk to); empty when it can.
 std::string MissingDisplay(lang::Language language);

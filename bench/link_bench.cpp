@@ -1,20 +1,21 @@
 // How long Disconnect takes ("断开", "退出" and closing the window all end in it): on an idle
 // link, and while the transmit worker waits in a write to a device whose output is stopped.
+// And how long an edit takes from the send call to the device's port: on the local pty, and
+// across loopback RFC 2217 through ser2net in front of the same pty.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
 
 #include "link/device_link.h"
+#include "tests/support/pty_port.h"
+#include "tests/support/ser2net.h"
 
 namespace {
 
@@ -28,24 +29,14 @@ class StartedTrace : public devlink::LinkTrace {
 };
 
 void Disconnect(benchmark::State& state, bool outputStopped) {
-  std::string dir = (std::filesystem::temp_directory_path() / "veltrano-bench.XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) {
-    state.SkipWithError("mkdtemp");
-    return;
-  }
-  ::setenv("VELTRANO_PORT_DIR", dir.c_str(), 1);
-  struct termios raw {};
-  ::cfmakeraw(&raw);
-  char name[256] = {};
-  int master = -1;
-  int slave = -1;
-  if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
+  devlink::testing::PortDir dir;
+  devlink::testing::PtyPort pty;
+  if (!pty.ok()) {
     state.SkipWithError("openpty");
     return;
   }
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  std::filesystem::create_symlink(name, dir + "/COM1");
-  if (outputStopped) ::tcflow(slave, TCOOFF);
+  pty.LinkAs(dir, 1);
+  if (outputStopped) ::tcflow(pty.slave(), TCOOFF);
   for (auto _ : state) {
     StartedTrace trace;
     devlink::DeviceLink link;
@@ -62,12 +53,9 @@ void Disconnect(benchmark::State& state, bool outputStopped) {
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
     char drain[256];
-    while (::read(master, drain, sizeof drain) > 0) {
+    while (::read(pty.master(), drain, sizeof drain) > 0) {
     }
   }
-  ::close(master);
-  ::close(slave);
-  std::filesystem::remove_all(dir);
 }
 
 void BM_DisconnectIdle(benchmark::State& state) {
@@ -82,6 +70,59 @@ BENCHMARK(BM_DisconnectWhileOutputStopped)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// One gain frame from SendGain until its 7 bytes can be read at the device's end of the pty,
+// the link idle before each (outside the timing, past the pause after a write).
+void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
+  devlink::testing::PortDir dir;
+  devlink::testing::PtyPort pty;
+  if (!pty.ok()) {
+    state.SkipWithError("openpty");
+    return;
+  }
+  pty.LinkAs(dir, 1);
+  std::unique_ptr<testsupport::Ser2net> server;
+  std::string port = "COM1";
+  if (acrossTheNetwork) {
+    server = std::make_unique<testsupport::Ser2net>(pty.slavePath(), true, dir.path());
+    std::string error;
+    if (!server->Start(&error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    port = server->Address();
+  }
+  const auto arrived = [&](size_t count) { return pty.Read(count, 5000).size() == count; };
+  devlink::DeviceLink link;
+  if (link.OpenLink(port) != 0 || link.StartTransmitWorker() != 0 ||
+      !arrived(devlink::kStartFrame.size())) {
+    state.SkipWithError("link");
+  }
+  double gain = -5.0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const auto begin = std::chrono::steady_clock::now();
+    link.SendGain(117, 3, gain);
+    if (!arrived(7)) {
+      state.SkipWithError("the frame did not arrive");
+      break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    gain = gain < 5.0 ? gain + 0.5 : -5.0;
+  }
+  link.Disconnect();
+}
+
+void BM_EditToWireLocalPty(benchmark::State& state) {
+  EditToWire(state, false);
+}
+BENCHMARK(BM_EditToWireLocalPty)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+void BM_EditToWireRfc2217(benchmark::State& state) {
+  EditToWire(state, true);
+}
+BENCHMARK(BM_EditToWireRfc2217)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 }  // namespace
 

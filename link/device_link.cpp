@@ -1,5 +1,7 @@
 #include "link/device_link.h"
 
+#include "link/named_port.h"
+
 #include <algorithm>
 #include <string>
 
@@ -16,7 +18,7 @@ DeviceLink& TheLink() {
   return link;
 }
 
-DeviceLink::DeviceLink() : ownPort_(std::make_unique<CSerial>()), serial_(*ownPort_) {}
+DeviceLink::DeviceLink() : ownPort_(std::make_unique<NamedPort>()), serial_(*ownPort_) {}
 
 DeviceLink::DeviceLink(SerialPort& port) : serial_(port) {}
 
@@ -104,7 +106,10 @@ void DeviceLink::ClearAssembly() {
 
 int DeviceLink::OpenLink(int port) {
   if (port < kFirstPort || port > kLastPort) return -1;
-  const std::string name = "COM" + std::to_string(port);
+  return OpenLink("COM" + std::to_string(port));
+}
+
+int DeviceLink::OpenLink(std::string_view name) {
   if (const ProbeResult probe = serial_.Probe(name);
       probe.availability != PortAvailability::kAvailable) {
     lastOpenError_ = probe.systemError;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,8 @@ class DeviceLink : public CommandSink {
 
   // Port. Opens COMn (n = 1..10) at 57600 8N1 and empties both buffers; 0 or -1.
   int OpenLink(int port);
+  // The same for a port by name: COMn, a device file, or a network address (port_names.h).
+  int OpenLink(std::string_view name);
   // -1 when the port is not open; read mode non-blocking for a nonzero flag, else blocking.
   int SetNonBlockingReads(int flag);
   // Closes the port after a failed attempt and empties both buffers; -1 when it was not open.
@@ -121,8 +124,11 @@ class DeviceLink : public CommandSink {
 
   // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
   // handshake, firstPort before the others, reporting each step; -1 while a scan runs or a
-  // port is open.
-  int StartScanWorker(LinkOwner* owner, int firstPort = 1);
+  // port is open. A network address as firstPort is tried alone, reported as kNetworkPort.
+  int StartScanWorker(LinkOwner* owner, std::string firstPort);
+  int StartScanWorker(LinkOwner* owner, int firstPort = 1) {
+    return StartScanWorker(owner, "COM" + std::to_string(firstPort));
+  }
   bool IsScanning() const { return scan_.active; }
   // 0 when the device's reply is among the bytes that have arrived; -1 without a port.
   int ReadHandshakeReply();
@@ -149,7 +155,7 @@ class DeviceLink : public CommandSink {
     std::condition_variable stopped;   // with the link lock: this worker is asked to stop
   };
 
-  void ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort);
+  void ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort);
   // Sleeps unless the scan is stopped meanwhile; false when it was.
   bool ScanPause(std::chrono::milliseconds duration);
   // Waits up to the reply pause for the handshake reply: 1 when it came, 0 when it did not,

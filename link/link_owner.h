@@ -21,6 +21,10 @@ enum LinkStatus : int {
   kStatusScanOver = 7,
 };
 
+// The port number of reports about a network port the scan was given: the owner knows its
+// address. COMn is reported as n.
+constexpr int kNetworkPort = 0;
+
 // What the link reports to the main window. Called on worker threads; an implementation must
 // hand the report over without waiting for the UI thread. Every report carries the connection
 // attempt it belongs to, so that a late report of an attempt that has ended can be dropped.
@@ -32,12 +36,9 @@ class LinkOwner {
   virtual void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values, bool refresh) = 0;
   // The port went away (hang-up or I/O error); the owner disconnects.
   virtual void ReportLinkLost(uint64_t attempt) = 0;
-  // Opening a port failed for lack of permission rather than because it is in use; comes
-  // just before that port's status kStatusOpenFailed, so the owner can add a hint.
-  virtual void ReportAccessDenied(uint64_t, int) {}
-  // Opening a port failed because another program holds it; comes just before that port's
-  // status kStatusOpenFailed.
-  virtual void ReportPortInUse(uint64_t, int) {}
+  // Why opening a port failed: the errno (port_faults.h tells what it means). Comes just
+  // before that port's status kStatusOpenFailed, so the owner can say why.
+  virtual void ReportOpenError(uint64_t, int /*port*/, int /*error*/) {}
   // The device stopped taking data: writes made no progress for the stall limit. Comes just
   // before ReportLinkLost.
   virtual void ReportOutputStalled(uint64_t) {}

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "link/port_faults.h"
+
 namespace devlink {
 
 namespace {
@@ -27,18 +29,13 @@ std::optional<int> ComNumber(std::string_view name, bool lowerCaseToo) {
 }
 
 PortAvailability AvailabilityAfter(int error) {
-  switch (error) {
-    case 0:
+  switch (PortFaultOf(error)) {
+    case PortFault::kNone:
       return PortAvailability::kAvailable;
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
+    case PortFault::kMissing:
       return PortAvailability::kMissing;
-    case EWOULDBLOCK:
-    case EBUSY:
-    case EACCES:
-    case EPERM:
+    case PortFault::kNoAccess:
+    case PortFault::kInUse:
       return PortAvailability::kInUse;
     default:
       return PortAvailability::kFailed;
@@ -98,6 +95,57 @@ ProbeResult ProbePort(std::string_view name) {
     if (fd >= 0) ::close(fd);
   }
   return {AvailabilityAfter(error), error};
+}
+
+namespace {
+constexpr std::string_view kSocketScheme = "socket://";
+constexpr std::string_view kRfc2217Scheme = "rfc2217://";
+}  // namespace
+
+bool IsNetworkPortName(std::string_view name) {
+  return name.starts_with(kSocketScheme) || name.starts_with(kRfc2217Scheme);
+}
+
+std::optional<NetworkAddress> ParseNetworkAddress(std::string_view name) {
+  NetworkAddress address{NetworkProtocol::kRawTcp, {}, {}};
+  if (name.starts_with(kSocketScheme)) {
+    name.remove_prefix(kSocketScheme.size());
+  } else if (name.starts_with(kRfc2217Scheme)) {
+    address.protocol = NetworkProtocol::kRfc2217;
+    name.remove_prefix(kRfc2217Scheme.size());
+  } else {
+    return std::nullopt;
+  }
+  std::string_view host;
+  if (name.starts_with('[')) {
+    const size_t close = name.find(']');
+    if (close == std::string_view::npos || name.substr(close + 1, 1) != ":") return std::nullopt;
+    host = name.substr(1, close - 1);
+    name.remove_prefix(close + 2);
+  } else {
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    host = name.substr(0, colon);
+    name.remove_prefix(colon + 1);
+    // An IPv6 address needs its brackets to tell it from the port.
+    if (host.find(':') != std::string_view::npos) return std::nullopt;
+  }
+  if (host.empty() || host.find_first_of(" /?#@[]") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int port = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), port);
+  if (name.empty() || name.front() == '+' || ec != std::errc{} ||
+      end != name.data() + name.size() || port < 1 || port > 65535) {
+    return std::nullopt;
+  }
+  address.host = std::string(host);
+  address.port = std::to_string(port);
+  return address;
+}
+
+bool IsUsablePortName(std::string_view name) {
+  return ComNumberOf(name) > 0 || ParseNetworkAddress(name).has_value();
 }
 
 }  // namespace devlink

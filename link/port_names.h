@@ -1,6 +1,8 @@
 #pragma once
 // Port names: COMn as the program and its user name a port, the device file behind it, and
-// whether that file can be had.
+// whether that file can be had; and the addresses of a device behind a network server.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,24 @@ struct ProbeResult {
 
 // Whether the port can be opened exclusively: it is opened and closed again at once.
 ProbeResult ProbePort(std::string_view name);
+
+// A port across the network: socket://HOST:PORT carries the device's bytes over TCP as they
+// are, rfc2217://HOST:PORT speaks telnet with the com port control of RFC 2217.
+enum class NetworkProtocol : uint8_t { kRawTcp, kRfc2217 };
+struct NetworkAddress {
+  NetworkProtocol protocol;
+  std::string host;  // an IPv6 address without its brackets
+  std::string port;  // 1..65535 in digits
+};
+
+// Whether the name is written as a network address (socket:// or rfc2217://), good or not.
+bool IsNetworkPortName(std::string_view name);
+// The address a well-formed socket:// or rfc2217:// name gives (an IPv6 host in brackets);
+// none for anything else.
+std::optional<NetworkAddress> ParseNetworkAddress(std::string_view name);
+
+// What a user may name as the port to connect to: COMn (n = 1..10), a device file that one of
+// them resolves to, or a network address.
+bool IsUsablePortName(std::string_view name);
 
 }  // namespace devlink

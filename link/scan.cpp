@@ -1,5 +1,4 @@
 // Port scan: COM1..COM9 in turn, each opened and asked for the device's handshake reply.
-#include <cerrno>
 #include <system_error>
 
 #include "link/device_link.h"
@@ -15,7 +14,7 @@ constexpr uint32_t kReadTimeoutMs = 1000;
 constexpr size_t kReplyReads = 100;
 }  // namespace
 
-int DeviceLink::StartScanWorker(LinkOwner* owner, int firstPort) {
+int DeviceLink::StartScanWorker(LinkOwner* owner, std::string firstPort) {
   // One attempt at a time: a second scan would fight the first over the one port object.
   if (scan_.active || IsPortOpen()) return -1;
   ResetLinkState();
@@ -27,8 +26,9 @@ int DeviceLink::StartScanWorker(LinkOwner* owner, int firstPort) {
   }
   scan_.active = true;
   try {
-    scan_.thread =
-        std::thread([this, owner, attempt, firstPort] { ScanWorker(owner, attempt, firstPort); });
+    scan_.thread = std::thread([this, owner, attempt, first = std::move(firstPort)] {
+      ScanWorker(owner, attempt, first);
+    });
   } catch (const std::system_error&) {
     scan_.running = false;
     scan_.active = false;
@@ -42,30 +42,31 @@ bool DeviceLink::ScanPause(std::chrono::milliseconds duration) {
   return !wake_.wait_for(lock, duration, [this] { return !scan_.running; });
 }
 
-void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
+void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort) {
   auto report = [&](int port, int status) {
     if (owner != nullptr) owner->ReportStatus(attempt, port, status);
   };
   // The port that answered last time (or the one the user named) goes first, then the others
-  // in order.
+  // in order. A device across the network is where it was named, and nowhere else.
   std::array<int, kLastScanPort + 1> order{};
   size_t count = 0;
-  if (firstPort >= 1 && firstPort <= kHighestComNumber) order[count++] = firstPort;
-  for (int p = 1; p <= kLastScanPort; ++p) {
-    if (p != firstPort) order[count++] = p;
+  const bool network = IsNetworkPortName(firstPort);
+  const int first = network ? kNetworkPort : ComNumberOf(firstPort);
+  if (network || (first >= 1 && first <= kHighestComNumber)) order[count++] = first;
+  for (int p = 1; p <= kLastScanPort && !network; ++p) {
+    if (p != first) order[count++] = p;
   }
-  int port = kLastScanPort + 1;
+  const int afterLast = network ? kNetworkPort : kLastScanPort + 1;
+  int port = afterLast;
   for (size_t i = 0; i < count && scan_.running; ++i) {
     port = order[i];
     if (!ScanPause(kPortPause)) break;
     report(port, kStatusTrying);
     int status = kStatusOpenFailed;
-    if (OpenLink(port) != 0) {
-      const int error = lastOpenError_;
-      if (owner != nullptr && (error == EACCES || error == EPERM)) {
-        owner->ReportAccessDenied(attempt, port);
-      } else if (owner != nullptr && (error == EWOULDBLOCK || error == EBUSY)) {
-        owner->ReportPortInUse(attempt, port);
+    const std::string name = port == kNetworkPort ? firstPort : "COM" + std::to_string(port);
+    if (OpenLink(name) != 0) {
+      if (const int error = lastOpenError_; owner != nullptr && error != 0) {
+        owner->ReportOpenError(attempt, port, error);
       }
     } else if (SetNonBlockingReads(1) != 0 || SendHandshake() != 0) {
       CloseLink();
@@ -86,7 +87,7 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, int firstPort) {
       status = kStatusBadReply;
     }
     report(port, status);
-    port = kLastScanPort + 1;
+    port = afterLast;
   }
   report(port, kStatusScanOver);
   FinishWorker(scan_, Worker::kScan);

@@ -17,8 +17,6 @@ namespace devlink {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
 // Errors with which an unplugged adapter or a closed pty master shows itself.
@@ -74,28 +72,10 @@ std::ostream& operator<<(std::ostream& out, PortResult result) {
   return out;
 }
 
-// Time left of an operation's time-out, in the form poll() takes.
-class CSerial::Deadline {
- public:
-  explicit Deadline(uint32_t timeoutMs)
-      : infinite_(timeoutMs == kInfinite),
-        end_(Clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
-  int PollTimeout() const {
-    if (infinite_) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-  }
-
- private:
-  bool infinite_;
-  Clock::time_point end_;
-};
-
-CSerial::CSerial() : interruptFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+CSerial::CSerial() = default;
 
 CSerial::~CSerial() {
   Close();
-  if (interruptFd_ >= 0) ::close(interruptFd_);
 }
 
 ProbeResult CSerial::Probe(std::string_view name) {
@@ -103,34 +83,11 @@ ProbeResult CSerial::Probe(std::string_view name) {
 }
 
 void CSerial::Interrupt() {
-  interrupted_ = true;
-  // Never read by the operations: the descriptor stays readable for every poll until cleared.
-  const uint64_t one = 1;
-  if (interruptFd_ >= 0 && ::write(interruptFd_, &one, sizeof one) < 0) {
-    // A full counter is still readable: the interrupt stands either way.
-  }
+  interrupt_.Set();
 }
 
 void CSerial::ClearInterrupt() {
-  uint64_t value = 0;
-  if (interruptFd_ >= 0 && ::read(interruptFd_, &value, sizeof value) < 0) {
-    // Not interrupted: nothing to take back.
-  }
-  interrupted_ = false;
-}
-
-CSerial::PollOutcome CSerial::Poll(int fd, short events, int wakeFd,
-                                   const Deadline& deadline) const {
-  for (;;) {
-    struct pollfd fds[3] = {{fd, events, 0}, {interruptFd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    // A negative descriptor is skipped by poll().
-    const int ready = ::poll(fds, 3, deadline.PollTimeout());
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return {PortResult::System(errno)};
-    if (interrupted_.load() || (fds[1].revents & POLLIN) != 0) return {PortError::kCancelled};
-    if (ready == 0) return {PortError::kTimeout};
-    return {{}, fds[0].revents, (fds[2].revents & POLLIN) != 0};
-  }
+  interrupt_.Clear();
 }
 
 PortResult CSerial::Result(PortResult result) {
@@ -141,7 +98,7 @@ PortResult CSerial::Result(PortResult result) {
 PortResult CSerial::CheckOperation(uint32_t timeoutMs) const {
   if (!IsOpen()) return PortError::kNotOpen;
   if (wakeFd_.load() < 0 && timeoutMs != kInfinite) return PortError::kNeedsTimedOpen;
-  if (interrupted_.load()) return PortError::kCancelled;
+  if (interrupt_.IsSet()) return PortError::kCancelled;
   return {};
 }
 
@@ -182,6 +139,8 @@ PortResult CSerial::Open(std::string_view name, OpenMode mode) {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) return fail(errno);
+  // What came in before the open answers someone else: a pty keeps a closed port's input.
+  if (::tcflush(fd, TCIFLUSH) != 0) return fail(errno);
   occurredEvents_ = 0;
   eventMask_ = kEventRxChar | kEventBreak | kEventError;
   readMode_ = kReadNonBlocking;
@@ -291,7 +250,7 @@ PortResult CSerial::WaitForEvent(uint32_t timeoutMs) {
   const Deadline deadline(timeoutMs);
   for (;;) {
     const short wanted = (eventMask_.load() & kEventRxChar) != 0 ? POLLIN : 0;
-    const PollOutcome polled = Poll(fd, wanted, wake, deadline);
+    const PollOutcome polled = PollPort(fd, wanted, interrupt_, wake, deadline);
     if (!polled.ended.Ok()) return Result(polled.ended);
     if ((polled.revents & kHangUp) != 0) return Result(PortError::kDeviceGone);
     if (polled.woken) {
@@ -414,7 +373,7 @@ PortResult CSerial::Write(const void* data, size_t length, size_t* written, uint
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
-    const PollOutcome polled = Poll(fd, POLLOUT, -1, deadline);
+    const PollOutcome polled = PollPort(fd, POLLOUT, interrupt_, -1, deadline);
     // Cancelled: what the driver still holds of this write is dropped. Timed out: what the port
     // has taken stays queued, as it is the device's, late or not.
     if (polled.ended == PortError::kCancelled) ::tcflush(fd, TCOFLUSH);
@@ -446,7 +405,7 @@ PortResult CSerial::Read(void* buffer, size_t length, size_t* got, uint32_t time
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return Result(IoError(errno));
     // Nothing there: a raw tty reads 0 bytes both when idle and after a hang-up; poll tells.
-    const PollOutcome polled = Poll(fd, POLLIN, -1, deadline);
+    const PollOutcome polled = PollPort(fd, POLLIN, interrupt_, -1, deadline);
     if (!blocking && polled.ended == PortError::kTimeout) return Result({});
     if (!polled.ended.Ok()) return Result(polled.ended);
     if ((polled.revents & kHangUp) != 0) return Result(PortError::kDeviceGone);

@@ -8,51 +8,12 @@
 #include <string_view>
 
 #include "link/port_names.h"
+#include "link/port_result.h"
+#include "link/port_wait.h"
 
 struct termios;
 
 namespace devlink {
-
-// Why a port operation failed.
-enum class PortError : uint8_t {
-  kNone,
-  kNotOpen,
-  kAlreadyOpen,
-  kNeedsTimedOpen,   // a finite time-out on a port opened untimed
-  kInvalidArgument,  // a setting or kind the port does not have
-  kTimeout,
-  kCancelled,   // Interrupt cut the operation short
-  kDeviceGone,  // hang-up or I/O error: the adapter or device went away
-  kSystem,      // any other failed system call; its errno comes with it
-};
-
-// What a port operation returns: success, one of the errors above, or a failed system call
-// with its errno. A bare PortError converts to a result. Aligned as wide as it is, so that an
-// atomic of it stays lock-free (clang calls libatomic otherwise).
-class alignas(8) PortResult {
- public:
-  constexpr PortResult() = default;
-  constexpr PortResult(PortError error) : error_(error) {}
-  static constexpr PortResult System(int error) { return {PortError::kSystem, error}; }
-
-  constexpr bool Ok() const { return error_ == PortError::kNone; }
-  constexpr PortError Error() const { return error_; }
-  // The errno of a failed system call, else 0.
-  constexpr int SystemError() const { return systemError_; }
-  friend constexpr bool operator==(const PortResult&, const PortResult&) = default;
-
- private:
-  constexpr PortResult(PortError error, int systemError)
-      : error_(error), systemError_(systemError) {}
-
-  PortError error_ = PortError::kNone;
-  int systemError_ = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, PortError error);
-std::ostream& operator<<(std::ostream& out, PortResult result);
-
-constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 // Event bits.
 constexpr uint32_t kEventRxChar = 0x01;
@@ -124,7 +85,7 @@ class CSerial final : public SerialPort {
 
   ProbeResult Probe(std::string_view name) override;
   // Exclusive open (flock and TIOCEXCL), raw 8N1 without flow control, event mask 0xC1,
-  // non-blocking reads.
+  // non-blocking reads. Input that arrived before the open is dropped.
   PortResult Open(std::string_view name) override { return Open(name, OpenMode::kTimed); }
   PortResult Open(std::string_view name, OpenMode mode);
   PortResult Close() override;
@@ -157,27 +118,13 @@ class CSerial final : public SerialPort {
   PortResult LastError() const { return lastError_.load(); }
 
  private:
-  class Deadline;
-  // How a poll of the port, beside the interrupt and the wake descriptor, ended: ready, or
-  // with the result that ends the operation (kCancelled, kTimeout or a system error).
-  struct PollOutcome {
-    PortResult ended;
-    short revents = 0;   // the port's, when ready
-    bool woken = false;  // the wake descriptor is readable, when ready
-  };
-
   PortResult Result(PortResult result);
   // Checks that the port is open and that the time-out suits the open mode.
   PortResult CheckOperation(uint32_t timeoutMs) const;
   PortResult GetAttributes(::termios& attributes);
-  // Polls fd for events until the deadline, with the interrupt and wakeFd (when >= 0) beside it;
-  // signals that interrupt the poll itself are waited through.
-  PollOutcome Poll(int fd, short events, int wakeFd, const Deadline& deadline) const;
-
   std::atomic<int> fd_{-1};
   std::atomic<int> wakeFd_{-1};  // eventfd of a timed open
-  int interruptFd_ = -1;         // eventfd, readable while interrupted; lives with the object
-  std::atomic<bool> interrupted_{false};
+  InterruptSignal interrupt_;
   std::atomic<PortResult> lastError_{};
   std::atomic<uint32_t> occurredEvents_{0};
   std::atomic<uint32_t> eventMask_{0};

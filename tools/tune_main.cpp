@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -24,7 +25,10 @@
 
 #include "link/device_link.h"
 #include "link/full_state.h"
+#include "link/port_faults.h"
 #include "link/port_names.h"
+#include "link/tuning_file.h"
+#include "params/filter_import.h"
 #include "params/names.h"
 #include "params/text.h"
 #include "tools/tune_common.h"
@@ -200,40 +204,42 @@ std::chrono::milliseconds LineTime(size_t bytes) {
   return std::chrono::milliseconds(100 + bytes * 1000 / kBytesPerSecond);
 }
 
-// Opens the port and asks for the handshake reply, as the program's scan does.
-bool FindDevice(devlink::DeviceLink& link, int port) {
-  if (link.OpenLink(port) != 0) return false;
-  if (link.SetNonBlockingReads(1) != 0 || link.SendHandshake() != 0) {
-    link.CloseLink();
-    return false;
+// Opens the port and asks for the handshake reply, as the program's scan does. Empty when the
+// device answered, else why not.
+params::Text FindDevice(devlink::DeviceLink& link, const std::string& port) {
+  if (link.OpenLink(port) != 0) {
+    return devlink::DescribeOpenFailure(port, link.LastOpenError(), devlink::UdevRuleInstalled());
   }
-  // The device answers well within the scan's pause.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  if (link.ReadHandshakeReply() == 0) return true;
+  if (link.SetNonBlockingReads(1) == 0 && link.SendHandshake() == 0) {
+    // The device answers well within the scan's pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (link.ReadHandshakeReply() == 0) return {};
+  }
   link.CloseLink();
-  return false;
+  return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 上没有找到设备"), {Word(port)});
 }
 
-int Send(const std::string& file, int port) {
-  const devlink::FullStateBlock block = tune::ReadBlock(file);
-  devlink::DeviceLink link;
-  WriteCounter counter;
-  link.SetTrace(&counter);
-  int found = 0;
-  for (int p = port > 0 ? port : 1; p <= (port > 0 ? port : 9) && found == 0; ++p) {
-    if (FindDevice(link, p)) found = p;
-  }
-  if (found == 0) {
-    throw Refusal{port > 0 ? Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1 上没有找到设备"),
-                                {Literal(std::to_string(port))})
-                           : Tr(QT_TRANSLATE_NOOP("veltrano", "COM1～COM9 上都没有找到设备"))};
-  }
-  const params::Text com = Literal(std::to_string(found));
+// Opening failures other than a missing serial port say more than "no device".
+bool WorthTelling(const std::string& port, int error) {
+  const devlink::PortFault fault = devlink::PortFaultOf(port, error);
+  return fault != devlink::PortFault::kNone && fault != devlink::PortFault::kMissing;
+}
+
+// What became of the block for one port: sent, or why not in one line that names the port.
+struct SendResult {
+  std::string port;
+  bool sent = false;
+  params::Text message;
+};
+
+// The block to the device found on link's open port.
+SendResult Deliver(devlink::DeviceLink& link, WriteCounter& counter,
+                   const devlink::FullStateBlock& block, const std::string& port) {
   // The worker sends the start frame first, as on every connection.
   if (link.StartTransmitWorker() != 0 ||
       devlink::SendFullStateBlock(link, block.data(), block.size()) != 0) {
     link.Disconnect();
-    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 无法发送调音数据"), {com})};
+    return {port, false, Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 无法发送调音数据"), {Word(port)})};
   }
   const bool ok =
       counter.WaitFor(devlink::kStartFrame.size() + block.size(), std::chrono::milliseconds(10000));
@@ -241,22 +247,95 @@ int Send(const std::string& file, int port) {
   // what is there; the line time of the whole block is far more than the last chunk needs.
   if (ok) std::this_thread::sleep_for(LineTime(devlink::kStartFrame.size() + block.size()));
   link.Disconnect();
-  link.SetTrace(nullptr);
-  if (!ok)
-    throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 调音数据没有完整发送到设备"), {com})};
-  std::cout << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "COM%1: 已发送 %2 字节"),
-                      {com, Literal(std::to_string(block.size()))}))
-            << '\n';
-  return 0;
+  if (!ok) {
+    return {port, false,
+            Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 调音数据没有完整发送到设备"), {Word(port)})};
+  }
+  return {port, true,
+          Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 已发送 %2 字节"),
+             {Word(port), Literal(std::to_string(block.size()))})};
 }
 
-// COMn, the number alone, or a device file that one of them names.
-int PortNumber(const std::string& text) {
-  int n = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec == std::errc{} && ptr == text.data() + text.size())
-    return n >= 1 && n <= devlink::kHighestComNumber ? n : -1;
-  return devlink::ComNumberOf(text);
+// To the device on the port named: COMn, a device file or a network address.
+SendResult SendTo(const devlink::FullStateBlock& block, const std::string& port) {
+  devlink::DeviceLink link;
+  WriteCounter counter;
+  link.SetTrace(&counter);
+  if (params::Text why = FindDevice(link, port); !why.Empty()) return {port, false, why};
+  SendResult result = Deliver(link, counter, block, port);
+  link.SetTrace(nullptr);
+  return result;
+}
+
+// To the device the scan finds on COM1..COM9. A scan that finds none names the ports that are
+// there but could not be had, the first of each kind of failure, instead of "no device".
+SendResult SendToScanned(const devlink::FullStateBlock& block) {
+  devlink::DeviceLink link;
+  WriteCounter counter;
+  link.SetTrace(&counter);
+  std::vector<devlink::PortFault> faults;
+  std::vector<params::Text> told;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string port = "COM" + std::to_string(n);
+    params::Text why = FindDevice(link, port);
+    if (why.Empty()) {
+      SendResult result = Deliver(link, counter, block, port);
+      link.SetTrace(nullptr);
+      return result;
+    }
+    const int error = link.LastOpenError();
+    const devlink::PortFault fault = devlink::PortFaultOf(port, error);
+    if (!WorthTelling(port, error) ||
+        std::find(faults.begin(), faults.end(), fault) != faults.end())
+      continue;
+    faults.push_back(fault);
+    told.push_back(std::move(why));
+  }
+  link.SetTrace(nullptr);
+  if (told.empty()) {
+    return {"COM1～COM9", false, Tr(QT_TRANSLATE_NOOP("veltrano", "COM1～COM9 上都没有找到设备"))};
+  }
+  std::string pattern;
+  for (size_t i = 0; i < told.size(); ++i)
+    pattern += (i == 0 ? "%" : "; %") + std::to_string(i + 1);
+  return {"COM1～COM9", false, Format(pattern, std::move(told))};
+}
+
+// Every port at once, each on a link of its own; the results in the order the ports were given.
+// Exit status 1 when any of them failed. JSON carries the messages in Chinese, as in every
+// language.
+int Send(const std::string& file, const std::vector<std::string>& ports, bool json) {
+  const devlink::FullStateBlock block = tune::ReadBlock(file);
+  std::vector<SendResult> results(std::max<size_t>(ports.size(), 1));
+  if (ports.empty()) {
+    results[0] = SendToScanned(block);
+  } else {
+    std::vector<std::thread> sends;
+    for (size_t i = 0; i < ports.size(); ++i)
+      sends.emplace_back([&, i] { results[i] = SendTo(block, ports[i]); });
+    for (std::thread& t : sends)
+      t.join();
+  }
+  bool allSent = true;
+  nlohmann::json out = nlohmann::json::array();
+  for (const SendResult& r : results) {
+    allSent = allSent && r.sent;
+    if (json) {
+      nlohmann::json row = {{"port", r.port}, {"sent", r.sent}};
+      if (r.sent) {
+        row["bytes"] = block.size();
+      } else {
+        row["error"] = params::Render(r.message);
+      }
+      out.push_back(std::move(row));
+    } else if (r.sent) {
+      std::cout << Say(r.message) << '\n';
+    } else {
+      std::cerr << "veltrano-tune: " << Say(r.message) << '\n';
+    }
+  }
+  if (json) std::cout << out.dump(2) << '\n';
+  return allSent ? 0 : kExitRefused;
 }
 
 std::vector<std::string> CommandNames(const CLI::App& app) {
@@ -355,7 +434,8 @@ int main(int argc, char** argv) {
   app.fallthrough();
 
   bool json = false;
-  std::string file, second, output, port;
+  std::string file, second, output;
+  std::vector<std::string> ports;
   std::vector<std::string> assignments;
   const std::string tuningFile = Help(QT_TRANSLATE_NOOP("veltrano", "调音数据文件"));
   const std::string startFile = Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件"));
@@ -408,10 +488,25 @@ int main(int argc, char** argv) {
   CLI::App* send = app.add_subcommand(
       "send", Help(QT_TRANSLATE_NOOP("veltrano", "查找设备并向它发送调音数据文件")));
   send->add_option("FILE", file, tuningFile)->required();
-  send->add_option("--port", port,
+  const std::string expectedPort =
+      Help(QT_TRANSLATE_NOOP("veltrano",
+                             "应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 "
+                             "或 rfc2217://主机:端口"));
+  send->add_option("--port", ports,
                    Help(QT_TRANSLATE_NOOP("veltrano",
-                                          "COMn (1..10) 或 /dev/ttyUSB0 这样的设备文件；"
-                                          "不指定时依次尝试 COM1..COM9")));
+                                          "COMn (1..10)、其中之一的设备文件、socket://主机:端口 "
+                                          "或 rfc2217://主机:端口；每台设备一次，每台都收到文件；"
+                                          "不指定时依次尝试 COM1..COM9")))
+      ->transform(CLI::Validator(
+          [expectedPort](std::string& s) {
+            // Just the number is COMn.
+            int n = 0;
+            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec == std::errc{} && end == s.data() + s.size()) s = "COM" + s;
+            return devlink::IsUsablePortName(s) ? std::string() : expectedPort;
+          },
+          "PORT"));
+  send->add_flag("--json", json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出每个端口的结果")));
 
   try {
     app.parse(argc, argv);
@@ -435,21 +530,7 @@ int main(int argc, char** argv) {
     if (*import) return tune::Import(importOptions);
     if (*exportFilters) return tune::Export(exportOptions);
     if (*autoeq) return tune::AutoEq(autoeqOptions);
-    if (*send) {
-      int n = 0;
-      if (!port.empty()) {
-        n = PortNumber(port);
-        if (n < 0) {
-          std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano",
-                                                "veltrano-tune send: --port %1: 不是 COM1～COM10 "
-                                                "中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件）"),
-                              {Word(port)}))
-                    << '\n';
-          return kExitMisuse;
-        }
-      }
-      return Send(file, n);
-    }
+    if (*send) return Send(file, ports, json);
   } catch (const Refusal& r) {
     std::cerr << "veltrano-tune: " << Say(r.message) << '\n';
     return kExitRefused;

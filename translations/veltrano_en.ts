@@ -174,16 +174,24 @@
         <translation>Edits that did not reach the device: %1; its values may be out of date</translation>
     </message>
     <message>
-        <source> (没有访问权限: 请把当前用户加入 dialout 组后重新登录)</source>
-        <translation> (no access: add the current user to the dialout group and log in again)</translation>
+        <source>尝试通过 %1 连接到效果器</source>
+        <translation>Connecting to the processor through %1</translation>
     </message>
     <message>
-        <source> (串口已被其他程序占用)</source>
-        <translation> (the port is in use by another program)</translation>
+        <source>连接 %1 失败</source>
+        <translation>Could not connect to %1</translation>
     </message>
     <message>
-        <source>没有联机 (串口%1已被其他程序占用)</source>
-        <translation>Not connected (serial port %1 is in use by another program)</translation>
+        <source>向 %1 发送握手信息失败</source>
+        <translation>Could not send the handshake to %1</translation>
+    </message>
+    <message>
+        <source>%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1)</source>
+        <translation>Wrong handshake reply from %1 (check the serial settings of the server: 57600 8N1)</translation>
+    </message>
+    <message>
+        <source>没有联机 (%1)</source>
+        <translation>Not connected (%1)</translation>
     </message>
 </context>
 <context>
@@ -376,6 +384,10 @@
         <source>导出滤波器...</source>
         <translation>Export filters...</translation>
     </message>
+    <message>
+        <source>连接到...</source>
+        <translation>Connect to...</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -473,6 +485,19 @@ Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?
     <message>
         <source>已使用设备中的调音数据</source>
         <translation>The device&apos;s tuning is now in use</translation>
+    </message>
+</context>
+<context>
+    <name>PortChoice</name>
+    <message>
+        <source>连接到</source>
+        <translation>Connect To</translation>
+    </message>
+    <message>
+        <source>串口 (COM1～COM10 或 /dev/ttyUSB0 这样的设备文件),
+或网络上的串口 (socket://主机:端口 或 rfc2217://主机:端口):</source>
+        <translation>Serial port (COM1 to COM10 or a device file such as /dev/ttyUSB0),
+or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</translation>
     </message>
 </context>
 <context>
@@ -680,10 +705,6 @@ Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?
         <translation>Not connected</translation>
     </message>
     <message>
-        <source>通讯端口:COM%1</source>
-        <translation>Port: COM%1</translation>
-    </message>
-    <message>
         <source>已拒收%1个损坏的设备数据帧，其中%2个数值超出范围</source>
         <translation>Damaged device frames rejected: %1, with values out of range: %2</translation>
     </message>
@@ -714,6 +735,10 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>%1相位</source>
         <translation>%1 phase</translation>
+    </message>
+    <message>
+        <source>通讯端口:%1</source>
+        <translation>Port: %1</translation>
     </message>
 </context>
 <context>
@@ -812,10 +837,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Veltrano: tunes a karaoke and home-theatre audio effects processor over a serial port</translation>
     </message>
     <message>
-        <source>先尝试这个串口: COMn (n = 1..10) 或设备文件, 例如 /dev/ttyUSB0</source>
-        <translation>Try this serial port first: COMn (n = 1..10) or a device file, e.g. /dev/ttyUSB0</translation>
-    </message>
-    <message>
         <source>在标准错误输出上记录被拒收的设备数据</source>
         <translation>Log rejected device data on standard error</translation>
     </message>
@@ -824,16 +845,24 @@ Veltrano tuning software V1.2</translation>
         <translation>Language of the window: zh (Chinese) or en (English); by default the system&apos;s language settings</translation>
     </message>
     <message>
-        <source>不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件)</source>
-        <translation>not one of the serial ports COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0)</translation>
-    </message>
-    <message>
         <source>veltrano: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 都没有设置); 请在桌面中启动, 或者用 xvfb-run veltrano</source>
         <translation>veltrano: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop, or with xvfb-run veltrano</translation>
     </message>
     <message>
         <source>veltrano: 无法连接图形显示 %1; 请在桌面中启动, 或者用 xvfb-run veltrano</source>
         <translation>veltrano: cannot connect to the display %1; start it from a desktop, or with xvfb-run veltrano</translation>
+    </message>
+    <message>
+        <source>先尝试这个串口: COMn (n = 1..10) 或设备文件, 例如 /dev/ttyUSB0; 或网络上的串口: socket://主机:端口, rfc2217://主机:端口</source>
+        <translation>Try this serial port first: COMn (n = 1..10) or a device file, e.g. /dev/ttyUSB0; or a port across the network: socket://HOST:PORT, rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>不是有效的网络地址 (socket://主机:端口 或 rfc2217://主机:端口, 端口为 1～65535, IPv6 地址放在方括号中)</source>
+        <translation>not a valid network address (socket://HOST:PORT or rfc2217://HOST:PORT, the port 1 to 65535, an IPv6 address in brackets)</translation>
+    </message>
+    <message>
+        <source>不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), 也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)</source>
+        <translation>neither one of the serial ports COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
 </context>
 <context>
@@ -1375,24 +1404,8 @@ Veltrano tuning software V1.2</translation>
         <translation>%1: value %2 is not a number</translation>
     </message>
     <message>
-        <source>COM%1 上没有找到设备</source>
-        <translation>No device found on COM%1</translation>
-    </message>
-    <message>
         <source>COM1～COM9 上都没有找到设备</source>
         <translation>No device found on COM1 to COM9</translation>
-    </message>
-    <message>
-        <source>COM%1: 无法发送调音数据</source>
-        <translation>COM%1: cannot send the tuning</translation>
-    </message>
-    <message>
-        <source>COM%1: 调音数据没有完整发送到设备</source>
-        <translation>COM%1: the tuning did not reach the device in full</translation>
-    </message>
-    <message>
-        <source>COM%1: 已发送 %2 字节</source>
-        <translation>COM%1: %2 bytes sent</translation>
     </message>
     <message>
         <source>按房间测量结果拟合一个声道的峰值频段，并写出新文件</source>
@@ -1695,20 +1708,96 @@ Run %1 --help for its usage</translation>
         <translation>List the equaliser channels</translation>
     </message>
     <message>
-        <source>COMn (1..10) 或 /dev/ttyUSB0 这样的设备文件；不指定时依次尝试 COM1..COM9</source>
-        <translation>COMn (1..10) or a device file such as /dev/ttyUSB0; without it COM1..COM9 are tried</translation>
-    </message>
-    <message>
-        <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件）</source>
-        <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0)</translation>
-    </message>
-    <message>
         <source>带宽 %1 倍频程超出可用范围 %2</source>
         <translation>bandwidth %1 octaves beyond the usable range %2</translation>
     </message>
     <message>
         <source>带宽 %1 倍频程超出可用范围（%2）</source>
         <translation>bandwidth %1 octaves beyond the usable range (%2)</translation>
+    </message>
+    <message>
+        <source>串口%1</source>
+        <translation>serial port %1</translation>
+    </message>
+    <message>
+        <source>打开%1失败</source>
+        <translation>Could not open %1</translation>
+    </message>
+    <message>
+        <source>%1不存在</source>
+        <translation>There is no %1</translation>
+    </message>
+    <message>
+        <source>%1没有访问权限: 请重新插拔USB串口适配器, 或把当前用户加入 dialout 组后重新登录</source>
+        <translation>No access to %1: plug the USB adapter in again, or join the dialout group and log in again</translation>
+    </message>
+    <message>
+        <source>%1没有访问权限: 请把当前用户加入 dialout 组后重新登录</source>
+        <translation>No access to %1: add the current user to the dialout group and log in again</translation>
+    </message>
+    <message>
+        <source>%1已被其他程序占用</source>
+        <translation>Another program is using %1</translation>
+    </message>
+    <message>
+        <source>%1不是串口设备</source>
+        <translation>No serial device behind %1</translation>
+    </message>
+    <message>
+        <source>无法解析 %1 中的主机名: 请检查地址</source>
+        <translation>The host name in %1 is unknown: check the address</translation>
+    </message>
+    <message>
+        <source>%1 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行</source>
+        <translation>Connection refused by %1: check the address and the port, and that the serial server runs</translation>
+    </message>
+    <message>
+        <source>无法到达 %1: 请检查网络连接</source>
+        <translation>%1 cannot be reached: check the network</translation>
+    </message>
+    <message>
+        <source>连接 %1 超时: 请检查地址和网络连接</source>
+        <translation>No answer from %1 in time: check the address and the network</translation>
+    </message>
+    <message>
+        <source>%1 没有按 RFC 2217 应答: 请确认串口服务器支持 RFC 2217, 或改用 socket://</source>
+        <translation>No RFC 2217 answer from %1: check that the server has it, or use socket://</translation>
+    </message>
+    <message>
+        <source>%1 断开了连接: 串口服务器上的串口可能正被其他程序使用</source>
+        <translation>Closed at once by %1: its serial port may be in use by another program</translation>
+    </message>
+    <message>
+        <source>打开%1失败: %2</source>
+        <translation>Could not open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 上没有找到设备</source>
+        <translation>No device found on %1</translation>
+    </message>
+    <message>
+        <source>%1: 无法发送调音数据</source>
+        <translation>%1: cannot send the tuning</translation>
+    </message>
+    <message>
+        <source>%1: 调音数据没有完整发送到设备</source>
+        <translation>%1: the tuning did not reach the device in full</translation>
+    </message>
+    <message>
+        <source>%1: 已发送 %2 字节</source>
+        <translation>%1: %2 bytes sent</translation>
+    </message>
+    <message>
+        <source>应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 或 rfc2217://主机:端口</source>
+        <translation>expected COMn (n = 1..10), a device file of one, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>COMn (1..10)、其中之一的设备文件、socket://主机:端口 或 rfc2217://主机:端口；每台设备一次，每台都收到文件；不指定时依次尝试 COM1..COM9</source>
+        <translation>COMn (1..10), a device file of one, socket://HOST:PORT or rfc2217://HOST:PORT; once per device, each gets the file; without it COM1..COM9 are tried</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出每个端口的结果</source>
+        <translation>Write the result for each port as JSON</translation>
     </message>
 </context>
 </TS>

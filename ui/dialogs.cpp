@@ -237,4 +237,17 @@ QString ToQtFilter(const QString& filter) {
   return entries.join(QStringLiteral(";;"));
 }
 
+std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& title,
+                                          const QString& label, const QString& text) {
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setTextValue(text);
+  dialog.setOkButtonText(tr("确定"));
+  dialog.setCancelButtonText(tr("取消"));
+  dialog.resize(440, dialog.sizeHint().height());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
 }  // namespace ui

@@ -83,6 +83,11 @@ class Dialogs {
       QWidget* /*parent*/, const FilterExportRequest& /*request*/) {
     return std::nullopt;
   }
+  // A line of text, with "确定" and "取消": the text, or none when the user cancelled.
+  virtual std::optional<QString> AskText(QWidget* /*parent*/, const QString& /*title*/,
+                                         const QString& /*label*/, const QString& /*text*/) {
+    return std::nullopt;
+  }
 };
 
 // The real dialogs (QMessageBox, QFileDialog) with buttons in the user's language.
@@ -103,6 +108,8 @@ class QtDialogs : public Dialogs {
                                                     const FilterImportRequest& request) override;
   std::optional<FilterExportChoice> AskFilterExport(QWidget* parent,
                                                     const FilterExportRequest& request) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 };
 
 // For programs that run without a person: every question is answered no (or with its first

@@ -66,7 +66,7 @@ TEST(CommandLine, HelpVersionPortAndMistakes) {
   }
 }
 
-TEST(CommandLine, APortIsACOMnNameOrTheDeviceFileItResolvesTo) {
+TEST(CommandLine, APortIsACOMnNameTheDeviceFileItResolvesToOrANetworkAddress) {
   QTemporaryDir dir;
   const std::filesystem::path ports = dir.path().toStdString();
   std::ofstream(ports / "COM4").put('\0');
@@ -74,21 +74,24 @@ TEST(CommandLine, APortIsACOMnNameOrTheDeviceFileItResolvesTo) {
   setenv("VELTRANO_PORT_DIR", ports.c_str(), 1);
   struct Case {
     std::string port;
-    int n;
+    bool usable;
   } const cases[] = {
-      {"COM1", 1},
-      {"com10", 10},
-      {"COM0", 0},
-      {"COM11", 0},
-      {"COMx", 0},
-      {(ports / "COM4").string(), 4},
-      {(ports / "by-id-adapter").string(), 4},
-      {(ports / "COM5").string(), 0},
+      {"COM1", true},
+      {"com10", true},
+      {"COM0", false},
+      {"COM11", false},
+      {"COMx", false},
+      {(ports / "COM4").string(), true},
+      {(ports / "by-id-adapter").string(), true},
+      {(ports / "COM5").string(), false},
+      {"socket://192.168.1.20:2000", true},
+      {"rfc2217://[fe80::1]:4001", true},
+      {"rfc2217://box:99999", false},
+      {"telnet://box:23", false},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_EQ(startup::PortNumberOf(c.port, &why), c.n) << c.port;
-    EXPECT_EQ(why.empty(), c.n != 0) << c.port;
+    EXPECT_EQ(startup::PortProblem(c.port) == nullptr, c.usable) << c.port;
+    EXPECT_EQ(Parse({"--port", c.port.c_str()}).exit.has_value(), !c.usable) << c.port;
   }
   unsetenv("VELTRANO_PORT_DIR");
 }
@@ -154,7 +157,7 @@ TEST(CommandLine, SpeaksTheLanguageOfTheLocaleOrOfLang) {
       {"LANG=en_US.UTF-8", "--lang=zh --help", kChinese},
       // No display: the one line of refusal is in the language too.
       {"LANG=en_US.UTF-8", "", "no graphical display"},
-      {"LANG=en_US.UTF-8", "--port COM11", "not one of the serial ports COM1 to COM10"},
+      {"LANG=en_US.UTF-8", "--port COM11", "neither one of the serial ports COM1 to COM10"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("", c.args, c.settings);

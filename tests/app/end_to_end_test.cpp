@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QProcess>
+#include <QSettings>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -12,8 +14,11 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "app/port_choice.h"
+#include "devicesim/device_state.h"
 #include "devicesim/simulator.h"
 #include "link/device_link.h"
+#include "link/tuning_file.h"
 #include "params/shared_flags.h"
 #include "shell/control_bar.h"
 #include "shell/page_host.h"
@@ -97,6 +102,67 @@ TEST_F(EndToEnd, DisconnectGoesOffline) {
   // Connecting again finds the device again.
   Choose(cmd::kConnect);
   ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }));
+}
+
+// veltrano-tune closes the port with the device's answers to its block unread; the window's
+// next connect must not take them for the handshake reply.
+TEST_F(EndToEnd, FirstConnectAfterTheToolSentAFileGoesOnline) {
+  Choose(cmd::kDisconnect);
+  const std::string file = dir_.path() + "/factory.slv";
+  ASSERT_TRUE(devlink::WriteTuningFile(file, devicesim::DeviceState::FactoryBlock()).Ok());
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELTRANO_PORT_DIR"), QString::fromStdString(dir_.path()));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(VELTRANO_TUNE_PROGRAM),
+             {QStringLiteral("send"), QString::fromStdString(file)});
+  ASSERT_TRUE(tool.waitForFinished(-1));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+  QStringList shown;
+  Choose(cmd::kConnect);
+  ASSERT_TRUE(PumpUntil([&] {
+    if (shown.isEmpty() || shown.last() != window_->StatusText(0)) shown << window_->StatusText(0);
+    return window_->IsOnline();
+  })) << shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("串口1握手数据不正确")));
+}
+
+// "连接到..." takes a port, checks it, connects to it and remembers it for the next start.
+TEST_F(EndToEnd, ConnectToChecksThePortConnectsAndRemembersIt) {
+  QSettings settings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
+  settings.clear();
+  EXPECT_FALSE(window_->Menu()->IsEnabled(cmd::kConnectTo));
+  Choose(cmd::kDisconnect);
+  ASSERT_TRUE(window_->Menu()->IsEnabled(cmd::kConnectTo));
+
+  // Cancelled, or a name that is no port: nothing is tried and nothing remembered.
+  dialogs_.textAnswer.reset();
+  Choose(cmd::kConnectTo);
+  EXPECT_EQ(dialogs_.textShown, QStringLiteral("COM1"));
+  dialogs_.textAnswer = QStringLiteral("COM99");
+  Choose(cmd::kConnectTo);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  EXPECT_TRUE(dialogs_.asked.last().startsWith(QStringLiteral("连接到|COM99: 不是")))
+      << dialogs_.asked.last().toStdString();
+  EXPECT_FALSE(link_.IsScanning());
+  EXPECT_FALSE(settings.contains(QStringLiteral("connection/port")));
+
+  // The simulator's port by its device file: the window shows it as its COMn.
+  const QString device = QString::fromStdString(sim_->SlaveName());
+  dialogs_.textAnswer = QStringLiteral(" %1 ").arg(device);
+  Choose(cmd::kConnectTo);
+  ASSERT_TRUE(PumpUntil([this] { return window_->IsOnline(); }));
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM1"));
+  settings.sync();
+  EXPECT_EQ(settings.value(QStringLiteral("connection/port")).toString(), device);
+  EXPECT_EQ(app::StartPort(""), device);
+  EXPECT_EQ(app::StartPort("COM3"), QStringLiteral("COM3"));
+  // The next "连接到..." starts from it.
+  Choose(cmd::kDisconnect);
+  Choose(cmd::kConnectTo);
+  EXPECT_EQ(dialogs_.textShown, device);
+  settings.clear();
 }
 
 TEST_F(EndToEnd, UnplugGoesOfflineWithoutFreezing) {

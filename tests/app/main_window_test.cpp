@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -563,10 +564,10 @@ TEST_F(MainWindowTest, StatusTextsOfTheScan) {
 
 TEST_F(MainWindowTest, PortHeldByAnotherProgramIsNamedInTheStatus) {
   // Posted by the scan just before the port's open failure.
-  window_->ReportPortInUse(0, 2);
+  window_->ReportOpenError(0, 2, EWOULDBLOCK);
   QCoreApplication::processEvents();
   window_->OnMessage(ui::kMsgLinkStatus, 2, devlink::kStatusOpenFailed);
-  EXPECT_EQ(window_->StatusText(0), QStringLiteral("打开串口2失败 (串口已被其他程序占用)"));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("串口2已被其他程序占用"));
   window_->OnMessage(ui::kMsgLinkStatus, 3, devlink::kStatusOpenFailed);
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("打开串口3失败"));
   // The scan ends offline and says why.

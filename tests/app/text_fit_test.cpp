@@ -14,6 +14,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <set>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "app/main_window.h"
 #include "link/device_link.h"
 #include "link/link_owner.h"
+#include "link/port_faults.h"
 #include "pages/edit_labels.h"
 #include "params/names.h"
 #include "params/page_registry.h"
@@ -28,6 +30,7 @@
 #include "tests/support/test_dialogs.h"
 #include "translations/language.h"
 #include "ui/menu_bar.h"
+#include "ui/texts.h"
 
 namespace {
 
@@ -111,32 +114,34 @@ class Fit {
   std::set<Misfit> misfits_;
 };
 
-// The connection's texts for the port with the longest name, from a host that keeps the last.
+// The connection's texts for the ports with the longest names, from a host that keeps the last.
 class StatusHost : public app::ConnectionHost {
  public:
   QStringList shown;
-  uint64_t StartScan(int) override { return 1; }
+  uint64_t StartScan(const QString&) override { return ++attempt; }
   void StartWorkers() override {}
   void StopLink() override {}
   void ShowOnline(bool, bool) override {}
   void ShowStatus(const QString& text) override { shown << text; }
-  void ShowPort(int) override {}
+  void ShowPort(const QString&) override {}
   void SetRetrying(bool) override {}
   void LinkGoingDown() override {}
   void LinkUp() override {}
+  uint64_t attempt = 0;
 };
 
 QStringList ConnectionTexts() {
   StatusHost host;
-  app::Connection c(host, 10);
+  app::Connection c(host, QStringLiteral("COM10"));
   c.Start();
   for (int status : {devlink::kStatusTrying, devlink::kStatusOpenFailed,
                      devlink::kStatusHandshakeWriteFailed, devlink::kStatusBadReply})
     c.OnStatus(10, status);
-  c.OnAccessDenied(10);
-  c.OnStatus(10, devlink::kStatusOpenFailed);
-  c.OnPortInUse(10);
-  c.OnStatus(10, devlink::kStatusOpenFailed);
+  // Every reason a port could not be had, the scan's end naming the two longest.
+  for (int error : {EBUSY, EISDIR, EIO, EACCES}) {
+    c.OnOpenError(10, error);
+    c.OnStatus(10, devlink::kStatusOpenFailed);
+  }
   c.OnStatus(0, devlink::kStatusScanOver);
   c.OnStatus(10, devlink::kStatusFound);
   c.OnOutputStalled();
@@ -146,6 +151,21 @@ QStringList ConnectionTexts() {
   c.OnStatus(10, devlink::kStatusFound);
   c.OnLinkLost();
   c.Disconnect();
+  // A network port of the longest IPv4 address, with each of its faults.
+  const QString address = QStringLiteral("rfc2217://192.168.100.200:65535");
+  for (int error : {ENOENT, ECONNREFUSED, EHOSTUNREACH, ETIMEDOUT, EPROTO, ECONNRESET}) {
+    c.ConnectTo(address);
+    c.OnStatus(devlink::kNetworkPort, devlink::kStatusTrying);
+    c.OnOpenError(devlink::kNetworkPort, error);
+    c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed);
+    c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
+  }
+  c.ConnectTo(address);
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusBadReply);
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
+  // Where the udev rule is installed, the longer hint, also at the scan's end.
+  const QString udev = ui::Translate(devlink::DescribeOpenFailure("COM10", EACCES, true));
+  host.shown << udev << app::Connection::tr("没有联机 (%1)").arg(udev);
   return host.shown;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -107,6 +108,22 @@ TEST_F(ConnectionTest, ScanFindsTheDeviceAndGoesOnline) {
   EXPECT_EQ(trace_.Chunks()[0].bytes, Bytes(kStartFrame.begin(), kStartFrame.end()));
 }
 
+// What the device said to an earlier connection that closed without reading it (a pty keeps
+// it for the next opener) is not taken for the reply to this one's handshake.
+TEST_F(ConnectionTest, ScanIsNotMisledByWhatAnEarlierConnectionLeftUnread) {
+  pty_.LinkAs(dir_, 1);
+  const Bytes leftOver(300, 0x5A);
+  pty_.Write(leftOver);
+  ASSERT_TRUE(pty_.AwaitInput(leftOver.size(), 5000));
+  Responder device(pty_);
+  ASSERT_EQ(link_.StartScanWorker(&recorder_), 0);
+  ASSERT_TRUE(recorder_.WaitFor([&] {
+    return std::any_of(recorder_.statuses().begin(), recorder_.statuses().end(),
+                       [](const Recorder::Status& s) { return s.status > kStatusTrying; });
+  }));
+  EXPECT_EQ(Steps(recorder_.Statuses()), (std::vector<Step>{{1, 0}, {1, 5}}));
+}
+
 // The port of the last connection, or the one the user named; COM10 is never scanned otherwise.
 class FirstPortTest : public ConnectionTest, public ::testing::WithParamInterface<int> {};
 
@@ -131,7 +148,9 @@ TEST_F(ConnectionTest, PortHeldByAnotherProgramIsReportedAsInUse) {
   const auto steps = Steps(recorder_.Statuses());
   ASSERT_GE(steps.size(), 4u);
   EXPECT_EQ(steps[3], (Step{2, kStatusOpenFailed}));
-  EXPECT_EQ(recorder_.PortsInUse(), std::vector<int>{2});
+  // Every other port is missing.
+  for (const Recorder::OpenError& e : recorder_.OpenErrors())
+    EXPECT_EQ(e.error, e.port == 2 ? EWOULDBLOCK : ENOENT) << e.port;
   ::close(other);
 }
 

@@ -82,9 +82,9 @@ class Recorder : public LinkOwner, public Waitable {
     undelivered_.push_back(count);
     Changed();
   }
-  void ReportPortInUse(uint64_t, int port) override {
+  void ReportOpenError(uint64_t, int port, int error) override {
     std::lock_guard lock(mutex_);
-    portsInUse_.push_back(port);
+    openErrors_.push_back({port, error});
     Changed();
   }
 
@@ -99,9 +99,15 @@ class Recorder : public LinkOwner, public Waitable {
     std::lock_guard lock(mutex_);
     return undelivered_;
   }
-  std::vector<int> PortsInUse() {
+  // The ports whose open failed, each with its errno.
+  struct OpenError {
+    int port;
+    int error;
+    bool operator==(const OpenError&) const = default;
+  };
+  std::vector<OpenError> OpenErrors() {
     std::lock_guard lock(mutex_);
-    return portsInUse_;
+    return openErrors_;
   }
 
   // Read these only inside WaitFor's predicate or once the workers have stopped.
@@ -128,7 +134,7 @@ class Recorder : public LinkOwner, public Waitable {
     lost_.clear();
     losses_.clear();
     undelivered_.clear();
-    portsInUse_.clear();
+    openErrors_.clear();
   }
 
  private:
@@ -137,7 +143,7 @@ class Recorder : public LinkOwner, public Waitable {
   std::vector<uint64_t> lost_;
   std::vector<Loss> losses_;
   std::vector<int> undelivered_;
-  std::vector<int> portsInUse_;
+  std::vector<OpenError> openErrors_;
 };
 
 class ChunkTrace : public LinkTrace, public Waitable {

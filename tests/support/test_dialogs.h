@@ -40,6 +40,9 @@ class TestDialogs : public ui::Dialogs {
   QStringList exportChannels;
   int exportFirstChannel = -1;
   QStringList exportFormats;
+  // The text line: what the user types (none: cancelled), and what it was shown with.
+  std::optional<QString> textAnswer;
+  QString textShown;
 
   bool AskYesNo(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;
@@ -90,6 +93,12 @@ class TestDialogs : public ui::Dialogs {
     exportFirstChannel = request.channel;
     exportFormats = request.formats;
     return exportChoice;
+  }
+  std::optional<QString> AskText(QWidget*, const QString& title, const QString& label,
+                                 const QString& text) override {
+    asked << title + QLatin1Char('|') + label;
+    textShown = text;
+    return textAnswer;
   }
 };
 

@@ -3,6 +3,8 @@
 // a tuning file to run it on.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,8 +25,9 @@ struct ToolRun {
 };
 
 // In a locale of no language but the tool's own, Chinese, unless lang names one ("en_US.UTF-8").
+// asUser: as root, the tool runs as nobody, so that file modes hold for it as for a user.
 inline ToolRun RunTune(const QStringList& args, const QString& portDir = {},
-                       const QString& lang = QStringLiteral("C.UTF-8")) {
+                       const QString& lang = QStringLiteral("C.UTF-8"), bool asUser = false) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!portDir.isEmpty()) env.insert(QStringLiteral("VELTRANO_PORT_DIR"), portDir);
@@ -32,6 +35,13 @@ inline ToolRun RunTune(const QStringList& args, const QString& portDir = {},
     env.remove(QString::fromLatin1(name));
   env.insert(QStringLiteral("LANG"), lang);
   p.setProcessEnvironment(env);
+  if (asUser && ::geteuid() == 0) {
+    p.setChildProcessModifier([] {
+      constexpr uid_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
+    });
+  }
   p.start(QStringLiteral(VELTRANO_TUNE_PROGRAM), args);
   ToolRun r;
   if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return r;

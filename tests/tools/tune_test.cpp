@@ -18,12 +18,17 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "devicesim/device_state.h"
 #include "devicesim/simulator.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
+#include "tests/support/port_faults.h"
+#include "tests/support/pty_port.h"
+#include "tests/support/ser2net.h"
+#include "tests/support/tcp_server.h"
 #include "tests/tools/tune_run.h"
 
 namespace {
@@ -363,6 +368,74 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
   }
 }
 
+// A port that is there but cannot be had is named with the reason, whether it was chosen or
+// found by the scan; the scan then says so instead of "no device".
+TEST_F(TuneTool, SendSaysWhyThePortCouldNotBeHad) {
+  using testsupport::PortFaultCase;
+  // Root runs the tool as another user to be refused: it must reach the file and the folder.
+  ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+  ASSERT_EQ(::chmod(factory_.toLocal8Bit().constData(), 0644), 0);
+  struct Case {
+    const char* name;
+    PortFaultCase fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no permission", PortFaultCase::kNoPermission, "串口1没有访问权限: 请"},
+      {"held by another program", PortFaultCase::kHeldByAnother, "串口1已被其他程序占用"},
+      {"missing", PortFaultCase::kMissing, "串口1不存在"},
+      {"a folder", PortFaultCase::kFolder, "串口1不是串口设备"},
+  };
+  for (const Case& c : cases) {
+    devlink::testing::PortDir ports;
+    ASSERT_EQ(::chmod(ports.path().c_str(), 0755), 0);
+    testsupport::FaultyPort port(ports.path(), c.fault);
+    const QString dir = QString::fromStdString(ports.path());
+    const bool asUser = c.fault == PortFaultCase::kNoPermission;
+    const ToolRun chosen = RunTune(
+        {QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("COM1")}, dir,
+        QStringLiteral("C.UTF-8"), asUser);
+    EXPECT_EQ(chosen.exitCode, 1) << c.name;
+    EXPECT_TRUE(chosen.err.contains(QString::fromUtf8(c.message)))
+        << c.name << ": " << chosen.err.toStdString();
+    const ToolRun scanned =
+        RunTune({QStringLiteral("send"), factory_}, dir, QStringLiteral("C.UTF-8"), asUser);
+    EXPECT_EQ(scanned.exitCode, 1) << c.name;
+    if (c.fault == PortFaultCase::kMissing) {
+      EXPECT_TRUE(scanned.err.contains(QStringLiteral("COM1～COM9 上都没有找到设备")))
+          << scanned.err.toStdString();
+    } else {
+      EXPECT_TRUE(scanned.err.contains(QString::fromUtf8(c.message)))
+          << c.name << ": " << scanned.err.toStdString();
+      EXPECT_FALSE(scanned.err.contains(QStringLiteral("没有找到设备"))) << c.name;
+    }
+  }
+}
+
+// Across the network: a server that refuses, and one that takes the connection and says
+// nothing, in both kinds of address.
+TEST_F(TuneTool, SendSaysWhyANetworkPortDidNotAnswer) {
+  testsupport::TcpListener silent;
+  const std::string refusing = "127.0.0.1:" + std::to_string(testsupport::RefusingPort());
+  struct Case {
+    std::string port;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"socket://" + refusing, "socket://" + refusing + " 拒绝连接: 请检查地址和端口"},
+      {"rfc2217://" + refusing, "rfc2217://" + refusing + " 拒绝连接"},
+      {silent.Address("socket"), silent.Address("socket") + " 上没有找到设备"},
+      {silent.Address("rfc2217"), silent.Address("rfc2217") + " 没有按 RFC 2217 应答"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = RunTune({QStringLiteral("send"), factory_, QStringLiteral("--port"),
+                               QString::fromStdString(c.port)});
+    EXPECT_EQ(r.exitCode, 1) << c.port;
+    EXPECT_TRUE(r.err.contains(QString::fromStdString(c.message)))
+        << c.port << ": " << r.err.toStdString();
+  }
+}
+
 // -o follows a link only where the kernel would: not another user's in a sticky folder.
 TEST_F(TuneTool, OutputThroughALinkPlantedInASharedFolderIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
@@ -431,7 +504,8 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
       {{QStringLiteral("diff"), factory_, factory_, QStringLiteral("--channel")},
        "veltrano-tune diff: 未知的选项 --channel"},
       {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
-       "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
+       "veltrano-tune send: --port: 应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 "
+       "或 rfc2217://主机:端口"},
   };
   for (const auto& c : cases) {
     const ToolRun r = RunTune(c.args);
@@ -509,6 +583,90 @@ TEST_P(TuneSend, DeliversTheWholeBlockToTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Port, TuneSend, ::testing::Values("COM3", "DeviceFile", "Scanned"),
                          [](const auto& row) { return std::string(row.param); });
+
+// Several devices at once: each port's result in a line (and in JSON), status 1 when any failed.
+TEST_F(TuneTool, SendGoesToEveryPortGivenAndReportsEach) {
+  const QString ports = Path(QStringLiteral("ports"));
+  std::filesystem::create_directories(ports.toStdString());
+  std::vector<std::unique_ptr<devicesim::Simulator>> devices;
+  for (int com : {1, 3}) {
+    devicesim::SimulatorOptions options;
+    options.portDir = ports.toStdString();
+    options.com = com;
+    devices.push_back(std::make_unique<devicesim::Simulator>(options));
+    ASSERT_TRUE(devices.back()->Start());
+  }
+  const auto got = [](const devicesim::Simulator& sim) {
+    return sim
+        .WaitForFrame(
+            [](const devicesim::ReceivedFrame& f) {
+              return f.kind == devicesim::FrameKind::kFullState;
+            },
+            std::chrono::seconds(10))
+        .has_value();
+  };
+  const QString port = QStringLiteral("--port");
+  // Just the number is COMn.
+  const ToolRun both = RunTune(
+      {QStringLiteral("send"), factory_, port, QStringLiteral("COM3"), port, QStringLiteral("1")},
+      ports);
+  EXPECT_EQ(both.exitCode, 0) << both.err.toStdString();
+  EXPECT_EQ(both.out, "COM3: 已发送 526 字节\nCOM1: 已发送 526 字节\n");
+  EXPECT_TRUE(got(*devices[0]));
+  EXPECT_TRUE(got(*devices[1]));
+
+  // One of them is missing: the other still gets the file.
+  devices[1].reset();
+  const ToolRun one = RunTune({QStringLiteral("send"), factory_, port, QStringLiteral("COM1"), port,
+                               QStringLiteral("COM3")},
+                              ports);
+  EXPECT_EQ(one.exitCode, 1);
+  EXPECT_EQ(one.out, "COM1: 已发送 526 字节\n");
+  EXPECT_EQ(one.err, QStringLiteral("veltrano-tune: 串口3不存在\n"));
+
+  const ToolRun json = RunTune({QStringLiteral("send"), factory_, port, QStringLiteral("COM3"),
+                                port, QStringLiteral("COM1"), QStringLiteral("--json")},
+                               ports);
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_TRUE(json.err.isEmpty()) << json.err.toStdString();
+  const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toObject(),
+            (QJsonObject{{QStringLiteral("port"), QStringLiteral("COM3")},
+                         {QStringLiteral("sent"), false},
+                         {QStringLiteral("error"), QStringLiteral("串口3不存在")}}));
+  EXPECT_EQ(rows[1].toObject(), (QJsonObject{{QStringLiteral("port"), QStringLiteral("COM1")},
+                                             {QStringLiteral("sent"), true},
+                                             {QStringLiteral("bytes"), 526}}));
+}
+
+// The file across the network, through ser2net in front of the simulator, in both kinds of
+// address.
+TEST_F(TuneTool, SendReachesADeviceBehindSer2net) {
+  for (const bool rfc2217 : {false, true}) {
+    devlink::testing::PortDir ports;
+    devicesim::SimulatorOptions options;
+    options.portDir = ports.path();
+    devicesim::Simulator sim(options);
+    ASSERT_TRUE(sim.Start());
+    testsupport::Ser2net server(sim.SlaveName(), rfc2217, ports.path());
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const QString address = QString::fromStdString(server.Address());
+    const ToolRun r =
+        RunTune({QStringLiteral("send"), factory_, QStringLiteral("--port"), address});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << server.Log();
+    EXPECT_EQ(QString::fromUtf8(r.out), address + QStringLiteral(": 已发送 526 字节\n"));
+    const auto block = sim.WaitForFrame(
+        [](const devicesim::ReceivedFrame& f) {
+          return f.kind == devicesim::FrameKind::kFullState;
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(block) << address.toStdString();
+    const devlink::FullStateBlock expected = devicesim::DeviceState::FactoryBlock();
+    EXPECT_EQ(block->bytes, std::vector<uint8_t>(expected.begin(), expected.end()));
+  }
+}
 
 }  // namespace
 
