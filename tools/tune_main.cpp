@@ -27,8 +27,6 @@
 #include "link/full_state.h"
 #include "link/port_faults.h"
 #include "link/port_names.h"
-#include "link/tuning_file.h"
-#include "params/filter_import.h"
 #include "params/names.h"
 #include "params/text.h"
 #include "tools/tune_common.h"
@@ -37,6 +35,7 @@
 
 namespace {
 
+using params::Format;
 using params::Literal;
 using params::NamedParameter;
 using params::Tr;
@@ -488,22 +487,18 @@ int main(int argc, char** argv) {
   CLI::App* send = app.add_subcommand(
       "send", Help(QT_TRANSLATE_NOOP("veltrano", "查找设备并向它发送调音数据文件")));
   send->add_option("FILE", file, tuningFile)->required();
-  const std::string expectedPort =
-      Help(QT_TRANSLATE_NOOP("veltrano",
-                             "应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 "
-                             "或 rfc2217://主机:端口"));
   send->add_option("--port", ports,
                    Help(QT_TRANSLATE_NOOP("veltrano",
                                           "COMn (1..10)、其中之一的设备文件、socket://主机:端口 "
                                           "或 rfc2217://主机:端口；每台设备一次，每台都收到文件；"
                                           "不指定时依次尝试 COM1..COM9")))
       ->transform(CLI::Validator(
-          [expectedPort](std::string& s) {
+          [](std::string& s) {
             // Just the number is COMn.
             int n = 0;
             const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
             if (ec == std::errc{} && end == s.data() + s.size()) s = "COM" + s;
-            return devlink::IsUsablePortName(s) ? std::string() : expectedPort;
+            return std::string();
           },
           "PORT"));
   send->add_flag("--json", json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出每个端口的结果")));
@@ -530,7 +525,20 @@ int main(int argc, char** argv) {
     if (*import) return tune::Import(importOptions);
     if (*exportFilters) return tune::Export(exportOptions);
     if (*autoeq) return tune::AutoEq(autoeqOptions);
-    if (*send) return Send(file, ports, json);
+    if (*send) {
+      for (const std::string& port : ports) {
+        if (devlink::IsUsablePortName(port)) continue;
+        std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano",
+                                              "veltrano-tune send: --port %1: 不是 COM1～COM10 "
+                                              "中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），"
+                                              "也不是网络地址（socket://主机:端口 或 "
+                                              "rfc2217://主机:端口）"),
+                            {Word(port)}))
+                  << '\n';
+        return kExitMisuse;
+      }
+      return Send(file, ports, json);
+    }
   } catch (const Refusal& r) {
     std::cerr << "veltrano-tune: " << Say(r.message) << '\n';
     return kExitRefused;

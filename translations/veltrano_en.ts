@@ -1788,16 +1788,16 @@ Run %1 --help for its usage</translation>
         <translation>%1: %2 bytes sent</translation>
     </message>
     <message>
-        <source>应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 或 rfc2217://主机:端口</source>
-        <translation>expected COMn (n = 1..10), a device file of one, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
-    </message>
-    <message>
         <source>COMn (1..10)、其中之一的设备文件、socket://主机:端口 或 rfc2217://主机:端口；每台设备一次，每台都收到文件；不指定时依次尝试 COM1..COM9</source>
         <translation>COMn (1..10), a device file of one, socket://HOST:PORT or rfc2217://HOST:PORT; once per device, each gets the file; without it COM1..COM9 are tried</translation>
     </message>
     <message>
         <source>以 JSON 输出每个端口的结果</source>
         <translation>Write the result for each port as JSON</translation>
+    </message>
+    <message>
+        <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
 </context>
 </TS>

@@ -504,8 +504,7 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
       {{QStringLiteral("diff"), factory_, factory_, QStringLiteral("--channel")},
        "veltrano-tune diff: 未知的选项 --channel"},
       {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
-       "veltrano-tune send: --port: 应为 COMn (n = 1..10)、其中之一的设备文件、socket://主机:端口 "
-       "或 rfc2217://主机:端口"},
+       "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
   };
   for (const auto& c : cases) {
     const ToolRun r = RunTune(c.args);
