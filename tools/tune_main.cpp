@@ -29,8 +29,10 @@
 #include "link/port_names.h"
 #include "params/names.h"
 #include "params/text.h"
+#include "tools/tune_audio.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
+#include "tools/tune_measure.h"
 #include "translations/language.h"
 
 namespace {
@@ -483,6 +485,10 @@ int main(int argc, char** argv) {
   CLI::App* exportFilters = tune::AddExportCommand(app, exportOptions);
   tune::AutoEqOptions autoeqOptions;
   CLI::App* autoeq = tune::AddAutoEqCommand(app, autoeqOptions);
+  tune::MeasureOptions measureOptions;
+  CLI::App* measureRoom = tune::AddMeasureCommand(app, measureOptions);
+  tune::AudioOptions audioOptions;
+  CLI::App* audioNodes = tune::AddAudioCommand(app, audioOptions);
 
   CLI::App* send = app.add_subcommand(
       "send", Help(QT_TRANSLATE_NOOP("veltrano", "查找设备并向它发送调音数据文件")));
@@ -525,6 +531,8 @@ int main(int argc, char** argv) {
     if (*import) return tune::Import(importOptions);
     if (*exportFilters) return tune::Export(exportOptions);
     if (*autoeq) return tune::AutoEq(autoeqOptions);
+    if (*measureRoom) return tune::RunMeasure(measureOptions);
+    if (*audioNodes) return tune::RunAudio(audioOptions);
     if (*send) {
       for (const std::string& port : ports) {
         if (devlink::IsUsablePortName(port)) continue;

@@ -1,0 +1,152 @@
+#include "tools/tune_measure.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+#include "link/tuning_file.h"
+#include "measure/rew_text.h"
+#include "tools/tune_common.h"
+#include "tools/tune_filters.h"
+
+namespace tune {
+
+namespace {
+
+using params::Literal;
+using params::Tr;
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+double Hundredths(double value) {
+  return std::round(value * 100) / 100;
+}
+
+std::string Now() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
+}
+
+measure::RewHeader Header(const MeasureOptions& o, const measure::MeasureOptions& m,
+                          const measure::Measurement& result) {
+  measure::RewHeader h;
+  h.lines.push_back("Measurement data measured by veltrano-tune 1.2");
+  h.lines.push_back("Dated: " + Now());
+  h.lines.push_back("Playback: " + o.playback + ", channel " + std::to_string(o.outputChannel));
+  h.lines.push_back("Capture: " + o.capture + ", channel " + std::to_string(o.inputChannel));
+  h.lines.push_back("Sweep: exponential, " + Fixed(m.sweep.from, 0) + " Hz to " +
+                    Fixed(m.sweep.to, 0) + " Hz, " + Fixed(m.sweep.seconds, 2) + " s, " +
+                    Fixed(result.levelDbfs, 1) + " dBFS, " + std::to_string(m.sweep.rate) +
+                    " Hz sample rate");
+  h.lines.push_back("Impulse response: deconvolved, 500 ms window");
+  if (result.arrivalMs) {
+    h.lines.push_back("Timing reference: loopback, output " + std::to_string(o.loopbackOutput) +
+                      " to input " + std::to_string(o.loopbackInput) + ", arrival " +
+                      Fixed(*result.arrivalMs, 2) + " ms; phase referred to it");
+  } else {
+    h.lines.push_back("Timing reference: none; phase referred to the direct sound");
+  }
+  if (m.calibration) {
+    h.lines.push_back(
+        "Calibration: " + o.calibration +
+        (m.calibration->description.empty() ? "" : " (" + m.calibration->description + ")"));
+  }
+  h.lines.push_back(result.spl ? "SPL: dB SPL"
+                               : "SPL: dBFS at the input for a tone at the sweep's level");
+  h.lines.push_back("Signal to noise: " + Fixed(result.snrDb, 1) + " dB; peak " +
+                    Fixed(result.peakDbfs, 1) + " dBFS");
+  h.lines.push_back("Smoothing: 1/48 octave");
+  h.lines.push_back("Frequency Step: 1/48 octave");
+  return h;
+}
+
+}  // namespace
+
+CLI::App* AddMeasureCommand(CLI::App& app, MeasureOptions& o) {
+  CLI::App* c = app.add_subcommand(
+      "measure",
+      Help(QT_TRANSLATE_NOOP("veltrano", "用扫频测量房间，写出 REW 的文本导出格式的测量数据")));
+  c->add_option(
+       "--playback", o.playback,
+       Help(QT_TRANSLATE_NOOP("veltrano", "播放设备的 node.name（veltrano-tune audio 列出）")))
+      ->required();
+  c->add_option(
+       "--capture", o.capture,
+       Help(QT_TRANSLATE_NOOP("veltrano", "录音设备的 node.name（veltrano-tune audio 列出）")))
+      ->required();
+  c->add_option("--output-channel", o.outputChannel,
+                Help(QT_TRANSLATE_NOOP("veltrano", "播放扫频的声道，从 1 数起")))
+      ->check(Between(1, 64))
+      ->capture_default_str();
+  c->add_option("--input-channel", o.inputChannel,
+                Help(QT_TRANSLATE_NOOP("veltrano", "接话筒的录音声道，从 1 数起")))
+      ->check(Between(1, 64))
+      ->capture_default_str();
+  CLI::Option* loopOut =
+      c->add_option("--loopback-output", o.loopbackOutput,
+                    Help(QT_TRANSLATE_NOOP("veltrano", "接回环线的播放声道（计时基准）")))
+          ->check(Between(1, 64));
+  CLI::Option* loopIn =
+      c->add_option("--loopback-input", o.loopbackInput,
+                    Help(QT_TRANSLATE_NOOP("veltrano", "接回环线的录音声道（计时基准）")))
+          ->check(Between(1, 64));
+  loopOut->needs(loopIn);
+  loopIn->needs(loopOut);
+  c->add_option("--level", o.level,
+                Help(QT_TRANSLATE_NOOP("veltrano", "扫频的电平，单位 dBFS，最高 -3")))
+      ->check(Between(-60, measure::kMaxLevelDbfs))
+      ->capture_default_str();
+  c->add_option("--length", o.length, Help(QT_TRANSLATE_NOOP("veltrano", "扫频的长度，单位秒")))
+      ->check(Between(0.5, 30))
+      ->capture_default_str();
+  c->add_option("-o,--output", o.output,
+                Help(QT_TRANSLATE_NOOP("veltrano", "要写出的测量数据文件（REW 的文本导出格式）")))
+      ->required();
+  c->add_flag("--json", o.json,
+              Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出到达时间、信噪比和峰值")));
+  return c;
+}
+
+int RunMeasure(const MeasureOptions& o) {
+  measure::MeasureOptions m;
+  m.playback = o.playback;
+  m.capture = o.capture;
+  m.outputChannel = o.outputChannel;
+  m.inputChannel = o.inputChannel;
+  m.loopbackOutput = o.loopbackOutput;
+  m.loopbackInput = o.loopbackInput;
+  m.levelDbfs = o.level;
+  m.sweep.seconds = o.length;
+  const measure::Measurement result = measure::Measure(m);
+  if (!result.Ok()) throw Refusal{*result.error};
+
+  const std::string text = measure::WriteRewText(result.response, Header(o, m, result));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const devlink::TuningFileResult saved = devlink::SaveFile(o.output, {bytes, text.size()});
+  if (!saved.Ok()) throw Refusal{FileError(o.output, saved)};
+
+  if (o.json) {
+    nlohmann::json out = {{"arrival_ms", nullptr},
+                          {"snr_db", Hundredths(result.snrDb)},
+                          {"peak_dbfs", Hundredths(result.peakDbfs)},
+                          {"level_dbfs", Hundredths(result.levelDbfs)},
+                          {"output", o.output}};
+    if (result.arrivalMs) out["arrival_ms"] = Hundredths(*result.arrivalMs);
+    std::cout << out.dump(2) << '\n';
+  }
+  return 0;
+}
+
+}  // namespace tune

@@ -1,0 +1,25 @@
+#pragma once
+// veltrano-tune measure: a room measured through the sound server, written as REW's text
+// export; veltrano-tune average: measurements of several seats as one.
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "measure/measurement.h"
+
+namespace tune {
+
+struct MeasureOptions {
+  std::string playback, capture, calibration, output;
+  int outputChannel = 1, inputChannel = 1;
+  int loopbackOutput = 0, loopbackInput = 0;
+  double level = measure::kDefaultLevelDbfs;
+  double length = measure::SweepSpec{}.seconds;
+  int seats = 1;
+  bool json = false;
+};
+CLI::App* AddMeasureCommand(CLI::App& app, MeasureOptions& o);
+int RunMeasure(const MeasureOptions& o);
+
+}  // namespace tune
