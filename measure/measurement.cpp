@@ -123,10 +123,10 @@ Measurement Analyse(const Capture& capture, const std::vector<double>& sweep, co
     rs.rate = spec.rate;
     rs.from = 2 * spec.from;
     rs.to = 0.9 * spec.to;
-    // |H| of the unit sweep; a tone at the sweep's level arrives that much louder.
+    rs.subsonicHz = spec.from;
+    // Deconvolved with the unit sweep, the capture of the sweep at its level gives what a
+    // tone at that level reaches the input with.
     m.response = FrequencyResponse(ir, reference, rs);
-    for (double& db : m.response.db)
-      db += m.levelDbfs;
   }
   return m;
 }

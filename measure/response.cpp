@@ -76,7 +76,12 @@ Response FrequencyResponse(const std::vector<double>& ir, double reference,
     const auto nearest = std::min(static_cast<size_t>(std::lround(f / binHz)), h.size() - 1);
     const double turn =
         2 * std::numbers::pi * static_cast<double>(nearest) * binHz * shift / spec.rate;
-    const std::complex<double> referred = h[nearest] * std::polar(1.0, turn);
+    std::complex<double> referred = h[nearest] * std::polar(1.0, turn);
+    if (spec.subsonicHz > 0) {
+      const std::complex<double> filter = SubsonicFilter(f, spec.subsonicHz);
+      referred /= filter;
+      power /= std::norm(filter);
+    }
     double degrees = std::arg(referred) * 180 / std::numbers::pi;
     if (degrees <= -180) degrees += 360;
     out.hz.push_back(f);

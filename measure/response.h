@@ -23,6 +23,7 @@ struct ResponseSpec {
   double windowSeconds = 0.5;    // of the impulse response after the reference
   double preSeconds = 0.002;     // before it, for the direct sound's own rise
   int pointsPerOctave = 48;      // and the power smoothing: 1 / pointsPerOctave octave
+  double subsonicHz = 0;         // the deconvolution's SubsonicFilter, taken off; 0: none
 };
 
 // The response of ir from `reference` (a fractional sample index) on, log-spaced and power

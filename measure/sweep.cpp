@@ -54,19 +54,27 @@ Deconvolver::Deconvolver(const std::vector<double>& sweep, const SweepSpec& spec
   double peak = 0;
   for (const auto& v : x)
     peak = std::max(peak, std::norm(v));
-  // Regularisation: negligible across the sweep's band, as large as the sweep's own power
-  // a third of an octave beyond its ends, where there is nothing but noise to amplify.
+  // Regularisation: negligible across the sweep's band, as large as the sweep's own power two
+  // octaves below its start (where the subsonic filter is -48 dB already) and a third of an
+  // octave above its end: there is nothing but noise to amplify.
   const double edge = std::pow(2.0, 1.0 / 3);
   inverse_.resize(x.size());
   for (size_t k = 0; k < x.size(); ++k) {
     const double f = static_cast<double>(k) * spec.rate / static_cast<double>(size_);
     const double outside =
         f <= 0 ? 1
-               : std::max(1 - Rise(std::log(f), std::log(spec.from / edge), std::log(spec.from)),
+               : std::max(1 - Rise(std::log(f), std::log(spec.from / 4), std::log(spec.from / 2)),
                           Rise(std::log(f), std::log(spec.to), std::log(spec.to * edge)));
     const double epsilon = peak * (1e-9 + outside);
-    inverse_[k] = std::conj(x[k]) / (std::norm(x[k]) + epsilon);
+    inverse_[k] = SubsonicFilter(f, spec.from) * std::conj(x[k]) / (std::norm(x[k]) + epsilon);
   }
+}
+
+std::complex<double> SubsonicFilter(double hz, double corner) {
+  if (hz <= 0) return 0;
+  const std::complex<double> s(0, hz / corner);  // normalised to the corner
+  const std::complex<double> s2 = s * s;
+  return s2 * s2 / ((s2 + 0.7653668647 * s + 1.0) * (s2 + 1.8477590650 * s + 1.0));
 }
 
 std::vector<double> Deconvolver::ImpulseResponse(const std::vector<float>& capture) const {

@@ -26,7 +26,9 @@ std::vector<double> ExponentialSweep(const SweepSpec& spec);
 // The inverse filter of one sweep for captures up to a given length. It is built in the
 // frequency domain, 1 / X where the sweep has energy and regularised towards zero outside its
 // band (Kirkeby): Farina's time-reversed, amplitude-shaped sweep approximates it, and this one
-// is exact across the band, fades included.
+// is exact across the band, fades included. Below the band it rolls off as SubsonicFilter: a
+// brick wall there would ring for seconds, and a window of the response that cuts the ringing
+// off would bend the low end; this filter's ringing is over in a few tens of milliseconds.
 class Deconvolver {
  public:
   Deconvolver(const std::vector<double>& sweep, const SweepSpec& spec, size_t captureLength);
@@ -45,6 +47,9 @@ class Deconvolver {
   std::shared_ptr<const RealFft> fft_;
   std::vector<std::complex<double>> inverse_;  // size_ / 2 + 1 bins
 };
+
+// A 4th-order Butterworth high-pass at the sweep's start frequency: -0.02 dB an octave above it.
+std::complex<double> SubsonicFilter(double hz, double corner);
 
 // The smallest n >= minimum whose only prime factors are 2, 3, 5 and 7: FFTW is fast there.
 size_t FastFftSize(size_t minimum);

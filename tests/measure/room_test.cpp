@@ -1,0 +1,182 @@
+// veltrano-tune measure against a real, headless sound server whose room is known
+// (tests/support/pipewire_room.h): what it writes must be that room.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "eqfit/curve.h"
+#include "eqfit/response_file.h"
+#include "measure/fft.h"
+#include "tests/measure/tool_run.h"
+#include "tests/support/pipewire_room.h"
+
+namespace {
+
+using testsupport::PipeWireRoom;
+using testsupport::RunTool;
+using testsupport::ToolResult;
+
+class RoomTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/veltrano-measure-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    room_ = std::make_unique<PipeWireRoom>(folder_);
+    started_ = room_->Start(&error_);
+  }
+  static void TearDownTestSuite() {
+    room_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  void SetUp() override { ASSERT_TRUE(started_) << error_; }
+
+  static ToolResult Tune(std::vector<std::string> args) {
+    return RunTool(VELTRANO_TUNE_PROGRAM, args, folder_);
+  }
+  static std::vector<std::string> Measure(const std::string& output,
+                                          std::vector<std::string> more = {},
+                                          const std::string& playback = PipeWireRoom::kSpeakers,
+                                          const std::string& capture = PipeWireRoom::kMicrophones) {
+    std::vector<std::string> args{
+        "measure", "--playback", playback, "--capture", capture, "-o", (folder_ / output).string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  static inline std::filesystem::path folder_;
+  static inline std::unique_ptr<PipeWireRoom> room_;
+  static inline bool started_ = false;
+  static inline std::string error_;
+};
+
+// The room's own spectrum at the curve's frequencies: the mean power of its FFT's bins within
+// 1/96 octave either side of each (the finest smoothing a file holds; a comb of reflections
+// sampled at single frequencies would alias).
+eqfit::Curve Truth(const std::vector<double>& hz) {
+  const std::vector<double> h = PipeWireRoom::RoomImpulse();
+  const measure::RealFft fft(size_t{1} << 18);
+  const std::vector<std::complex<double>> bins = fft.Forward(h.data(), h.size());
+  const double binHz = static_cast<double>(PipeWireRoom::kRate) / static_cast<double>(fft.Size());
+  eqfit::Curve c;
+  for (double f : hz) {
+    const double lo = f * std::pow(2.0, -1.0 / 96) / binHz,
+                 hi = f * std::pow(2.0, 1.0 / 96) / binHz;
+    double power = 0;
+    int count = 0;
+    for (auto k = static_cast<size_t>(std::ceil(lo)); k <= static_cast<size_t>(hi); ++k, ++count)
+      power += std::norm(bins[k]);
+    if (count == 0) power = std::norm(bins[static_cast<size_t>(std::lround(f / binHz))]), count = 1;
+    c.hz.push_back(f);
+    c.db.push_back(10 * std::log10(power / count));
+  }
+  return c;
+}
+
+// The largest difference between a and b, each smoothed to 1/6 octave, over 30 Hz - 16 kHz,
+// once their mean difference (the level) is taken off.
+double WorstDeviation(const eqfit::Curve& a, const eqfit::Curve& b) {
+  const eqfit::Curve sa = eqfit::SmoothPower(a), sb = eqfit::SmoothPower(b);
+  std::vector<double> diff;
+  for (size_t i = 0; i < sa.hz.size(); ++i)
+    if (sa.hz[i] >= 30 && sa.hz[i] <= 16000)
+      diff.push_back(sa.db[i] - eqfit::LevelAt(sb, sa.hz[i]));
+  double mean = 0;
+  for (double d : diff)
+    mean += d / static_cast<double>(diff.size());
+  double worst = 0;
+  for (double d : diff)
+    worst = std::max(worst, std::abs(d - mean));
+  return worst;
+}
+
+TEST_F(RoomTest, MeasuresTheRoomWithItsArrivalTime) {
+  const ToolResult r = Tune(Measure(
+      "room.txt", {"--loopback-output", "2", "--loopback-input", "2", "--length", "1", "--json"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json out = nlohmann::json::parse(r.out);
+  EXPECT_NEAR(out.at("arrival_ms").get<double>(), PipeWireRoom::DirectMs(), 0.05);
+  EXPECT_GT(out.at("snr_db").get<double>(), 20);
+  EXPECT_LT(out.at("peak_dbfs").get<double>(), -0.5);
+
+  // REW's text export, read back by the program's own reader.
+  const std::string text = testsupport::ReadText(folder_ / "room.txt");
+  EXPECT_EQ(text.rfind("* Measurement data measured by veltrano-tune", 0), 0u);
+  EXPECT_NE(text.find("* Smoothing: 1/48 octave\n"), std::string::npos);
+  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / "room.txt");
+  ASSERT_TRUE(read.Ok()) << read.error->message.source;
+  EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
+  // The level is the sweep's: a tone at -12 dBFS through the room, 0.5 at its direct sound.
+  EXPECT_NEAR(eqfit::LevelAt(read.curve, 1000), -12 + eqfit::LevelAt(Truth({1000}), 1000), 1.0);
+}
+
+// Refused with one line on stderr, nothing written.
+TEST_F(RoomTest, Refusals) {
+  const struct Case {
+    std::vector<std::string> more;
+    std::string playback = PipeWireRoom::kSpeakers, capture = PipeWireRoom::kMicrophones;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {{}, "no-such-sink", PipeWireRoom::kMicrophones, 1, "没有名为 no-such-sink 的播放设备"},
+      {{}, PipeWireRoom::kSpeakers, "no-such-source", 1, "没有名为 no-such-source 的录音设备"},
+      // Played on the room, recorded where nothing arrives.
+      {{"--input-channel", "3"},
+       PipeWireRoom::kSpeakers,
+       PipeWireRoom::kMicrophones,
+       1,
+       "几乎听不到扫频"},
+      // Channel 3 is 18 dB hot: the probe finds it before the sweep plays.
+      {{"--output-channel", "3", "--input-channel", "3"},
+       PipeWireRoom::kSpeakers,
+       PipeWireRoom::kMicrophones,
+       1,
+       "会削波"},
+      {{"--level", "-2"}, PipeWireRoom::kSpeakers, PipeWireRoom::kMicrophones, 2, "--level"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args =
+        Measure("refused.txt", {"--length", "0.5"}, c.playback, c.capture);
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const ToolResult r = Tune(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.says << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "refused.txt")) << c.says;
+  }
+}
+
+TEST_F(RoomTest, NoSoundServer) {
+  const std::filesystem::path empty = folder_ / "no-server";
+  std::filesystem::create_directories(empty);
+  const std::string kept = std::getenv("XDG_RUNTIME_DIR");
+  ::setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
+  const ToolResult list = Tune({"audio"});
+  const ToolResult measured = Tune(Measure("none.txt"));
+  ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  for (const ToolResult& r : {list, measured}) {
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "veltrano-tune: 声音服务器 PipeWire 没有运行，无法播放和录音\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "none.txt"));
+}
+
+TEST_F(RoomTest, ListsTheNodes) {
+  const ToolResult r = Tune({"audio", "--json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json out = nlohmann::json::parse(r.out);
+  bool speakers = false;
+  for (const nlohmann::json& n : out.at("playback"))
+    speakers |= n.at("name") == PipeWireRoom::kSpeakers && n.at("channels") == 3;
+  EXPECT_TRUE(speakers) << r.out;
+  EXPECT_NE(Tune({"audio"}).out.find(std::string("录音\t") + PipeWireRoom::kMicrophones +
+                                     "\t3\tFL,FR,FC\t"),
+            std::string::npos);
+}
+
+}  // namespace
