@@ -1799,5 +1799,117 @@ Run %1 --help for its usage</translation>
         <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
+    <message>
+        <source>声音服务器 PipeWire 没有运行，无法播放和录音</source>
+        <translation>The PipeWire sound server is not running, so nothing can be played or recorded</translation>
+    </message>
+    <message>
+        <source>播放设备 %1 没有第 %2 声道（它有 %3 个声道）</source>
+        <translation>Playback device %1 has no channel %2 (it has %3 channels)</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 没有第 %2 声道（它有 %3 个声道）</source>
+        <translation>Capture device %1 has no channel %2 (it has %3 channels)</translation>
+    </message>
+    <message>
+        <source>没有名为 %1 的播放设备</source>
+        <translation>There is no playback device named %1</translation>
+    </message>
+    <message>
+        <source>没有名为 %1 的录音设备</source>
+        <translation>There is no capture device named %1</translation>
+    </message>
+    <message>
+        <source>声音服务器拒绝了播放或录音</source>
+        <translation>The sound server refused to play or record</translation>
+    </message>
+    <message>
+        <source>播放设备 %1 在测量中断开了</source>
+        <translation>Playback device %1 went away during the measurement</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 在测量中断开了</source>
+        <translation>Capture device %1 went away during the measurement</translation>
+    </message>
+    <message>
+        <source>测量已取消</source>
+        <translation>The measurement was cancelled</translation>
+    </message>
+    <message>
+        <source>声音服务器没有开始播放和录音（会话管理器 WirePlumber 是否在运行？）</source>
+        <translation>The sound server did not start playing and recording (is the WirePlumber session manager running?)</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 的第 %2 声道会削波（峰值约 %3 dBFS）：请降低电平或话筒的输入增益</source>
+        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone's input gain</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 的第 %2 声道几乎听不到扫频（信噪比 %3 dB，至少要 20 dB）</source>
+        <translation>Channel %2 of capture device %1 hardly hears the sweep (signal to noise %3 dB, at least 20 dB needed)</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 的第 %2 声道削波了（峰值 %3 dBFS）：请降低电平或话筒的输入增益</source>
+        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone's input gain</translation>
+    </message>
+    <message>
+        <source>回环输入第 %1 声道听不到扫频：请检查回环线</source>
+        <translation>Loopback input channel %1 does not hear the sweep: check the loopback cable</translation>
+    </message>
+    <message>
+        <source>列出声音服务器 PipeWire 的播放和录音设备</source>
+        <translation>List the playback and capture devices of the PipeWire sound server</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>playback</translation>
+    </message>
+    <message>
+        <source>录音</source>
+        <translation>capture</translation>
+    </message>
+    <message>
+        <source>用扫频测量房间，写出 REW 的文本导出格式的测量数据</source>
+        <translation>Measure the room with a sweep and write the measurement in REW's text export format</translation>
+    </message>
+    <message>
+        <source>播放设备的 node.name（veltrano-tune audio 列出）</source>
+        <translation>The playback device's node.name (veltrano-tune audio lists them)</translation>
+    </message>
+    <message>
+        <source>录音设备的 node.name（veltrano-tune audio 列出）</source>
+        <translation>The capture device's node.name (veltrano-tune audio lists them)</translation>
+    </message>
+    <message>
+        <source>播放扫频的声道，从 1 数起</source>
+        <translation>The channel that plays the sweep, counted from 1</translation>
+    </message>
+    <message>
+        <source>接话筒的录音声道，从 1 数起</source>
+        <translation>The capture channel of the microphone, counted from 1</translation>
+    </message>
+    <message>
+        <source>接回环线的播放声道（计时基准）</source>
+        <translation>The playback channel wired to the loopback cable (the timing reference)</translation>
+    </message>
+    <message>
+        <source>接回环线的录音声道（计时基准）</source>
+        <translation>The capture channel wired to the loopback cable (the timing reference)</translation>
+    </message>
+    <message>
+        <source>扫频的电平，单位 dBFS，最高 -3</source>
+        <translation>The sweep's level in dBFS, at most -3</translation>
+    </message>
+    <message>
+        <source>扫频的长度，单位秒</source>
+        <translation>The sweep's length in seconds</translation>
+    </message>
+    <message>
+        <source>要写出的测量数据文件（REW 的文本导出格式）</source>
+        <translation>The measurement file to write (REW's text export format)</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出到达时间、信噪比和峰值</source>
+        <translation>Print the arrival time, signal to noise ratio and peak as JSON</translation>
+    </message>
 </context>
 </TS>
