@@ -81,7 +81,6 @@ class ChannelPage : public DevicePage {
   void OnSlider(int param, int sub, double value);
   void OnEditor(unsigned msg, unsigned band, const controls::BandTriple& triple);
   void OnChart(unsigned msg, int c, int b, controls::BandTriple triple);
-  void OnToneChart(unsigned msg, int b, controls::BandTriple triple);
 
   // The band value a band target shows: frequency, gain or Q.
   static const BandField& FieldOf(Target target);
