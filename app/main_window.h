@@ -72,10 +72,8 @@ class RingWnd_window : public ui::Window,
 
   ui::MenuBar* Menu() const { return menu_.bar; }
   RingWnd_WndTabs* PageHost() const { return host_; }
-  RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
-  devlink::SendPacer& Pacer() { return pacer_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
   int PresetSlot() const { return presetSlot_; }
   int LockState() const { return lockState_; }
