@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
 
 namespace measure {
 
 struct Calibration {
-  eqfit::Curve deviation;             // dB the microphone reads too high
+  eqmath::Curve deviation;            // dB the microphone reads too high
   std::optional<double> sensitivity;  // dBFS at 94 dB SPL
   std::string description;            // the file's own first line, for the header
 };

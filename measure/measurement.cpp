@@ -201,7 +201,7 @@ Measurement Measure(const MeasureOptions& o) {
   }
   if (o.calibration) {
     for (size_t i = 0; i < m.response.hz.size(); ++i)
-      m.response.db[i] -= eqfit::LevelAt(o.calibration->deviation, m.response.hz[i]);
+      m.response.db[i] -= eqmath::LevelAt(o.calibration->deviation, m.response.hz[i]);
     if (o.calibration->sensitivity) {
       for (double& db : m.response.db)
         db += 94 - *o.calibration->sensitivity;

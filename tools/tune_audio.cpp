@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "audio/audio.h"
+#include "tools/tune_command.h"
 #include "tools/tune_common.h"
 
 namespace tune {

@@ -10,8 +10,9 @@
 #include <memory>
 #include <numbers>
 
-#include "eqfit/curve.h"
 #include "eqfit/response_file.h"
+#include "eqfit/smoothing.h"
+#include "eqmath/curve.h"
 #include "measure/fft.h"
 #include "tests/measure/tool_run.h"
 #include "tests/support/pipewire_room.h"
@@ -58,12 +59,12 @@ class RoomTest : public ::testing::Test {
 // The room's own spectrum at the curve's frequencies: the mean power of its FFT's bins within
 // 1/96 octave either side of each (the finest smoothing a file holds; a comb of reflections
 // sampled at single frequencies would alias).
-eqfit::Curve Truth(const std::vector<double>& hz) {
+eqmath::Curve Truth(const std::vector<double>& hz) {
   const std::vector<double> h = PipeWireRoom::RoomImpulse();
   const measure::RealFft fft(size_t{1} << 18);
   const std::vector<std::complex<double>> bins = fft.Forward(h.data(), h.size());
   const double binHz = static_cast<double>(PipeWireRoom::kRate) / static_cast<double>(fft.Size());
-  eqfit::Curve c;
+  eqmath::Curve c;
   for (double f : hz) {
     const double lo = f * std::pow(2.0, -1.0 / 96) / binHz,
                  hi = f * std::pow(2.0, 1.0 / 96) / binHz;
@@ -80,12 +81,12 @@ eqfit::Curve Truth(const std::vector<double>& hz) {
 
 // The largest difference between a and b, each smoothed to 1/6 octave, over 30 Hz - 16 kHz,
 // once their mean difference (the level) is taken off.
-double WorstDeviation(const eqfit::Curve& a, const eqfit::Curve& b) {
-  const eqfit::Curve sa = eqfit::SmoothPower(a), sb = eqfit::SmoothPower(b);
+double WorstDeviation(const eqmath::Curve& a, const eqmath::Curve& b) {
+  const eqmath::Curve sa = eqfit::SmoothPower(a), sb = eqfit::SmoothPower(b);
   std::vector<double> diff;
   for (size_t i = 0; i < sa.hz.size(); ++i)
     if (sa.hz[i] >= 30 && sa.hz[i] <= 16000)
-      diff.push_back(sa.db[i] - eqfit::LevelAt(sb, sa.hz[i]));
+      diff.push_back(sa.db[i] - eqmath::LevelAt(sb, sa.hz[i]));
   double mean = 0;
   for (double d : diff)
     mean += d / static_cast<double>(diff.size());
@@ -112,7 +113,7 @@ TEST_F(RoomTest, MeasuresTheRoomWithItsArrivalTime) {
   ASSERT_TRUE(read.Ok()) << read.error->message.source;
   EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
   // The level is the sweep's: a tone at -12 dBFS through the room, 0.5 at its direct sound.
-  EXPECT_NEAR(eqfit::LevelAt(read.curve, 1000), -12 + eqfit::LevelAt(Truth({1000}), 1000), 1.0);
+  EXPECT_NEAR(eqmath::LevelAt(read.curve, 1000), -12 + eqmath::LevelAt(Truth({1000}), 1000), 1.0);
 }
 
 // Refused with one line on stderr, nothing written.
