@@ -25,6 +25,7 @@ constexpr double kLevelLimit = 1000;
 
 constexpr Kind kMeasurement{QT_TRANSLATE_NOOP("veltrano", "测量文件"), kMinMeasurementPoints};
 constexpr Kind kTarget{QT_TRANSLATE_NOOP("veltrano", "目标曲线文件"), 2};
+constexpr Kind kCalibration{QT_TRANSLATE_NOOP("veltrano", "话筒校准文件"), 2};
 
 constexpr std::string_view kBlanks = " \t\r\f\v";
 
@@ -229,6 +230,10 @@ CurveRead ParseMeasurement(std::string_view text) {
 
 CurveRead ParseTarget(std::string_view text) {
   return Parse(text, kTarget);
+}
+
+CurveRead ParseCalibration(std::string_view text) {
+  return Parse(text, kCalibration);
 }
 
 CurveRead ReadMeasurementFile(const std::filesystem::path& path) {

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "link/tuning_file.h"
+#include "measure/calibration.h"
 #include "measure/rew_text.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
@@ -58,10 +59,14 @@ measure::RewHeader Header(const MeasureOptions& o, const measure::MeasureOptions
   } else {
     h.lines.push_back("Timing reference: none; phase referred to the direct sound");
   }
-  if (m.calibration) {
-    h.lines.push_back(
-        "Calibration: " + o.calibration +
-        (m.calibration->description.empty() ? "" : " (" + m.calibration->description + ")"));
+  if (!o.calibration.empty()) {
+    const measure::Calibration& c = *m.calibration;
+    h.lines.push_back("Calibration: " + o.calibration +
+                      (c.description.empty() ? "" : " (" + c.description + ")") +
+                      "; its deviation taken off");
+  }
+  if (o.sensitivity) {
+    h.lines.push_back("Microphone sensitivity: " + Fixed(*o.sensitivity, 2) + " dBFS at 94 dB SPL");
   }
   h.lines.push_back(result.spl ? "SPL: dB SPL"
                                : "SPL: dBFS at the input for a tone at the sweep's level");
@@ -104,6 +109,12 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureOptions& o) {
           ->check(Between(1, 64));
   loopOut->needs(loopIn);
   loopIn->needs(loopOut);
+  c->add_option("--cal", o.calibration,
+                Help(QT_TRANSLATE_NOOP("veltrano", "话筒的校准文件（REW 和 USB 测量话筒的格式）")));
+  c->add_option("--sensitivity", o.sensitivity,
+                Help(QT_TRANSLATE_NOOP(
+                    "veltrano", "话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示")))
+      ->check(Between(-140, 0));
   c->add_option("--level", o.level,
                 Help(QT_TRANSLATE_NOOP("veltrano", "扫频的电平，单位 dBFS，最高 -3")))
       ->check(Between(-60, measure::kMaxLevelDbfs))
@@ -129,6 +140,14 @@ int RunMeasure(const MeasureOptions& o) {
   m.loopbackInput = o.loopbackInput;
   m.levelDbfs = o.level;
   m.sweep.seconds = o.length;
+  measure::Calibration calibration;
+  if (!o.calibration.empty()) {
+    measure::CalibrationRead read = measure::ReadCalibrationFile(o.calibration);
+    if (!read.Ok()) throw Refusal{params::Format("%1: %2", {Word(o.calibration), *read.error})};
+    calibration = std::move(read.calibration);
+  }
+  calibration.sensitivity = o.sensitivity;
+  if (!o.calibration.empty() || o.sensitivity) m.calibration = &calibration;
   const measure::Measurement result = measure::Measure(m);
   if (!result.Ok()) throw Refusal{*result.error};
 

@@ -3,6 +3,7 @@
 // export; veltrano-tune average: measurements of several seats as one.
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct MeasureOptions {
   std::string playback, capture, calibration, output;
   int outputChannel = 1, inputChannel = 1;
   int loopbackOutput = 0, loopbackInput = 0;
+  std::optional<double> sensitivity;
   double level = measure::kDefaultLevelDbfs;
   double length = measure::SweepSpec{}.seconds;
   int seats = 1;

@@ -13,6 +13,7 @@
 #include "eqfit/response_file.h"
 #include "eqfit/smoothing.h"
 #include "eqmath/curve.h"
+#include "measure/calibration.h"
 #include "measure/fft.h"
 #include "tests/measure/tool_run.h"
 #include "tests/support/pipewire_room.h"
@@ -114,6 +115,28 @@ TEST_F(RoomTest, MeasuresTheRoomWithItsArrivalTime) {
   EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
   // The level is the sweep's: a tone at -12 dBFS through the room, 0.5 at its direct sound.
   EXPECT_NEAR(eqmath::LevelAt(read.curve, 1000), -12 + eqmath::LevelAt(Truth({1000}), 1000), 1.0);
+
+  // Again with a real microphone's calibration and a sensitivity: the file's deviation comes
+  // off, and a microphone that reads -30 dBFS at 94 dB SPL puts the level 124 dB up.
+  const std::string cal = VELTRANO_MEASURE_DATA "/umik-1-7007184_90deg.txt";
+  const ToolResult calibrated =
+      Tune(Measure("calibrated.txt", {"--loopback-output", "2", "--loopback-input", "2", "--length",
+                                      "1", "--cal", cal, "--sensitivity", "-30"}));
+  ASSERT_EQ(calibrated.exitCode, 0) << calibrated.err;
+  const eqfit::CurveRead spl = eqfit::ReadMeasurementFile(folder_ / "calibrated.txt");
+  ASSERT_TRUE(spl.Ok());
+  ASSERT_EQ(spl.curve.hz, read.curve.hz);
+  const measure::CalibrationRead mic = measure::ReadCalibrationFile(cal);
+  ASSERT_TRUE(mic.Ok());
+  for (size_t i = 0; i < spl.curve.hz.size(); ++i) {
+    const double f = spl.curve.hz[i];
+    EXPECT_NEAR(spl.curve.db[i] - read.curve.db[i],
+                124 - eqmath::LevelAt(mic.calibration.deviation, f), 0.02)
+        << f << " Hz";
+  }
+  const std::string header = testsupport::ReadText(folder_ / "calibrated.txt");
+  EXPECT_NE(header.find("* SPL: dB SPL\n"), std::string::npos);
+  EXPECT_NE(header.find("SERNO: 7007184"), std::string::npos);
 }
 
 // Refused with one line on stderr, nothing written.
