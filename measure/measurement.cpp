@@ -12,9 +12,10 @@ namespace {
 using params::Literal;
 using params::Tr;
 
-// The probe: long enough to sweep the band, short enough to cost little.
-constexpr double kProbeSeconds = 0.25;
-constexpr double kProbeTailSeconds = 0.25;
+// The probe: long enough to sweep the band, short enough to cost little; its tail only has to
+// hold the graph's latency and the sound's way to the microphone.
+constexpr double kProbeSeconds = 0.2;
+constexpr double kProbeTailSeconds = 0.1;
 // Below this a capture is silence (-150 dBFS), so that a dead input has a finite figure.
 constexpr double kSilentPower = 1e-15;
 

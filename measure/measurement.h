@@ -25,9 +25,9 @@ constexpr double kProbeDropDb = 20;
 constexpr double kMinSnrDb = 20;
 constexpr double kClipDbfs = -0.5;
 // Silence recorded before each sweep, for the noise floor.
-constexpr double kLeadSeconds = 0.1;
+constexpr double kLeadSeconds = 0.05;
 // Recorded after the sweep: the impulse response's window and the graph's latency.
-constexpr double kTailSeconds = 0.65;
+constexpr double kTailSeconds = 0.55;
 
 struct MeasureOptions {
   std::string playback, capture;

@@ -13,6 +13,7 @@ struct RewHeader {
   std::vector<std::string> lines;  // each written after "* "
 };
 
+// Without a phase for every point (an average), two columns.
 std::string WriteRewText(const Response& response, const RewHeader& header);
 
 }  // namespace measure

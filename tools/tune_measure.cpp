@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iostream>
 
 #include "link/tuning_file.h"
+#include "measure/average.h"
 #include "measure/calibration.h"
 #include "measure/rew_text.h"
 #include "tools/tune_common.h"
@@ -122,6 +124,11 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureOptions& o) {
   c->add_option("--length", o.length, Help(QT_TRANSLATE_NOOP("veltrano", "扫频的长度，单位秒")))
       ->check(Between(0.5, 30))
       ->capture_default_str();
+  c->add_option(
+       "--seats", o.seats,
+       Help(QT_TRANSLATE_NOOP("veltrano", "测量几个座位，每两个之间提示移动话筒，结果取功率平均")))
+      ->check(Between(1, 16))
+      ->capture_default_str();
   c->add_option("-o,--output", o.output,
                 Help(QT_TRANSLATE_NOOP("veltrano", "要写出的测量数据文件（REW 的文本导出格式）")))
       ->required();
@@ -148,24 +155,74 @@ int RunMeasure(const MeasureOptions& o) {
   }
   calibration.sensitivity = o.sensitivity;
   if (!o.calibration.empty() || o.sensitivity) m.calibration = &calibration;
-  const measure::Measurement result = measure::Measure(m);
-  if (!result.Ok()) throw Refusal{*result.error};
+  std::vector<measure::Measurement> seats;
+  for (int seat = 1; seat <= o.seats; ++seat) {
+    if (seat > 1) {
+      std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano",
+                                            "请把话筒移到第 %1 个座位（共 %2 个），然后按回车键"),
+                          {Literal(std::to_string(seat)), Literal(std::to_string(o.seats))}))
+                << std::endl;
+      std::string line;
+      if (!std::getline(std::cin, line))
+        throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "没有等到回车，测量已取消"))};
+    }
+    measure::Measurement result = measure::Measure(m);
+    if (!result.Ok()) {
+      if (o.seats == 1) throw Refusal{*result.error};
+      throw Refusal{Tr(QT_TRANSLATE_NOOP("veltrano", "第 %1 个座位: %2"),
+                       {Literal(std::to_string(seat)), *result.error})};
+    }
+    seats.push_back(std::move(result));
+  }
 
-  const std::string text = measure::WriteRewText(result.response, Header(o, m, result));
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const devlink::TuningFileResult saved = devlink::SaveFile(o.output, {bytes, text.size()});
-  if (!saved.Ok()) throw Refusal{FileError(o.output, saved)};
+  // One seat as measured; several as their power average, which has no phase.
+  measure::Measurement result = seats.front();
+  if (seats.size() > 1) {
+    std::vector<eqmath::Curve> curves;
+    for (const measure::Measurement& s : seats)
+      curves.push_back({s.response.hz, s.response.db});
+    const eqmath::Curve mean = measure::PowerAverage(curves);
+    result.response = {mean.hz, mean.db, {}};
+    for (const measure::Measurement& s : seats) {
+      result.snrDb = std::min(result.snrDb, s.snrDb);
+      result.peakDbfs = std::max(result.peakDbfs, s.peakDbfs);
+    }
+  }
+  measure::RewHeader header = Header(o, m, result);
+  if (seats.size() > 1) {
+    header.lines.push_back("Seats: " + std::to_string(seats.size()) +
+                           ", power average; the timing and the phase are the first seat's, "
+                           "the phase left out");
+  }
+  WriteMeasurement(o.output, result.response, header);
 
   if (o.json) {
-    nlohmann::json out = {{"arrival_ms", nullptr},
-                          {"snr_db", Hundredths(result.snrDb)},
-                          {"peak_dbfs", Hundredths(result.peakDbfs)},
-                          {"level_dbfs", Hundredths(result.levelDbfs)},
-                          {"output", o.output}};
-    if (result.arrivalMs) out["arrival_ms"] = Hundredths(*result.arrivalMs);
+    auto figures = [](const measure::Measurement& r) {
+      nlohmann::json out = {{"arrival_ms", nullptr},
+                            {"snr_db", Hundredths(r.snrDb)},
+                            {"peak_dbfs", Hundredths(r.peakDbfs)}};
+      if (r.arrivalMs) out["arrival_ms"] = Hundredths(*r.arrivalMs);
+      return out;
+    };
+    nlohmann::json out = figures(result);
+    out["level_dbfs"] = Hundredths(result.levelDbfs);
+    out["output"] = o.output;
+    if (seats.size() > 1) {
+      out["seats"] = nlohmann::json::array();
+      for (const measure::Measurement& s : seats)
+        out["seats"].push_back(figures(s));
+    }
     std::cout << out.dump(2) << '\n';
   }
   return 0;
+}
+
+void WriteMeasurement(const std::string& path, const measure::Response& response,
+                      const measure::RewHeader& header) {
+  const std::string text = measure::WriteRewText(response, header);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const devlink::TuningFileResult saved = devlink::SaveFile(path, {bytes, text.size()});
+  if (!saved.Ok()) throw Refusal{FileError(path, saved)};
 }
 
 }  // namespace tune

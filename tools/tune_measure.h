@@ -1,6 +1,6 @@
 #pragma once
-// veltrano-tune measure: a room measured through the sound server, written as REW's text
-// export; veltrano-tune average: measurements of several seats as one.
+// veltrano-tune measure: a room measured through the sound server, at one seat or several,
+// written as REW's text export.
 #include <CLI/CLI.hpp>
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure/measurement.h"
+#include "measure/rew_text.h"
 
 namespace tune {
 
@@ -23,5 +24,9 @@ struct MeasureOptions {
 };
 CLI::App* AddMeasureCommand(CLI::App& app, MeasureOptions& o);
 int RunMeasure(const MeasureOptions& o);
+
+// Saves a measurement as REW's text export, as the program saves files; throws a Refusal.
+void WriteMeasurement(const std::string& path, const measure::Response& response,
+                      const measure::RewHeader& header);
 
 }  // namespace tune

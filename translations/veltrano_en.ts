@@ -1925,11 +1925,35 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>话筒的校准文件（REW 和 USB 测量话筒的格式）</source>
-        <translation>The microphone's calibration file (as REW and USB measurement microphones write them)</translation>
+        <translation>The microphone&apos;s calibration file (as REW and USB measurement microphones write them)</translation>
     </message>
     <message>
         <source>话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示</source>
         <translation>What the microphone reads at 94 dB SPL, in dBFS; with it the result is in dB SPL</translation>
+    </message>
+    <message>
+        <source>把几个座位的测量数据取功率平均，写成一个文件</source>
+        <translation>Power-average the measurements of several seats into one file</translation>
+    </message>
+    <message>
+        <source>测量数据文件: REW 文本导出、.frd 或 CSV</source>
+        <translation>Measurement files: REW text export, .frd or CSV</translation>
+    </message>
+    <message>
+        <source>测量几个座位，每两个之间提示移动话筒，结果取功率平均</source>
+        <translation>Measure several seats, asking to move the microphone between them, and power-average the results</translation>
+    </message>
+    <message>
+        <source>请把话筒移到第 %1 个座位（共 %2 个），然后按回车键</source>
+        <translation>Move the microphone to seat %1 (of %2), then press Enter</translation>
+    </message>
+    <message>
+        <source>没有等到回车，测量已取消</source>
+        <translation>No Enter came; the measurement was cancelled</translation>
+    </message>
+    <message>
+        <source>第 %1 个座位: %2</source>
+        <translation>Seat %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -38,8 +38,8 @@ class RoomTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(started_) << error_; }
 
-  static ToolResult Tune(std::vector<std::string> args) {
-    return RunTool(VELTRANO_TUNE_PROGRAM, args, folder_);
+  static ToolResult Tune(std::vector<std::string> args, const std::string& input = {}) {
+    return RunTool(VELTRANO_TUNE_PROGRAM, args, folder_, input);
   }
   static std::vector<std::string> Measure(const std::string& output,
                                           std::vector<std::string> more = {},
@@ -173,6 +173,29 @@ TEST_F(RoomTest, Refusals) {
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(std::filesystem::exists(folder_ / "refused.txt")) << c.says;
   }
+}
+
+// Two seats: a prompt between them, Enter, one file of their power average; without an Enter
+// the run stops there and writes nothing.
+TEST_F(RoomTest, SeveralSeats) {
+  const std::vector<std::string> args = {"--length", "0.5", "--seats", "2", "--json"};
+  const ToolResult r = Tune(Measure("seats.txt", args), "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "请把话筒移到第 2 个座位（共 2 个），然后按回车键\n");
+  const nlohmann::json out = nlohmann::json::parse(r.out);
+  EXPECT_EQ(out.at("seats").size(), 2u);
+  const std::string text = testsupport::ReadText(folder_ / "seats.txt");
+  EXPECT_NE(text.find("* Seats: 2, power average"), std::string::npos);
+  EXPECT_NE(text.find("* Freq(Hz), SPL(dB)\n"), std::string::npos);
+  // The same seat twice averages to itself.
+  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / "seats.txt");
+  ASSERT_TRUE(read.Ok());
+  EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
+
+  const ToolResult stopped = Tune(Measure("stopped.txt", args));
+  EXPECT_EQ(stopped.exitCode, 1);
+  EXPECT_NE(stopped.err.find("没有等到回车，测量已取消"), std::string::npos) << stopped.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "stopped.txt"));
 }
 
 TEST_F(RoomTest, NoSoundServer) {

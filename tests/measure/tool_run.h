@@ -1,5 +1,5 @@
 #pragma once
-// veltrano-tune as a child process, its output collected in files of folder.
+// veltrano-tune as a child process, its input and output in files of folder.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,11 +27,15 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
+// input is what the tool reads on standard input, then end of file.
 inline ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
-                          const std::filesystem::path& folder) {
+                          const std::filesystem::path& folder, const std::string& input = {}) {
   const std::string out = (folder / "tool.out").string(), err = (folder / "tool.err").string();
+  const std::string in = (folder / "tool.in").string();
+  std::ofstream(in, std::ios::binary) << input;
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
