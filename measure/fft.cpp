@@ -3,6 +3,8 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace measure {
@@ -14,61 +16,50 @@ std::mutex& PlannerLock() {
   return lock;
 }
 
-// Buffers from fftw_malloc, so that the plans may use SIMD alignment.
-struct Buffer {
-  explicit Buffer(size_t bytes) : data(fftw_malloc(bytes)) {}
-  ~Buffer() { fftw_free(data); }
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  void* data;
-};
-
 }  // namespace
 
 RealFft::RealFft(size_t size) : size_(size) {
-  Buffer real(sizeof(double) * size_);
-  Buffer complex(sizeof(fftw_complex) * (size_ / 2 + 1));
+  real_ = static_cast<double*>(fftw_malloc(sizeof(double) * size_));
+  // std::complex<double> has fftw_complex's layout, as FFTW's documentation says.
+  complex_ = static_cast<std::complex<double>*>(fftw_malloc(sizeof(fftw_complex) * Bins()));
+  auto* spectrum = reinterpret_cast<fftw_complex*>(complex_);
   const std::lock_guard<std::mutex> lock(PlannerLock());
   const int n = static_cast<int>(size_);
-  forward_ = fftw_plan_dft_r2c_1d(n, static_cast<double*>(real.data),
-                                  static_cast<fftw_complex*>(complex.data),
-                                  FFTW_ESTIMATE | FFTW_UNALIGNED);
-  inverse_ = fftw_plan_dft_c2r_1d(n, static_cast<fftw_complex*>(complex.data),
-                                  static_cast<double*>(real.data), FFTW_ESTIMATE | FFTW_UNALIGNED);
+  forward_ = fftw_plan_dft_r2c_1d(n, real_, spectrum, FFTW_ESTIMATE);
+  inverse_ = fftw_plan_dft_c2r_1d(n, spectrum, real_, FFTW_ESTIMATE);
 }
 
 RealFft::~RealFft() {
-  const std::lock_guard<std::mutex> lock(PlannerLock());
-  fftw_destroy_plan(static_cast<fftw_plan>(forward_));
-  fftw_destroy_plan(static_cast<fftw_plan>(inverse_));
+  {
+    const std::lock_guard<std::mutex> lock(PlannerLock());
+    fftw_destroy_plan(static_cast<fftw_plan>(forward_));
+    fftw_destroy_plan(static_cast<fftw_plan>(inverse_));
+  }
+  fftw_free(real_);
+  fftw_free(complex_);
 }
 
-std::vector<std::complex<double>> RealFft::Forward(const double* in, size_t count) const {
-  Buffer real(sizeof(double) * size_);
-  auto* r = static_cast<double*>(real.data);
+void RealFft::Forward() {
+  fftw_execute(static_cast<fftw_plan>(forward_));
+}
+
+void RealFft::Inverse() {
+  fftw_execute(static_cast<fftw_plan>(inverse_));
+}
+
+std::vector<std::complex<double>> RealFft::Forward(const double* in, size_t count) {
   count = std::min(count, size_);
-  std::copy(in, in + count, r);
-  std::fill(r + count, r + size_, 0.0);
-  std::vector<std::complex<double>> out(size_ / 2 + 1);
-  // std::complex<double> has fftw_complex's layout (FFTW's documentation relies on it); the
-  // plans are unaligned ones, so any vector will do.
-  fftw_execute_dft_r2c(static_cast<fftw_plan>(forward_), r,
-                       reinterpret_cast<fftw_complex*>(out.data()));
-  return out;
+  std::copy(in, in + count, real_);
+  std::fill(real_ + count, real_ + size_, 0.0);
+  Forward();
+  return std::vector<std::complex<double>>(complex_, complex_ + Bins());
 }
 
-std::vector<double> RealFft::Inverse(const std::vector<std::complex<double>>& spectrum) const {
-  std::vector<std::complex<double>> work(spectrum);  // c2r destroys its input
-  work.resize(size_ / 2 + 1);
-  Buffer real(sizeof(double) * size_);
-  auto* r = static_cast<double*>(real.data);
-  fftw_execute_dft_c2r(static_cast<fftw_plan>(inverse_),
-                       reinterpret_cast<fftw_complex*>(work.data()), r);
-  std::vector<double> out(r, r + size_);
-  const double scale = 1.0 / static_cast<double>(size_);
-  for (double& v : out)
-    v *= scale;
-  return out;
+RealFft& FftOfSize(size_t size) {
+  thread_local std::map<size_t, std::unique_ptr<RealFft>> plans;
+  std::unique_ptr<RealFft>& fft = plans[size];
+  if (!fft) fft = std::make_unique<RealFft>(size);
+  return *fft;
 }
 
 }  // namespace measure

@@ -48,7 +48,7 @@ Response FrequencyResponse(const std::vector<double>& ir, double reference,
   Response out;
   if (length <= 0) return out;
   // Zero-padded to a quarter of a hertz or finer, so that the finest smoothing has bins.
-  const RealFft fft(FastFftSize(
+  RealFft& fft = FftOfSize(FastFftSize(
       std::max<size_t>(static_cast<size_t>(length), static_cast<size_t>(4 * spec.rate))));
   const std::vector<std::complex<double>> h =
       fft.Forward(ir.data() + start, static_cast<size_t>(length));
@@ -79,7 +79,7 @@ Response FrequencyResponse(const std::vector<double>& ir, double reference,
     std::complex<double> referred = h[nearest] * std::polar(1.0, turn);
     if (spec.subsonicHz > 0) {
       const std::complex<double> filter = SubsonicFilter(f, spec.subsonicHz);
-      referred /= filter;
+      referred *= std::conj(filter) / std::norm(filter);
       power /= std::norm(filter);
     }
     double degrees = std::arg(referred) * 180 / std::numbers::pi;

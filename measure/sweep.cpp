@@ -47,10 +47,8 @@ size_t FastFftSize(size_t minimum) {
 
 Deconvolver::Deconvolver(const std::vector<double>& sweep, const SweepSpec& spec,
                          size_t captureLength)
-    : size_(FastFftSize(captureLength + sweep.size())),
-      captureLength_(captureLength),
-      fft_(std::make_shared<const RealFft>(size_)) {
-  const std::vector<std::complex<double>> x = fft_->Forward(sweep.data(), sweep.size());
+    : size_(FastFftSize(captureLength + sweep.size())), captureLength_(captureLength) {
+  const std::vector<std::complex<double>> x = FftOfSize(size_).Forward(sweep.data(), sweep.size());
   double peak = 0;
   for (const auto& v : x)
     peak = std::max(peak, std::norm(v));
@@ -61,12 +59,17 @@ Deconvolver::Deconvolver(const std::vector<double>& sweep, const SweepSpec& spec
   inverse_.resize(x.size());
   for (size_t k = 0; k < x.size(); ++k) {
     const double f = static_cast<double>(k) * spec.rate / static_cast<double>(size_);
-    const double outside =
-        f <= 0 ? 1
-               : std::max(1 - Rise(std::log(f), std::log(spec.from / 4), std::log(spec.from / 2)),
-                          Rise(std::log(f), std::log(spec.to), std::log(spec.to * edge)));
+    double outside = 0;  // across the band, without a logarithm per bin
+    if (f <= 0) {
+      outside = 1;
+    } else if (f < spec.from / 2) {
+      outside = 1 - Rise(std::log(f), std::log(spec.from / 4), std::log(spec.from / 2));
+    } else if (f > spec.to) {
+      outside = Rise(std::log(f), std::log(spec.to), std::log(spec.to * edge));
+    }
     const double epsilon = peak * (1e-9 + outside);
-    inverse_[k] = SubsonicFilter(f, spec.from) * std::conj(x[k]) / (std::norm(x[k]) + epsilon);
+    inverse_[k] =
+        SubsonicFilter(f, spec.from) * std::conj(x[k]) * (1 / (std::norm(x[k]) + epsilon));
   }
 }
 
@@ -74,16 +77,26 @@ std::complex<double> SubsonicFilter(double hz, double corner) {
   if (hz <= 0) return 0;
   const std::complex<double> s(0, hz / corner);  // normalised to the corner
   const std::complex<double> s2 = s * s;
-  return s2 * s2 / ((s2 + 0.7653668647 * s + 1.0) * (s2 + 1.8477590650 * s + 1.0));
+  const std::complex<double> below = (s2 + 0.7653668647 * s + 1.0) * (s2 + 1.8477590650 * s + 1.0);
+  // a / b as a * conj(b) / |b|^2: the library's division guards against infinities that
+  // cannot occur here and costs more than the rest of the inverse filter.
+  return s2 * s2 * std::conj(below) / std::norm(below);
 }
 
 std::vector<double> Deconvolver::ImpulseResponse(const std::vector<float>& capture) const {
-  std::vector<double> y(capture.begin(), capture.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(capture.size(), size_)));
-  std::vector<std::complex<double>> spectrum = fft_->Forward(y.data(), y.size());
-  for (size_t k = 0; k < spectrum.size(); ++k)
-    spectrum[k] *= inverse_[k];
-  return fft_->Inverse(spectrum);
+  RealFft& fft = FftOfSize(size_);
+  double* samples = fft.Samples();
+  const size_t count = std::min(capture.size(), size_);
+  std::copy(capture.begin(), capture.begin() + static_cast<std::ptrdiff_t>(count), samples);
+  std::fill(samples + count, samples + size_, 0.0);
+  fft.Forward();
+  std::complex<double>* spectrum = fft.Spectrum();
+  // The inverse transform's 1 / N is folded in here.
+  const double scale = 1.0 / static_cast<double>(size_);
+  for (size_t k = 0; k < inverse_.size(); ++k)
+    spectrum[k] *= inverse_[k] * scale;
+  fft.Inverse();
+  return std::vector<double>(samples, samples + size_);
 }
 
 }  // namespace measure

@@ -3,12 +3,9 @@
 // room, deconvolved, is the room's impulse response.
 #include <complex>
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace measure {
-
-class RealFft;
 
 struct SweepSpec {
   // Half the lowest and twice the highest frequency of interest, so that the fades fall
@@ -35,7 +32,7 @@ class Deconvolver {
 
   // The impulse response: index 0 is the moment the sweep started to play, the harmonic
   // distortion products land at the end (negative times, wrapped). Its length is
-  // at least captureLength + the sweep's.
+  // at least captureLength + the sweep's. One thread at a time.
   std::vector<double> ImpulseResponse(const std::vector<float>& capture) const;
 
   size_t Length() const { return size_; }
@@ -44,7 +41,6 @@ class Deconvolver {
  private:
   size_t size_ = 0;
   size_t captureLength_ = 0;
-  std::shared_ptr<const RealFft> fft_;
   std::vector<std::complex<double>> inverse_;  // size_ / 2 + 1 bins
 };
 
