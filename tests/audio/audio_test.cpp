@@ -8,26 +8,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/pipewire_room.h"
+#include "tests/support/pipewire_suite.h"
 
 namespace {
 
 using testsupport::PipeWireRoom;
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public testsupport::PipeWireSuite {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/veltrano-audio-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = std::make_unique<PipeWireRoom>(folder_);
-    started_ = room_->Start(&error_);
-  }
-  static void TearDownTestSuite() {
-    room_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  void SetUp() override { ASSERT_TRUE(started_) << error_; }
-
   static audio::PlayRecord Request(std::vector<float> signal) {
     audio::PlayRecord r;
     r.playbackNode = PipeWireRoom::kSpeakers;
@@ -36,11 +24,6 @@ class AudioTest : public ::testing::Test {
     r.tailFrames = 4800;
     return r;
   }
-
-  static inline std::filesystem::path folder_;
-  static inline std::unique_ptr<PipeWireRoom> room_;
-  static inline bool started_ = false;
-  static inline std::string error_;
 };
 
 TEST_F(AudioTest, ListsTheNodesWithTheirChannels) {

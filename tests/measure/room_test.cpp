@@ -16,7 +16,7 @@
 #include "measure/calibration.h"
 #include "measure/fft.h"
 #include "tests/measure/tool_run.h"
-#include "tests/support/pipewire_room.h"
+#include "tests/support/pipewire_suite.h"
 
 namespace {
 
@@ -24,20 +24,8 @@ using testsupport::PipeWireRoom;
 using testsupport::RunTool;
 using testsupport::ToolResult;
 
-class RoomTest : public ::testing::Test {
+class RoomTest : public testsupport::PipeWireSuite {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/veltrano-measure-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = std::make_unique<PipeWireRoom>(folder_);
-    started_ = room_->Start(&error_);
-  }
-  static void TearDownTestSuite() {
-    room_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  void SetUp() override { ASSERT_TRUE(started_) << error_; }
-
   static ToolResult Tune(std::vector<std::string> args, const std::string& input = {}) {
     return RunTool(VELTRANO_TUNE_PROGRAM, args, folder_, input);
   }
@@ -50,11 +38,6 @@ class RoomTest : public ::testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
-
-  static inline std::filesystem::path folder_;
-  static inline std::unique_ptr<PipeWireRoom> room_;
-  static inline bool started_ = false;
-  static inline std::string error_;
 };
 
 // The room's own spectrum at the curve's frequencies: the mean power of its FFT's bins within
@@ -62,7 +45,7 @@ class RoomTest : public ::testing::Test {
 // sampled at single frequencies would alias).
 eqmath::Curve Truth(const std::vector<double>& hz) {
   const std::vector<double> h = PipeWireRoom::RoomImpulse();
-  const measure::RealFft fft(size_t{1} << 18);
+  measure::RealFft fft(size_t{1} << 18);
   const std::vector<std::complex<double>> bins = fft.Forward(h.data(), h.size());
   const double binHz = static_cast<double>(PipeWireRoom::kRate) / static_cast<double>(fft.Size());
   eqmath::Curve c;
