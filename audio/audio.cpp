@@ -351,6 +351,7 @@ struct Session {
   std::vector<std::vector<float>> recorded;
   size_t capacity = 0;
   std::atomic<bool> captureRunning{false};
+  size_t length = 0;  // of the longest signal
   std::atomic<size_t> played{0};
   std::atomic<bool> playedAll{false};
   size_t afterEnd = 0;
@@ -370,14 +371,14 @@ struct Session {
     std::fill(out, out + frames * static_cast<uint64_t>(channels), 0.0f);
     // The signal starts once the capture runs, so that the recording holds all of it.
     if (s->captureRunning.load()) {
-      const std::vector<float>& signal = s->request->signal;
-      size_t pos = s->played.load();
-      for (uint64_t f = 0; f < frames && pos < signal.size(); ++f, ++pos) {
-        for (int c : s->request->outputChannels)
-          out[f * static_cast<uint64_t>(channels) + static_cast<uint64_t>(c - 1)] = signal[pos];
+      const size_t pos = s->played.load();
+      for (const Output& o : s->request->outputs) {
+        const auto c = static_cast<uint64_t>(o.channel - 1);
+        for (uint64_t f = 0; f < frames && pos + f < o.signal.size(); ++f)
+          out[f * static_cast<uint64_t>(channels) + c] = o.signal[pos + f];
       }
-      s->played.store(pos);
-      if (pos >= signal.size()) s->playedAll.store(true);
+      s->played.store(std::min<size_t>(pos + frames, s->length));
+      if (pos + frames >= s->length) s->playedAll.store(true);
     }
     d.chunk->offset = 0;
     d.chunk->stride = static_cast<int32_t>(stride);
@@ -420,6 +421,13 @@ struct Session {
 
 }  // namespace
 
+size_t Frames(const PlayRecord& request) {
+  size_t longest = 0;
+  for (const Output& o : request.outputs)
+    longest = std::max(longest, o.signal.size());
+  return longest;
+}
+
 NodeList ListNodes() {
   Graph graph;
   Graph::Lock lock(graph);
@@ -452,7 +460,10 @@ Recording PlayAndRecord(const PlayRecord& request) {
         Tr(QT_TRANSLATE_NOOP("veltrano", "没有名为 %1 的录音设备"), {Literal(request.captureNode)});
     return result;
   }
-  if (auto e = CheckChannels(*sink, request.outputChannels, true)) {
+  std::vector<int> outputChannels;
+  for (const Output& o : request.outputs)
+    outputChannels.push_back(o.channel);
+  if (auto e = CheckChannels(*sink, outputChannels, true)) {
     result.error = e;
     return result;
   }
@@ -465,7 +476,8 @@ Recording PlayAndRecord(const PlayRecord& request) {
   Session session;
   session.request = &request;
   session.loop = graph.Loop();
-  session.capacity = request.signal.size() + request.tailFrames + 2 * kSampleRate;
+  session.length = Frames(request);
+  session.capacity = session.length + request.tailFrames + 2 * kSampleRate;
   session.recorded.resize(request.inputChannels.size());
   for (auto& channel : session.recorded)
     channel.reserve(session.capacity);
@@ -480,7 +492,7 @@ Recording PlayAndRecord(const PlayRecord& request) {
   }
 
   const double seconds =
-      static_cast<double>(request.signal.size() + request.tailFrames) / kSampleRate;
+      static_cast<double>(session.length + request.tailFrames) / kSampleRate;
   timespec until{};
   pw_thread_loop_get_time(graph.Loop(), &until,
                           static_cast<int64_t>((seconds + kStartGraceSeconds) *
@@ -515,10 +527,10 @@ Recording PlayAndRecord(const PlayRecord& request) {
           "veltrano", "声音服务器没有开始播放和录音（会话管理器 WirePlumber 是否在运行？）"));
       break;
     }
-    if (request.progress && !request.signal.empty()) {
+    if (request.progress && session.length > 0) {
       pw_thread_loop_unlock(graph.Loop());
       request.progress(static_cast<double>(session.played.load()) /
-                       static_cast<double>(request.signal.size()));
+                       static_cast<double>(session.length));
       pw_thread_loop_lock(graph.Loop());
     }
     pw_thread_loop_timed_wait_full(graph.Loop(), &tick);

@@ -37,18 +37,26 @@ struct NodeList {
 // The nodes as the sound server has them now.
 NodeList ListNodes();
 
+// What one channel of the playback node plays, at kSampleRate, full scale 1.
+struct Output {
+  int channel = 1;  // 1-based
+  std::vector<float> signal;
+};
+
 struct PlayRecord {
   std::string playbackNode, captureNode;
-  std::vector<int> outputChannels;  // 1-based; each plays signal
-  std::vector<float> signal;        // at kSampleRate, full scale 1
-  std::vector<int> inputChannels;   // 1-based; recorded in this order
-  // Recorded after the signal has been played: the room's decay and the graph's latency.
+  std::vector<Output> outputs;     // the other channels are silent
+  std::vector<int> inputChannels;  // 1-based; recorded in this order
+  // Recorded after the longest signal has been played: the room's decay and the graph's latency.
   size_t tailFrames = kSampleRate / 2;
   // Called on a worker thread with the share played so far (0..1).
   std::function<void(double)> progress;
   // Set from any thread to stop early; the recording is then refused.
   const std::atomic<bool>* cancel = nullptr;
 };
+
+// The longest of the outputs' signals, in frames.
+size_t Frames(const PlayRecord& request);
 
 struct Recording {
   std::vector<std::vector<float>> channels;  // one per input channel asked for

@@ -37,7 +37,7 @@ void BM_AnalyseThreeSecondSweep(benchmark::State& state) {
   const std::vector<float> mic = Capture(sweep, 1024 + 154), loop = Capture(sweep, 1024);
   double arrival = 0;
   for (auto _ : state) {
-    const measure::Measurement m = measure::Analyse({&mic, &loop, 2400}, sweep, spec, -12);
+    const measure::Measurement m = measure::Analyse({&mic, &loop, 2400, {}}, sweep, spec, -12);
     arrival = m.arrivalMs.value_or(-1);
     benchmark::DoNotOptimize(m.response.db.data());
   }

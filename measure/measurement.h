@@ -1,7 +1,9 @@
 #pragma once
 // A measurement of one speaker at one seat: a quiet probe sweep, then the sweep at the chosen
 // level, played on one channel of a playback node and recorded on one channel of a capture
-// node, and with a loopback (an output wired to an input) the arrival time of the direct sound.
+// node, and with a loopback (an output wired to an input) the arrival time of the direct sound,
+// or with an acoustic timing reference (a reference speaker's short sweep before it) its
+// arrival against the reference speaker's.
 //
 // Speakers come first: the level is never above kMaxLevelDbfs whatever the caller asks, and the
 // probe, kProbeDropDb quieter, must show that the sweep will neither clip nor go unheard before
@@ -33,6 +35,9 @@ struct MeasureOptions {
   std::string playback, capture;
   int outputChannel = 1, inputChannel = 1;
   int loopbackOutput = 0, loopbackInput = 0;  // both 0: no loopback
+  // Without a loopback, the output of a reference speaker whose short sweep before the sweep
+  // is the acoustic timing reference; 0: none.
+  int timingReference = 0;
   double levelDbfs = kDefaultLevelDbfs;
   SweepSpec sweep;
   const Calibration* calibration = nullptr;
@@ -59,6 +64,8 @@ struct Capture {
   const std::vector<float>* mic = nullptr;
   const std::vector<float>* loop = nullptr;
   size_t lead = 0;
+  // Where time zero is in mic, fractional, when a timing reference other than loop tells it.
+  std::optional<double> reference;
 };
 Measurement Analyse(const Capture& capture, const std::vector<double>& sweep, const SweepSpec& spec,
                     double levelDbfs);

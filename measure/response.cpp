@@ -38,10 +38,10 @@ double DirectSound(const std::vector<double>& ir, size_t limit) {
   return static_cast<double>(at) + std::clamp(offset, -0.5, 0.5);
 }
 
-Response FrequencyResponse(const std::vector<double>& ir, double reference,
+Response FrequencyResponse(const std::vector<double>& ir, double direct, double reference,
                            const ResponseSpec& spec) {
   const auto pre = static_cast<ptrdiff_t>(std::ceil(spec.preSeconds * spec.rate));
-  const auto start = std::max<ptrdiff_t>(0, static_cast<ptrdiff_t>(std::floor(reference)) - pre);
+  const auto start = std::max<ptrdiff_t>(0, static_cast<ptrdiff_t>(std::floor(direct)) - pre);
   const auto length = std::min<ptrdiff_t>(
       static_cast<ptrdiff_t>(ir.size()) - start,
       pre + static_cast<ptrdiff_t>(std::lround(spec.windowSeconds * spec.rate)));

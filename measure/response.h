@@ -20,15 +20,16 @@ struct Response {
 struct ResponseSpec {
   int rate = 48000;
   double from = 20, to = 21600;  // the band written out
-  double windowSeconds = 0.5;    // of the impulse response after the reference
+  double windowSeconds = 0.5;    // of the impulse response after the direct sound
   double preSeconds = 0.002;     // before it, for the direct sound's own rise
   int pointsPerOctave = 48;      // and the power smoothing: 1 / pointsPerOctave octave
   double subsonicHz = 0;         // the deconvolution's SubsonicFilter, taken off; 0: none
 };
 
-// The response of ir from `reference` (a fractional sample index) on, log-spaced and power
-// smoothed over 1 / pointsPerOctave octave.
-Response FrequencyResponse(const std::vector<double>& ir, double reference,
+// The response of ir from its direct sound on (both fractional sample indices), log-spaced and
+// power smoothed over 1 / pointsPerOctave octave, its phase referred to `reference`: a timing
+// reference's instant, which may come before the direct sound or after it.
+Response FrequencyResponse(const std::vector<double>& ir, double direct, double reference,
                            const ResponseSpec& spec);
 
 }  // namespace measure

@@ -54,7 +54,11 @@ measure::RewHeader Header(const MeasureOptions& o, const measure::MeasureOptions
                     Fixed(result.levelDbfs, 1) + " dBFS, " + std::to_string(m.sweep.rate) +
                     " Hz sample rate");
   h.lines.push_back("Impulse response: deconvolved, 500 ms window");
-  if (result.arrivalMs) {
+  if (result.arrivalMs && o.timingReference > 0) {
+    h.lines.push_back("Timing reference: acoustic, the speaker on output " +
+                      std::to_string(o.timingReference) + "; arrival " +
+                      Fixed(*result.arrivalMs, 2) + " ms after it; phase referred to it");
+  } else if (result.arrivalMs) {
     h.lines.push_back("Timing reference: loopback, output " + std::to_string(o.loopbackOutput) +
                       " to input " + std::to_string(o.loopbackInput) + ", arrival " +
                       Fixed(*result.arrivalMs, 2) + " ms; phase referred to it");
@@ -111,6 +115,12 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureOptions& o) {
           ->check(Between(1, 64));
   loopOut->needs(loopIn);
   loopIn->needs(loopOut);
+  c->add_option(
+       "--timing-reference", o.timingReference,
+       Help(QT_TRANSLATE_NOOP("veltrano", "没有回环线时，参考扬声器的播放声道（声学计时基准）")))
+      ->check(Between(1, 64))
+      ->excludes(loopOut)
+      ->excludes(loopIn);
   c->add_option("--cal", o.calibration,
                 Help(QT_TRANSLATE_NOOP("veltrano", "话筒的校准文件（REW 和 USB 测量话筒的格式）")));
   c->add_option("--sensitivity", o.sensitivity,
@@ -145,6 +155,7 @@ int RunMeasure(const MeasureOptions& o) {
   m.inputChannel = o.inputChannel;
   m.loopbackOutput = o.loopbackOutput;
   m.loopbackInput = o.loopbackInput;
+  m.timingReference = o.timingReference;
   m.levelDbfs = o.level;
   m.sweep.seconds = o.length;
   measure::Calibration calibration;

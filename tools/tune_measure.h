@@ -16,6 +16,7 @@ struct MeasureOptions {
   std::string playback, capture, calibration, output;
   int outputChannel = 1, inputChannel = 1;
   int loopbackOutput = 0, loopbackInput = 0;
+  int timingReference = 0;
   std::optional<double> sensitivity;
   double level = measure::kDefaultLevelDbfs;
   double length = measure::SweepSpec{}.seconds;

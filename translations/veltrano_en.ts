@@ -1955,5 +1955,13 @@ Run %1 --help for its usage</translation>
         <source>第 %1 个座位: %2</source>
         <translation>Seat %1: %2</translation>
     </message>
+    <message>
+        <source>听不到计时基准（第 %1 声道的参考扬声器）：请检查它的连接</source>
+        <translation>The timing reference (the reference speaker on channel %1) is not heard: check how it is connected</translation>
+    </message>
+    <message>
+        <source>没有回环线时，参考扬声器的播放声道（声学计时基准）</source>
+        <translation>Without a loopback, the playback channel of the reference speaker (the acoustic timing reference)</translation>
+    </message>
 </context>
 </TS>

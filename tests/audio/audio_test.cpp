@@ -16,11 +16,11 @@ using testsupport::PipeWireRoom;
 
 class AudioTest : public testsupport::PipeWireSuite {
  protected:
-  static audio::PlayRecord Request(std::vector<float> signal) {
+  static audio::PlayRecord Request(std::vector<float> signal, int output = 1) {
     audio::PlayRecord r;
     r.playbackNode = PipeWireRoom::kSpeakers;
     r.captureNode = PipeWireRoom::kMicrophones;
-    r.signal = std::move(signal);
+    r.outputs = {{output, std::move(signal)}};
     r.tailFrames = 4800;
     return r;
   }
@@ -40,7 +40,7 @@ TEST_F(AudioTest, ListsTheNodesWithTheirChannels) {
   ASSERT_NE(microphones, nullptr);
   EXPECT_EQ(speakers->description, "Test room speakers");
   EXPECT_EQ(speakers->positions, (std::vector<std::string>{"FL", "FR", "FC"}));
-  EXPECT_EQ(microphones->Channels(), 3);
+  EXPECT_EQ(microphones->Channels(), 4);
   EXPECT_EQ(find(nodes.capture, PipeWireRoom::kSpeakers), nullptr);
 }
 
@@ -50,8 +50,7 @@ TEST_F(AudioTest, PlaysOnOneChannelAndRecordsSeveral) {
   std::vector<float> signal(2400);
   for (size_t i = 0; i < signal.size(); ++i)
     signal[i] = static_cast<float>(0.25 * std::sin(0.05 * static_cast<double>(i * i % 977)));
-  audio::PlayRecord r = Request(signal);
-  r.outputChannels = {2};
+  audio::PlayRecord r = Request(signal, 2);
   r.inputChannels = {2, 1, 3};
   const audio::Recording rec = audio::PlayAndRecord(r);
   ASSERT_TRUE(rec.Ok()) << rec.error->source;
@@ -86,14 +85,13 @@ TEST_F(AudioTest, RefusesWhatIsNotThere) {
       {PipeWireRoom::kMicrophones, PipeWireRoom::kMicrophones, 1, 1, "没有名为 %1 的播放设备"},
       {PipeWireRoom::kSpeakers, PipeWireRoom::kMicrophones, 4, 1,
        "播放设备 %1 没有第 %2 声道（它有 %3 个声道）"},
-      {PipeWireRoom::kSpeakers, PipeWireRoom::kMicrophones, 1, 0,
+      {PipeWireRoom::kSpeakers, PipeWireRoom::kMicrophones, 1, 5,
        "录音设备 %1 没有第 %2 声道（它有 %3 个声道）"},
   };
   for (const Case& c : cases) {
-    audio::PlayRecord r = Request(std::vector<float>(480, 0.1f));
+    audio::PlayRecord r = Request(std::vector<float>(480, 0.1f), c.output);
     r.playbackNode = c.playback;
     r.captureNode = c.capture;
-    r.outputChannels = {c.output};
     r.inputChannels = {c.input};
     const audio::Recording rec = audio::PlayAndRecord(r);
     ASSERT_FALSE(rec.Ok()) << c.playback << " " << c.capture;
@@ -105,7 +103,6 @@ TEST_F(AudioTest, RefusesWhatIsNotThere) {
 // The microphone pulled out half-way: refused, nothing kept; the room is back for the others.
 TEST_F(AudioTest, NodeThatVanishesDuringTheSweep) {
   audio::PlayRecord r = Request(std::vector<float>(PipeWireRoom::kRate * 5, 0.01f));
-  r.outputChannels = {1};
   r.inputChannels = {1};
   bool pulled = false;
   r.progress = [&](double share) {
@@ -130,7 +127,6 @@ TEST_F(AudioTest, NoSoundServer) {
   ::setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
   const audio::NodeList nodes = audio::ListNodes();
   audio::PlayRecord r = Request(std::vector<float>(480, 0.1f));
-  r.outputChannels = {1};
   r.inputChannels = {1};
   const audio::Recording rec = audio::PlayAndRecord(r);
   ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);

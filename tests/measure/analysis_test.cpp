@@ -47,7 +47,7 @@ TEST(Analysis, RecoversArrivalLevelAndPhaseOfAKnownResponse) {
   AddImpulse(room, direct, 0.5);
   const std::vector<float> mic = Through(sweep, gain, room, 480, 24000);
   const std::vector<float> loop = Through(sweep, gain, cable, 480, 24000 + 1160);
-  const measure::Measurement m = measure::Analyse({&mic, &loop, 480}, sweep, spec, level);
+  const measure::Measurement m = measure::Analyse({&mic, &loop, 480, {}}, sweep, spec, level);
   ASSERT_TRUE(m.arrivalMs);
   EXPECT_NEAR(*m.arrivalMs, 101.37 * 1000 / 48000, 0.005);
   EXPECT_GT(m.snrDb, 100);              // nothing but the sweep
@@ -72,7 +72,7 @@ TEST(Analysis, SilenceHasNoArrivalAndNoSignal) {
   spec.seconds = 0.5;
   const std::vector<double> sweep = measure::ExponentialSweep(spec);
   const std::vector<float> silent(48000, 0.0f);
-  const measure::Measurement m = measure::Analyse({&silent, &silent, 480}, sweep, spec, -12);
+  const measure::Measurement m = measure::Analyse({&silent, &silent, 480, {}}, sweep, spec, -12);
   EXPECT_FALSE(m.arrivalMs);
   EXPECT_LT(m.snrDb, measure::kMinSnrDb);
   EXPECT_TRUE(m.response.hz.empty());

@@ -122,6 +122,30 @@ TEST_F(RoomTest, MeasuresTheRoomWithItsArrivalTime) {
   EXPECT_NE(header.find("SERNO: 7007184"), std::string::npos);
 }
 
+// Without a loopback, a reference speaker's short sweep first: the arrival is told against it,
+// either way round. Input 4 hears both outputs; the cable (output 2) stands for a speaker right
+// at the microphone.
+TEST_F(RoomTest, AcousticTimingReference) {
+  const struct {
+    const char* measured;
+    const char* reference;
+    double arrivalMs;
+  } cases[] = {{"1", "2", PipeWireRoom::DirectMs()}, {"2", "1", -PipeWireRoom::DirectMs()}};
+  for (const auto& c : cases) {
+    const ToolResult r = Tune(
+        Measure("timed.txt", {"--output-channel", c.measured, "--input-channel", "4",
+                              "--timing-reference", c.reference, "--length", "0.5", "--json"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NEAR(nlohmann::json::parse(r.out).at("arrival_ms").get<double>(), c.arrivalMs, 0.05)
+        << "speaker " << c.measured << " against " << c.reference;
+  }
+  // The cable's sweep alone reached input 1: the room's response is the unit impulse's.
+  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / "timed.txt");
+  ASSERT_TRUE(read.Ok());
+  EXPECT_NEAR(eqmath::LevelAt(read.curve, 100), -12, 0.1);
+  EXPECT_NEAR(eqmath::LevelAt(read.curve, 10000), -12, 0.1);
+}
+
 // Refused with one line on stderr, nothing written.
 TEST_F(RoomTest, Refusals) {
   const struct Case {
@@ -145,6 +169,12 @@ TEST_F(RoomTest, Refusals) {
        1,
        "会削波"},
       {{"--level", "-2"}, PipeWireRoom::kSpeakers, PipeWireRoom::kMicrophones, 2, "--level"},
+      // The reference speaker is on output 3, which input 1 never hears.
+      {{"--timing-reference", "3"},
+       PipeWireRoom::kSpeakers,
+       PipeWireRoom::kMicrophones,
+       1,
+       "听不到计时基准（第 3 声道的参考扬声器）"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args =
@@ -205,7 +235,7 @@ TEST_F(RoomTest, ListsTheNodes) {
     speakers |= n.at("name") == PipeWireRoom::kSpeakers && n.at("channels") == 3;
   EXPECT_TRUE(speakers) << r.out;
   EXPECT_NE(Tune({"audio"}).out.find(std::string("录音\t") + PipeWireRoom::kMicrophones +
-                                     "\t3\tFL,FR,FC\t"),
+                                     "\t4\tFL,FR,FC,LFE\t"),
             std::string::npos);
 }
 

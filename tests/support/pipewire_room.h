@@ -2,11 +2,12 @@
 // A real sound server for the tests, without hardware: PipeWire with a config of its own (a
 // dummy driver, no D-Bus), WirePlumber under a session bus of its own, everything in a private
 // XDG_RUNTIME_DIR under folder. The room is a second PipeWire process that loads the filter
-// chain: a sink "veltrano-test-speakers" and a source "veltrano-test-microphones", three
-// channels each,
-//   1  through RoomImpulse() (a fractional delay, reflections, a decaying low mode),
-//   2  through a unit impulse, the loopback cable,
-//   3  through kHotGain, an input that clips.
+// chain: a sink "veltrano-test-speakers" of three channels and a source
+// "veltrano-test-microphones" of four:
+//   1  output 1 through RoomImpulse() (a fractional delay, reflections, a decaying low mode),
+//   2  output 2 through a unit impulse, the loopback cable,
+//   3  output 3 through kHotGain, an input that clips,
+//   4  outputs 1 and 2 as inputs 1 and 2 hear them, mixed: one microphone, two speakers.
 // Start sets XDG_RUNTIME_DIR (and the state folders WirePlumber writes) in this process, so
 // that the library and every program the test starts reach this server.
 #include <fcntl.h>
@@ -124,7 +125,7 @@ class PipeWireRoom {
               // The nodes come first, their ports (the channels) a moment later.
               const std::string ports = Graph("Port");
               return ports.find("playback_FC") != std::string::npos &&
-                     ports.find("capture_FC") != std::string::npos;
+                     ports.find("capture_LFE") != std::string::npos;
             },
             room_)) {
       *error = "the filter-chain room did not start: " + Log("room.log");
@@ -196,9 +197,9 @@ class PipeWireRoom {
            "      node.name = Dummy-Driver node.group = pipewire.dummy priority.driver = 20000 } "
            "}\n"
            "]\n";
-    auto convolver = [this](const char* name) {
+    auto convolver = [this](const char* name, const char* file) {
       return std::string("    { type = builtin label = convolver name = ") + name +
-             " config = { filename = \"" + (folder_ / (std::string(name) + ".wav")).string() +
+             " config = { filename = \"" + (folder_ / (std::string(file) + ".wav")).string() +
              "\" } }\n";
     };
     std::ofstream(folder_ / "room.conf")
@@ -212,19 +213,31 @@ class PipeWireRoom {
            "    node.description = \"Test room\"\n"
            "    filter.graph = {\n"
            "      nodes = [\n"
-        << convolver("room") << convolver("cable") << convolver("hot")
-        << "      ]\n"
-           "      inputs = [ \"room:In\" \"cable:In\" \"hot:In\" ]\n"
-           "      outputs = [ \"room:Out\" \"cable:Out\" \"hot:Out\" ]\n"
+        << convolver("room", "room") << convolver("cable", "cable") << convolver("hot", "hot")
+        << convolver("roomHeard", "room") << convolver("cableHeard", "cable")
+        << "      { type = builtin label = copy name = speaker1 }\n"
+           "      { type = builtin label = copy name = speaker2 }\n"
+           "      { type = builtin label = mixer name = both }\n"
+           "      ]\n"
+           "      links = [\n"
+           "        { output = \"speaker1:Out\" input = \"room:In\" }\n"
+           "        { output = \"speaker1:Out\" input = \"roomHeard:In\" }\n"
+           "        { output = \"speaker2:Out\" input = \"cable:In\" }\n"
+           "        { output = \"speaker2:Out\" input = \"cableHeard:In\" }\n"
+           "        { output = \"roomHeard:Out\" input = \"both:In 1\" }\n"
+           "        { output = \"cableHeard:Out\" input = \"both:In 2\" }\n"
+           "      ]\n"
+           "      inputs = [ \"speaker1:In\" \"speaker2:In\" \"hot:In\" ]\n"
+           "      outputs = [ \"room:Out\" \"cable:Out\" \"hot:Out\" \"both:Out\" ]\n"
            "    }\n"
-           "    audio.channels = 3\n"
-           "    audio.position = [ FL FR FC ]\n"
            "    capture.props = { node.name = \""
         << kSpeakers
-        << "\" node.description = \"Test room speakers\" media.class = Audio/Sink }\n"
+        << "\" node.description = \"Test room speakers\" media.class = Audio/Sink\n"
+           "      audio.channels = 3 audio.position = [ FL FR FC ] }\n"
            "    playback.props = { node.name = \""
         << kMicrophones
-        << "\" node.description = \"Test room microphones\" media.class = Audio/Source }\n"
+        << "\" node.description = \"Test room microphones\" media.class = Audio/Source\n"
+           "      audio.channels = 4 audio.position = [ FL FR FC LFE ] }\n"
            "  } }\n"
            "]\n";
   }
