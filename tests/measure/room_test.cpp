@@ -10,9 +10,11 @@
 #include <memory>
 #include <numbers>
 
+#include "devicesim/device_state.h"
 #include "eqfit/response_file.h"
 #include "eqfit/smoothing.h"
 #include "eqmath/curve.h"
+#include "link/tuning_file.h"
 #include "measure/calibration.h"
 #include "measure/fft.h"
 #include "tests/measure/tool_run.h"
@@ -98,6 +100,13 @@ TEST_F(RoomTest, MeasuresTheRoomWithItsArrivalTime) {
   EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
   // The level is the sweep's: a tone at -12 dBFS through the room, 0.5 at its direct sound.
   EXPECT_NEAR(eqmath::LevelAt(read.curve, 1000), -12 + eqmath::LevelAt(Truth({1000}), 1000), 1.0);
+
+  // autoeq fits a channel to it.
+  const std::string tuning = (folder_ / "factory.slv").string();
+  ASSERT_TRUE(devlink::WriteTuningFile(tuning, devicesim::DeviceState::FactoryBlock()).Ok());
+  const ToolResult fitted = Tune({"autoeq", (folder_ / "room.txt").string(), tuning, "--channel",
+                                  "front-left", "-o", (folder_ / "fitted.slv").string()});
+  EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
 
   // Again with a real microphone's calibration and a sensitivity: the file's deviation comes
   // off, and a microphone that reads -30 dBFS at 94 dB SPL puts the level 124 dB up.
