@@ -53,13 +53,11 @@ class RingWnd_window : public ui::Window,
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 
   // Link reports, from worker threads: handed to the UI thread.
-  void ReportStatus(uint64_t attempt, int port, int status) override;
+  void ReportStatus(uint64_t attempt, int port, devlink::LinkStatus status,
+                    devlink::PortResult why) override;
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                    bool refresh) override;
-  void ReportLinkLost(uint64_t attempt) override;
-  void ReportOpenError(uint64_t attempt, int port, int error) override;
-  void ReportOutputStalled(uint64_t attempt) override;
-  void ReportUndelivered(uint64_t attempt, int count) override;
+  void ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) override;
 
   void SaveTuningFile();
   void LoadTuningFile();

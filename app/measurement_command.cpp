@@ -40,7 +40,7 @@ QString MeasurementCommands::Import() {
         ui::Translate(files::DescribeFileFailure(path.toStdString(), read.error->message)));
     return tr("没有导入测量: %1 (%2)").arg(name, ui::Translate(read.error->message));
   }
-  const eqfit::Curve measurement{read.curve.hz, read.curve.db};
+  const eqmath::Curve measurement{read.curve.hz, read.curve.db};
 
   // The channel: the first one of the page on show, unless the user picks another.
   const auto channels = params::EqChannels();
@@ -61,7 +61,7 @@ QString MeasurementCommands::Import() {
     dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
     return tr("没有导入测量: %1 (%2)").arg(name, why);
   }
-  eqfit::Curve shown = problem.Smoothed();
+  eqmath::Curve shown = problem.Smoothed();
   for (double& db : shown.db)
     db += problem.LevelOffset();
 
