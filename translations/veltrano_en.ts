@@ -736,6 +736,13 @@ Veltrano tuning software V1.2</translation>
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
+        <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
+    </message>
+</context>
+<context>
     <name>TuningFiles</name>
     <message>
         <source>调音数据|*.slv;*.dat|所有文件|*.*||</source>
