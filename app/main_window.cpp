@@ -114,6 +114,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   status->addWidget(pane0_, 850);
   status->addWidget(pane1_, 150);
   layout->addWidget(status);
+  statusBar_ = status;
 
   // The window keeps its size: no resizing, no maximising.
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -126,6 +127,14 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
                                 devlink::kFullStateSize);
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void RingWnd_window::ShowStartNotice(const QString& text) {
+  statusBar_->showMessage(text, kStartNoticeMs);
+}
+
+QString RingWnd_window::StartNotice() const {
+  return statusBar_->currentMessage();
 }
 
 RingWnd_window::~RingWnd_window() {

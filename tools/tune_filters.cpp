@@ -13,6 +13,7 @@
 #include "files/atomic_save.h"
 #include "files/file_result.h"
 #include "files/response_file.h"
+#include "tools/tune_command.h"
 #include "tools/tune_common.h"
 
 namespace tune {
@@ -43,15 +44,15 @@ std::string Number(double value) {
 }  // namespace
 
 CLI::Validator Between(double low, double high) {
-  return CLI::Validator(
-      [low, high](std::string& text) -> std::string {
+  return Rule(
+      [low, high](std::string& text) -> params::Text {
         double value = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec != std::errc{} || ptr != text.data() + text.size())
-          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)}));
+          return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)});
         if (value < low || value > high) {
-          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
-                        {Word(text), Literal(Number(low)), Literal(Number(high))}));
+          return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
+                    {Word(text), Literal(Number(low)), Literal(Number(high))});
         }
         return {};
       },
@@ -107,11 +108,11 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
   c->add_option("--format", o.format,
                 Help(QT_TRANSLATE_NOOP("veltrano",
                                        "apo (Equalizer APO 的滤波器行) 或 rew (REW 的滤波器设置)")))
-      ->check(CLI::Validator(
+      ->check(Rule(
           [](std::string& s) {
             return s == "apo" || s == "rew"
-                       ? std::string()
-                       : Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)}));
+                       ? params::Text{}
+                       : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)});
           },
           "apo|rew"))
       ->capture_default_str();

@@ -736,6 +736,13 @@ Veltrano tuning software V1.2</translation>
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
+        <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
+    </message>
+</context>
+<context>
     <name>TuningFiles</name>
     <message>
         <source>调音数据|*.slv;*.dat|所有文件|*.*||</source>
@@ -1540,6 +1547,10 @@ Channels: %3</translation>
     <message>
         <source>%1 只能是 apo 或 rew</source>
         <translation>%1: must be apo or rew</translation>
+    </message>
+    <message>
+        <source>%1 只能是 zh 或 en</source>
+        <translation>%1: must be zh or en</translation>
     </message>
     <message>
         <source>要写出的滤波器文件；不指定时写到标准输出</source>

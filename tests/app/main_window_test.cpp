@@ -666,8 +666,7 @@ TEST_F(MainWindowTest, AboutBoxHasNoEmptyField) {
 // The window says which file it shows and whether the tuning still is what the file holds; the
 // dialogs open where the last file was, across runs too.
 TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
-  QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"))
-      .remove(QStringLiteral("files/folder"));
+  QSettings().remove(QStringLiteral("files/folder"));
   QTemporaryDir dir;
   const QString base = dir.path() + QStringLiteral("/调音1");
   dialogs_.savePath = base;
