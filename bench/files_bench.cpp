@@ -18,49 +18,41 @@ std::string Rows() {
   return rows;
 }
 
-void BM_FilterFileLongNumber(benchmark::State& state) {
-  const std::string text = "Filter 1: ON PK Fc " + std::string(kLine, '1') + " Hz Gain 1 dB Q 1\n";
+// The length of the message the reader gives for text.
+size_t FilterMessage(const std::string& text) {
+  const files::FilterList list = files::ParseFilterSettings(text);
+  return list.error->text.size() + params::Render(list.error->message).size();
+}
+
+size_t MeasurementMessage(const std::string& text) {
+  return params::Render(files::ParseMeasurement(text).error->message).size();
+}
+
+void Read(benchmark::State& state, size_t (*reader)(const std::string&), const std::string& text) {
   size_t length = 0;
   for (auto _ : state) {
-    const files::FilterList list = files::ParseFilterSettings(text);
-    length = list.error->text.size() + params::Render(list.error->message).size();
+    length = reader(text);
     benchmark::DoNotOptimize(length);
   }
   state.counters["message_bytes"] = static_cast<double>(length);
+}
+
+void BM_FilterFileLongNumber(benchmark::State& state) {
+  Read(state, FilterMessage,
+       "Filter 1: ON PK Fc " + std::string(kLine, '1') + " Hz Gain 1 dB Q 1\n");
 }
 
 void BM_FilterFileLongWord(benchmark::State& state) {
-  const std::string text =
-      "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1 " + std::string(kLine, 'a') + "\n";
-  size_t length = 0;
-  for (auto _ : state) {
-    const files::FilterList list = files::ParseFilterSettings(text);
-    length = list.error->text.size() + params::Render(list.error->message).size();
-    benchmark::DoNotOptimize(length);
-  }
-  state.counters["message_bytes"] = static_cast<double>(length);
+  Read(state, FilterMessage,
+       "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1 " + std::string(kLine, 'a') + "\n");
 }
 
 void BM_MeasurementLongNumber(benchmark::State& state) {
-  const std::string text = Rows() + "1300 " + std::string(kLine, '7') + "\n";
-  size_t length = 0;
-  for (auto _ : state) {
-    const files::CurveRead read = files::ParseMeasurement(text);
-    length = params::Render(read.error->message).size();
-    benchmark::DoNotOptimize(length);
-  }
-  state.counters["message_bytes"] = static_cast<double>(length);
+  Read(state, MeasurementMessage, Rows() + "1300 " + std::string(kLine, '7') + "\n");
 }
 
 void BM_MeasurementLongWord(benchmark::State& state) {
-  const std::string text = Rows() + "1300 7" + std::string(kLine, 'x') + "\n";
-  size_t length = 0;
-  for (auto _ : state) {
-    const files::CurveRead read = files::ParseMeasurement(text);
-    length = params::Render(read.error->message).size();
-    benchmark::DoNotOptimize(length);
-  }
-  state.counters["message_bytes"] = static_cast<double>(length);
+  Read(state, MeasurementMessage, Rows() + "1300 7" + std::string(kLine, 'x') + "\n");
 }
 
 BENCHMARK(BM_FilterFileLongNumber)->Unit(benchmark::kMillisecond);

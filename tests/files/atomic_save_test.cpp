@@ -13,9 +13,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace files {
 namespace {
@@ -28,32 +30,20 @@ constexpr size_t kSize = 526;
 class AtomicSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veltrano-save-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
     for (size_t i = 0; i < kSize; ++i)
       bytes_.push_back(static_cast<uint8_t>(i * 7));
-  }
-  void TearDown() override {
-    chmod(dir_.c_str(), 0700);
-    fs::remove_all(dir_);
   }
 
   FileResult Save(const fs::path& path) { return SaveAtomically(path, bytes_); }
   void WriteRaw(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteBytes(path, bytes);
   }
-  std::vector<uint8_t> ReadRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  size_t FilesInDir() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
+  std::vector<uint8_t> ReadRaw(const fs::path& path) { return testsupport::ReadBytes(path); }
+  size_t FilesInDir() { return testsupport::EntriesIn(dir_); }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"veltrano-save"};
+  const fs::path dir_ = folder_.path();
   std::vector<uint8_t> bytes_;
 };
 

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +21,7 @@
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace devlink {
@@ -270,17 +270,10 @@ class TuningFileTest : public ::testing::Test {
   }
 
   void WriteRaw(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteBytes(path, bytes);
   }
-  std::vector<uint8_t> ReadRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  size_t FilesInDir() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
+  std::vector<uint8_t> ReadRaw(const fs::path& path) { return testsupport::ReadBytes(path); }
+  size_t FilesInDir() { return testsupport::EntriesIn(dir_); }
 
   const testsupport::TempFolder folder_{"veltrano-tuning"};
   const fs::path dir_ = folder_.path();
