@@ -491,8 +491,7 @@ Recording PlayAndRecord(const PlayRecord& request) {
     return result;
   }
 
-  const double seconds =
-      static_cast<double>(session.length + request.tailFrames) / kSampleRate;
+  const double seconds = static_cast<double>(session.length + request.tailFrames) / kSampleRate;
   timespec until{};
   pw_thread_loop_get_time(graph.Loop(), &until,
                           static_cast<int64_t>((seconds + kStartGraceSeconds) *
