@@ -4,15 +4,20 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
+
 #include "app/channel_edits.h"
 #include "app/tuning_file_commands.h"
 #include "audio/audio.h"
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
+#include "files/atomic_save.h"
 #include "files/calibration_file.h"
 #include "files/file_result.h"
 #include "files/response_file.h"
 #include "measure/measurement.h"
+#include "measure/rew_text.h"
 #include "params/page_registry.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
@@ -102,7 +107,28 @@ QString MeasurementCommands::Measure() {
   request.channel = FirstChannelOfPage(host_.CurrentPage());
   request.level = measure::kDefaultLevelDbfs;
   request.maxLevel = measure::kMaxLevelDbfs;
+  // The meter follows the capture node and channel shown; it stops before the sweep plays.
+  struct Meter {
+    int capture = -1, channel = 0;
+    std::unique_ptr<audio::InputMeter> meter;
+  };
+  auto meter = std::make_shared<Meter>();
+  request.meter = [meter, &nodes](int capture, int channel) -> QString {
+    if (capture < 0 || capture >= static_cast<int>(nodes.capture.size())) return {};
+    if (!meter->meter || meter->capture != capture || meter->channel != channel) {
+      meter->meter.reset();
+      meter->meter = std::make_unique<audio::InputMeter>(
+          nodes.capture[static_cast<size_t>(capture)].name, channel);
+      meter->capture = capture;
+      meter->channel = channel;
+    }
+    if (const std::optional<params::Text> why = meter->meter->Error()) return ui::Translate(*why);
+    const std::optional<double> peak = meter->meter->TakePeakDbfs();
+    if (!peak) return tr("输入电平: —");
+    return tr("输入电平: %1 dBFS").arg(std::max(*peak, -99.9), 0, 'f', 1);
+  };
   const std::optional<ui::MeasureChoice> choice = dialogs_.AskMeasure(parent_, request);
+  meter->meter.reset();
   const auto channels = params::EqChannels();
   if (!choice || choice->playback < 0 ||
       choice->playback >= static_cast<int>(nodes.playback.size()) || choice->capture < 0 ||
@@ -150,6 +176,19 @@ QString MeasurementCommands::Measure() {
     if (why->isEmpty()) return {};
     dialogs_.ShowWarning(parent_, tr("错误"), *why);
     return tr("没有测量: %1").arg(*why);
+  }
+  if (!choice->saveTo.isEmpty()) {
+    const std::string text = measure::WriteRewText(
+        result.response, measure::DescribeMeasurement(o, result, "Veltrano " VELTRANO_VERSION,
+                                                      choice->calibration.toStdString()));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const files::FileResult saved = files::SaveAtomically(
+        QFile::encodeName(choice->saveTo).toStdString(), {bytes, text.size()});
+    if (!saved.Ok()) {
+      dialogs_.ShowWarning(
+          parent_, tr("错误"),
+          ui::Translate(files::DescribeFileFailure(choice->saveTo.toStdString(), saved)));
+    }
   }
   const QString title = EqChannelTitle(channel);
   if (!result.arrivalMs)

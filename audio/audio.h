@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,5 +67,24 @@ struct Recording {
 
 // Plays and records; returns when the tail has been recorded, or at the first failure.
 Recording PlayAndRecord(const PlayRecord& request);
+
+// The level on one channel of a capture node while the meter lives: what a user sets the
+// microphone's gain by before a sweep.
+class InputMeter {
+ public:
+  InputMeter(const std::string& captureNode, int channel);
+  ~InputMeter();
+  InputMeter(const InputMeter&) = delete;
+  InputMeter& operator=(const InputMeter&) = delete;
+
+  // The peak since the last call in dBFS (-200 for silence); nullopt until sound has arrived.
+  std::optional<double> TakePeakDbfs();
+  // Set: the meter cannot run (no server, no such node or channel, the node went away).
+  std::optional<params::Text> Error() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace audio

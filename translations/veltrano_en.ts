@@ -475,6 +475,14 @@ Set these values?</translation>
         <source>已测量: %1 (信噪比 %2 dB，到达时间 %3 ms)</source>
         <translation>Measured: %1 (signal to noise %2 dB, arrival %3 ms)</translation>
     </message>
+    <message>
+        <source>输入电平: —</source>
+        <translation>Input level: —</translation>
+    </message>
+    <message>
+        <source>输入电平: %1 dBFS</source>
+        <translation>Input level: %1 dBFS</translation>
+    </message>
 </context>
 <context>
     <name>OfflineEdits</name>
@@ -631,6 +639,18 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>结果显示在:</source>
         <translation>Show the result on:</translation>
+    </message>
+    <message>
+        <source>保存测量数据</source>
+        <translation>Save Measurement</translation>
+    </message>
+    <message>
+        <source>测量数据|*.txt|所有文件|*.*||</source>
+        <translation>Measurements|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>同时保存为文件:</source>
+        <translation>Also save as a file:</translation>
     </message>
 </context>
 <context>

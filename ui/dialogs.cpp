@@ -289,6 +289,16 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
   nodeRow(tr("播放设备:"), request.playback, request.playbackChannels, playback, output);
   nodeRow(tr("录音设备:"), request.capture, request.captureChannels, capture, input);
 
+  auto* meter = new QLabel(&dialog);
+  grid->addWidget(meter, row++, 1, 1, 2);
+  QTimer meterTimer;
+  if (request.meter) {
+    QObject::connect(&meterTimer, &QTimer::timeout, meter, [&request, meter, capture, input] {
+      meter->setText(request.meter(capture->currentIndex(), input->value()));
+    });
+    meterTimer.start(150);
+  }
+
   auto* loopback = new QCheckBox(tr("回环线（计时基准）: 播放声道 → 录音声道"), &dialog);
   auto* loopOut = new QSpinBox(&dialog);
   auto* loopIn = new QSpinBox(&dialog);
@@ -322,13 +332,25 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
   channel->setCurrentIndex(request.channel);
   addRow(tr("结果显示在:"), channel);
 
+  auto* saveTo = new QLineEdit(&dialog);
+  auto* browseSave = new QPushButton(tr("浏览..."), &dialog);
+  QObject::connect(browseSave, &QPushButton::clicked, &dialog, [this, &dialog, saveTo] {
+    const QString path = GetSaveFileName(
+        &dialog,
+        {tr("保存测量数据"), tr("测量数据|*.txt|所有文件|*.*||"), {}, QStringLiteral("txt")});
+    if (!path.isEmpty()) saveTo->setText(path);
+  });
+  addRow(tr("同时保存为文件:"), saveTo, browseSave);
+
   auto* buttons = new QDialogButtonBox(&dialog);
   buttons->addButton(tr("测量"), QDialogButtonBox::AcceptRole);
   buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   grid->addWidget(buttons, row, 0, 1, 3);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  meterTimer.stop();
+  if (!accepted) return std::nullopt;
 
   MeasureChoice choice;
   choice.playback = playback->currentIndex();
@@ -342,6 +364,7 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
   choice.calibration = calibration->text();
   choice.level = level->value();
   choice.channel = channel->currentIndex();
+  choice.saveTo = saveTo->text();
   return choice;
 }
 

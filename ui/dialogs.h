@@ -53,6 +53,9 @@ struct MeasureRequest {
   int channel = 0;                                     // chosen at first
   double level = -12;                                  // dBFS, at first
   double maxLevel = -3;                                // dBFS, never above
+  // The live input level of a capture node's channel (1-based) as the dialog shows it, asked
+  // a few times a second; may be empty.
+  std::function<QString(int capture, int channel)> meter;
 };
 struct MeasureChoice {
   int playback = 0, outputChannel = 1;
@@ -61,6 +64,7 @@ struct MeasureChoice {
   QString calibration;                        // empty: none
   double level = -12;
   int channel = 0;
+  QString saveTo;  // the measurement also written there as REW's text export; empty: not
 };
 // Work for a worker thread, told how far it got (0..1) and whether the user pressed "取消".
 using ProgressWork = std::function<void(const std::function<void(double)>& progress,

@@ -6,11 +6,15 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "controls/eq_chart.h"
+#include "files/response_file.h"
 #include "pages/channel_page.h"
 #include "params/page_registry.h"
 #include "params/shared_flags.h"
@@ -72,7 +76,13 @@ TEST_F(MeasureWindowTest, TheResultLandsOnTheChannelsChart) {
   dialogs_.measureChoice = RoomChoice();
   ASSERT_GE(dialogs_.measureChoice->playback, 0);
   ASSERT_GE(dialogs_.measureChoice->capture, 0);
+  const std::filesystem::path saved = folder_ / "front-left.txt";
+  dialogs_.measureChoice->saveTo = QString::fromStdString(saved.string());
   Choose(cmd::kMeasureRoom);
+  // Also saved, as REW's text export that the program reads back.
+  const files::CurveRead read = files::ReadMeasurementFile(saved);
+  ASSERT_TRUE(read.Ok());
+  EXPECT_GT(read.curve.hz.size(), 400u);
   ASSERT_TRUE(Front().Chart(0)->HasMeasurement()) << window_->StatusText(0).toStdString();
   EXPECT_TRUE(window_->StatusText(0).startsWith(QStringLiteral("已测量: ")))
       << window_->StatusText(0).toStdString();
@@ -80,6 +90,28 @@ TEST_F(MeasureWindowTest, TheResultLandsOnTheChannelsChart) {
       << window_->StatusText(0).toStdString();
   ASSERT_FALSE(dialogs_.progressSeen.empty());
   EXPECT_GT(dialogs_.progressSeen.back(), 0.9);
+}
+
+// While the dialog is open its meter shows the capture channel's level.
+TEST_F(MeasureWindowTest, TheDialogsMeterShowsTheInputLevel) {
+  QStringList shown;
+  dialogs_.watchMeter = [&shown](const ui::MeasureRequest& request) {
+    ASSERT_TRUE(request.meter);
+    const int capture = static_cast<int>(
+        request.capture.indexOf(QStringLiteral("Test room microphones (%1)")
+                                    .arg(QLatin1String(PipeWireRoom::kMicrophones))));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      shown << request.meter(capture, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (shown.last() == QStringLiteral("输入电平: —") &&
+             std::chrono::steady_clock::now() < end);
+    shown << request.meter(capture, 9);
+  };
+  Choose(cmd::kMeasureRoom);
+  ASSERT_GE(shown.size(), 2);
+  EXPECT_EQ(shown[shown.size() - 2], QStringLiteral("输入电平: -99.9 dBFS"));  // silence
+  EXPECT_TRUE(shown.last().contains(QStringLiteral("没有第 9 声道"))) << shown.last().toStdString();
 }
 
 TEST_F(MeasureWindowTest, CancelledOrRefusedLeavesTheChartAsItWas) {

@@ -47,6 +47,8 @@ class TestDialogs : public ui::Dialogs {
   ui::MeasureRequest measureOffered;
   std::optional<ui::MeasureChoice> measureChoice;
   bool cancelMeasurement = false;
+  // Called while the measurement dialog is open, to read its meter.
+  std::function<void(const ui::MeasureRequest&)> watchMeter;
   std::vector<double> progressSeen;
   // The text line: what the user types (none: cancelled), and what it was shown with.
   std::optional<QString> textAnswer;
@@ -86,6 +88,7 @@ class TestDialogs : public ui::Dialogs {
   std::optional<ui::MeasureChoice> AskMeasure(QWidget*,
                                               const ui::MeasureRequest& request) override {
     measureOffered = request;
+    if (watchMeter) watchMeter(request);
     return measureChoice;
   }
   // The work on this thread, as a worker would run it; "取消" is pressed at the first progress.
