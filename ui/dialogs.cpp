@@ -335,6 +335,7 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
   addRow(tr("话筒校准文件:"), calibration, browse);
 
   auto* level = new QDoubleSpinBox(&dialog);
+  level->setObjectName(QStringLiteral("level"));
   level->setRange(-60, request.maxLevel);
   level->setDecimals(1);
   level->setSuffix(QStringLiteral(" dBFS"));
