@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/band_triple.h"
+#include "eqmath/band_triple.h"
 #include "ui/window.h"
 
 class RingEditFq;
@@ -95,7 +95,7 @@ class RingWnd_WndPEQ : public ui::Window {
 
  private:
   int band_ = 0;
-  controls::BandTriple values_{100.0, 0.0, 1.0};
+  eqmath::BandTriple values_{100.0, 0.0, 1.0};
   RingWnd_WndGain* gain_;
   RingEditFq* frequency_;
   RingWnd_WndQVal* q_;

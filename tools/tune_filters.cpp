@@ -21,7 +21,7 @@ using params::Literal;
 using params::NamedParameter;
 using params::Tr;
 
-eqfit::Curve ReadCurve(const std::string& path, bool target) {
+eqmath::Curve ReadCurve(const std::string& path, bool target) {
   const eqfit::CurveRead r =
       target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
   if (!r.Ok()) throw Refusal{params::Format("%1: %2", {Word(path), r.error->message})};
@@ -172,8 +172,8 @@ int AutoEq(const AutoEqOptions& o) {
     return kExitMisuse;
   }
   const params::EqChannel& channel = FindChannel(o.channel);
-  const eqfit::Curve measurement = ReadCurve(o.measurement, false);
-  const eqfit::Curve target = o.target.empty() ? eqfit::Curve{} : ReadCurve(o.target, true);
+  const eqmath::Curve measurement = ReadCurve(o.measurement, false);
+  const eqmath::Curve target = o.target.empty() ? eqmath::Curve{} : ReadCurve(o.target, true);
   devlink::FullStateBlock block = ReadBlock(o.file);
   eqfit::FitSettings settings;
   settings.from = o.from;

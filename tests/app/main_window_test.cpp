@@ -24,8 +24,8 @@
 
 #include "controls/band_editor.h"
 #include "controls/eq_chart.h"
-#include "controls/eq_math.h"
 #include "controls/value_edits.h"
+#include "eqmath/eq_math.h"
 #include "link/command_frames.h"
 #include "link/full_state.h"
 #include "pages/channel_page.h"
@@ -232,7 +232,7 @@ class FilterImportTest : public MainWindowTest {
 
 TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) {
   auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
-  std::vector<controls::BandTriple> before;
+  std::vector<eqmath::BandTriple> before;
   for (int k = 0; k < 8; ++k) {
     before.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
                       front.Editor(0, k)->GetQ()});
@@ -305,13 +305,13 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
     if (before[i] - after[i] > before[most] - after[most]) most = i;
   }
   EXPECT_GT(before[most] - after[most], 20) << "6 dB is about 24 rows";
-  const controls::PlotArea& plot = front.Chart(0)->Plot();
+  const eqmath::PlotArea& plot = front.Chart(0)->Plot();
   EXPECT_NEAR(
       plot.left + 2.0 * static_cast<double>(most),
-      controls::FrequencyToX(front.Chart(0)->GetBandFrequency(4), plot, front.Chart(0)->Axis()), 8);
+      eqmath::FrequencyToX(front.Chart(0)->GetBandFrequency(4), plot, front.Chart(0)->Axis()), 8);
   front.Chart(0)->SetBandGain(4, 0.0);
 
-  std::vector<controls::BandTriple> old;
+  std::vector<eqmath::BandTriple> old;
   for (int k = 0; k < 8; ++k)
     old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
                    front.Editor(0, k)->GetQ()});
