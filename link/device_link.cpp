@@ -86,12 +86,26 @@ void DeviceLink::ReportLinkLostOnce(bool stalled) {
   owner->ReportLinkLost(workerAttempt_, LinkLoss{stalled, UndeliveredEdits()});
 }
 
+void DeviceLink::LoseLink() {
+  {
+    std::lock_guard lock(linkMutex_);
+    if (transmit_.running) {
+      lossPending_ = true;
+      wake_.notify_all();
+      transmit_.stopped.notify_all();
+      return;
+    }
+  }
+  ReportLinkLostOnce();
+}
+
 void DeviceLink::ClearTransmitRing() {
   std::lock_guard lock(linkMutex_);
   ring_.Clear();
   queuedTotal_ = 0;
   editEnds_.clear();
   refusedEdits_ = 0;
+  lossPending_ = false;
 }
 
 void DeviceLink::ClearAssembly() {

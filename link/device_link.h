@@ -178,6 +178,9 @@ class DeviceLink : public CommandSink {
   void StopWorker(WorkerState& worker);
   void FinishWorker(WorkerState& worker, Worker kind);
   void ReportLinkLostOnce(bool stalled = false);
+  // The receive worker's loss: while the transmit worker runs, it reports it after one more
+  // look at what has left the port, so that only it counts the undelivered edits.
+  void LoseLink();
 
   std::unique_ptr<SerialPort> ownPort_;
   SerialPort& serial_;
@@ -193,6 +196,8 @@ class DeviceLink : public CommandSink {
   uint64_t queuedTotal_ = 0;
   std::deque<uint64_t> editEnds_;
   int refusedEdits_ = 0;
+  // The receive worker lost the port; the transmit worker is to report it.
+  bool lossPending_ = false;
 
   // Touched only by the receive worker, and by open and close while it is stopped.
   std::array<uint8_t, kLinkBufferSize> assembly_{};

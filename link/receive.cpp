@@ -68,7 +68,7 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
       if (!readRc.Ok() || got == 0) break;
     }
   }
-  if (lost) ReportLinkLostOnce();
+  if (lost) LoseLink();
   FinishWorker(receive_, Worker::kReceive);
 }
 

@@ -157,6 +157,15 @@ void DeviceLink::TransmitWorker() {
   bool stalled = false;
   std::unique_lock lock(linkMutex_);
   while (transmit_.running) {
+    if (lossPending_) {
+      // The receive worker lost the port. What reached the device is counted after one more
+      // look: an edit it took just before the loss is delivered, not lost.
+      lock.unlock();
+      look(false);
+      lock.lock();
+      lost = true;
+      break;
+    }
     if (stagedFrom == stagedTo && ring_.Size() > 0) {
       stagedFrom = 0;
       stagedTo = ring_.Take(staging);
@@ -170,7 +179,8 @@ void DeviceLink::TransmitWorker() {
         lost = stalled = true;
         break;
       }
-      wake_.wait_for(lock, kIdleWait, [this] { return !transmit_.running || ring_.Size() > 0; });
+      wake_.wait_for(lock, kIdleWait,
+                     [this] { return !transmit_.running || lossPending_ || ring_.Size() > 0; });
       continue;
     }
     lock.unlock();
@@ -196,12 +206,12 @@ void DeviceLink::TransmitWorker() {
       stalled = rc != PortError::kDeviceGone;
       break;
     }
-    // Only this worker's stop cuts the pause short: queued frames and the other workers' stops
-    // signal conditions of their own.
+    // Only this worker's stop or a loss cuts the pause short: queued frames and the other
+    // workers' stops signal conditions of their own.
     const auto pauseEnd = Clock::now() + kWritePause;
-    while (transmit_.running &&
+    while (transmit_.running && !lossPending_ &&
            transmit_.stopped.wait_until(lock, pauseEnd) != std::cv_status::timeout) {
-      if (trace != nullptr && transmit_.running) trace->OnPauseWoken();
+      if (trace != nullptr && transmit_.running && !lossPending_) trace->OnPauseWoken();
     }
   }
   if (lost) {

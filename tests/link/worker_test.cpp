@@ -125,6 +125,40 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
   }
 }
 
+// The port goes away while the transmit worker has just written an edit: what the port had
+// sent on by then reached the device and is not reported as lost.
+TEST(LostPort, AnEditSentJustBeforeTheLossCountsAsDelivered) {
+  struct Case {
+    const char* name;
+    size_t queuedAtLoss;  // what the driver still holds of the edit
+    int undelivered;
+  } cases[] = {
+      {"sent on", 0, 0},
+      {"still in the port's queue", kCommandFrameSize, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
+    ASSERT_TRUE(scripted.Open());
+    ASSERT_EQ(link.StartTransmitWorker(), 0);
+    ASSERT_TRUE(trace.WaitForChunks(1));
+    // The worker stays in the write of the edit, before its look at the port, while the
+    // receive worker sees the port go.
+    trace.Hold();
+    port.SetOutputQueue(c.queuedAtLoss);
+    ASSERT_EQ(link.SendValue(0, 5), 0);
+    ASSERT_TRUE(trace.WaitForChunks(2));
+    port.HangUp();
+    ASSERT_TRUE(testing::Eventually([&] { return !link.IsReceiving(); }));
+    trace.Release();
+    ASSERT_TRUE(recorder.WaitFor([&] { return !recorder.lost().empty(); }));
+    link.Disconnect();
+    EXPECT_EQ(recorder.Losses(),
+              (std::vector<LinkLoss>{{.stalled = false, .undelivered = c.undelivered}}));
+  }
+}
+
 TEST_F(WorkerTest, DisconnectCutsAWriteThatWaitsShort) {
   port_.ScriptWrites({{PortError::kNone, 0, /*blockUntilInterrupt=*/true}});
   ASSERT_EQ(link_.StartTransmitWorker(), 0);
