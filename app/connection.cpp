@@ -21,6 +21,7 @@ enum class Say {
   kOfflineBecause,
   kLinkGone,
   kStalled,
+  kSilent,
   kUndelivered,
   kAnd,
 };
@@ -47,6 +48,7 @@ constexpr Said kTexts[] = {
      nullptr},
     {Say::kStalled, QT_TRANSLATE_NOOP("Connection", "设备不再接收数据，正在等待设备重新连接"),
      nullptr},
+    {Say::kSilent, QT_TRANSLATE_NOOP("Connection", "设备没有应答，正在等待设备重新连接"), nullptr},
     {Say::kUndelivered,
      QT_TRANSLATE_NOOP("Connection", "有%1条修改没有送到设备，设备中的数值可能不是最新的"),
      nullptr},
@@ -59,6 +61,18 @@ QString Text(Say say, bool network = false) {
     if (t.say == say) return Connection::tr(network && t.network ? t.network : t.serial);
   }
   return {};
+}
+
+Say LossText(devlink::LinkLoss::Cause cause) {
+  switch (cause) {
+    case devlink::LinkLoss::Cause::kGone:
+      break;
+    case devlink::LinkLoss::Cause::kStalled:
+      return Say::kStalled;
+    case devlink::LinkLoss::Cause::kSilent:
+      return Say::kSilent;
+  }
+  return Say::kLinkGone;
 }
 
 // The text of a scan's step on a port, named by its number or by its address.
@@ -137,7 +151,7 @@ void Connection::OnLinkLost(devlink::LinkLoss loss) {
   EndAttempt();
   waiting_ = true;
   SetOnlineState(false);
-  waitingText_ = Text(loss.stalled ? Say::kStalled : Say::kLinkGone);
+  waitingText_ = Text(LossText(loss.cause));
   // The edits the device never got stay in view while it is waited for.
   if (loss.undelivered > 0) {
     waitingText_ = Text(Say::kAnd).arg(waitingText_, Text(Say::kUndelivered).arg(loss.undelivered));
@@ -148,14 +162,14 @@ void Connection::OnLinkLost(devlink::LinkLoss loss) {
 
 void Connection::NoteOpenFailure(int port, const devlink::PortResult& why, QString& text) {
   const std::string name = PortName(port).toStdString();
-  const int error = why.SystemError();
-  const devlink::PortFault fault = devlink::PortFaultOf(name, error);
+  const devlink::PortFault fault = devlink::PortFaultOf(name, why.SystemError());
   // Serial ports that do not exist are the scan's daily bread.
-  if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) {
+  if (why.Error() != devlink::PortError::kNotConfirmed &&
+      (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing)) {
     if (port == devlink::kNetworkPort) NoteForScanEnd(text);
     return;
   }
-  text = ui::Translate(devlink::DescribeOpenFailure(name, error, devlink::UdevRuleInstalled()));
+  text = ui::Translate(devlink::DescribeOpenFailure(name, why, devlink::UdevRuleInstalled()));
   NoteForScanEnd(text);
 }
 

@@ -255,9 +255,12 @@ PortResult NetworkPort::ConfigureLine(uint32_t baudRate, int dataBits, Parity pa
   if (const PortResult rc = SendControl(settings); !rc.Ok()) return rc;
   const PortResult rc =
       AwaitServer([this] { return session_.LineConfirmed(); }, kNegotiationTimeoutMs);
-  if (!rc.Ok()) return rc;
   std::lock_guard lock(receiveMutex_);
-  return session_.ConfirmedBaudRate() == baudRate ? PortResult() : PortError::kInvalidArgument;
+  // A server that says nothing about a setting, or sets another baud rate, has not confirmed it.
+  if (rc == PortError::kTimeout) return PortResult::NotConfirmed(session_.Unanswered());
+  if (!rc.Ok()) return rc;
+  return session_.ConfirmedBaudRate() == baudRate ? PortResult()
+                                                  : PortResult::NotConfirmed(kSettingBaudRate);
 }
 
 PortResult NetworkPort::SetReadMode(ReadMode kind) {

@@ -41,8 +41,9 @@ class NetworkPort final : public SerialPort {
   PortResult Open(std::string_view name) override;
   PortResult Close() override;
   bool IsOpen() const override { return fd_.load() >= 0; }
-  // RFC 2217: the server sets the line, flow control off, and confirms it. A raw connection
-  // has the server's own settings.
+  // RFC 2217: the server sets the line, flow control off, and confirms it; NotConfirmed names
+  // the settings it did not answer in time, or the baud rate when it set another. A raw
+  // connection has the server's own settings.
   PortResult ConfigureLine(uint32_t baudRate, int dataBits, Parity parity,
                            StopBits stopBits) override;
   PortResult SetReadMode(ReadMode kind) override;

@@ -68,7 +68,7 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
       if (!readRc.Ok() || got == 0) break;
     }
   }
-  if (lost) LoseLink();
+  if (lost) LoseLink(LinkLoss::Cause::kGone);
   FinishWorker(receive_, Worker::kReceive);
 }
 
@@ -137,6 +137,7 @@ int DeviceLink::DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffe
     NoteRejection(rejection, frame);
     return 1;
   }
+  ++validFrames_;
   if (decoded && owner != nullptr) {
     owner->ReportFrame(workerAttempt_, std::move(decoded->values), decoded->refresh);
   }

@@ -69,7 +69,7 @@ void TelnetSession::AppendData(std::span<const uint8_t> data, std::vector<uint8_
 
 std::vector<uint8_t> TelnetSession::LineSettings(uint32_t baudRate, int dataBits, Parity parity,
                                                  StopBits stopBits) {
-  confirmations_ = 0;
+  answered_ = 0;
   const uint8_t baud[4] = {static_cast<uint8_t>(baudRate >> 24),
                            static_cast<uint8_t>(baudRate >> 16),
                            static_cast<uint8_t>(baudRate >> 8), static_cast<uint8_t>(baudRate)};
@@ -204,14 +204,20 @@ void TelnetSession::Subnegotiation(std::vector<uint8_t>& replies) {
       if (value.size() == 4) {
         confirmedBaud_ = uint32_t{value[0]} << 24 | uint32_t{value[1]} << 16 |
                          uint32_t{value[2]} << 8 | value[3];
-        ++confirmations_;
+        answered_ |= kSettingBaudRate;
       }
       break;
     case kServer + kSetDataSize:
+      answered_ |= kSettingDataSize;
+      break;
     case kServer + kSetParity:
+      answered_ |= kSettingParity;
+      break;
     case kServer + kSetStopSize:
+      answered_ |= kSettingStopSize;
+      break;
     case kServer + kSetControl:
-      ++confirmations_;
+      answered_ |= kSettingFlowControl;
       break;
     case kServer + kNotifyLineState:
       if (!value.empty() && (value[0] & kLineBreak) != 0) lineEvents_ |= kEventBreak;

@@ -16,7 +16,7 @@
 namespace devlink {
 
 inline void PrintTo(const LinkLoss& loss, std::ostream* out) {
-  *out << "{stalled " << loss.stalled << ", undelivered " << loss.undelivered << "}";
+  *out << "{cause " << static_cast<int>(loss.cause) << ", undelivered " << loss.undelivered << "}";
 }
 
 }  // namespace devlink

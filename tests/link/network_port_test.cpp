@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "link/protocol.h"
 #include "link/telnet.h"
 #include "tests/link/link_recorders.h"
+#include "tests/support/hostile_server.h"
 #include "tests/support/tcp_server.h"
 
 namespace devlink {
@@ -58,29 +60,7 @@ TEST(NetworkAddresses, OnlyWellFormedAddressesAreTaken) {
   EXPECT_FALSE(IsUsablePortName("/no/such/port"));
 }
 
-// Telnet bytes, named as RFC 854 and RFC 2217 name them.
-constexpr uint8_t IAC = 255, WILL = 251, WONT = 252, DO = 253, DONT = 254, SB = 250, SE = 240;
-constexpr uint8_t kComPort = 44;
-
-Bytes Sub(uint8_t command, const Bytes& value) {
-  Bytes wire{IAC, SB, kComPort, command};
-  for (const uint8_t byte : value)
-    wire.push_back(byte);
-  wire.push_back(IAC);
-  wire.push_back(SE);
-  return wire;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts)
-    all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-// What ser2net 4 sends as a client connects to a telnet(rfc2217) accepter.
-const Bytes kSer2netOpening = {IAC, WILL, 3,  IAC, DO,  3,    IAC, WILL, 1,  IAC,     DONT,
-                               1,   IAC,  DO, 0,   IAC, WILL, 0,   IAC,  DO, kComPort};
+using namespace testsupport::telnet;
 
 TEST(TelnetSession, AnswersTheServersOptionsOnceAndTakesTheComPort) {
   TelnetSession session;
@@ -270,6 +250,33 @@ TEST(NetworkPort, Rfc2217SetsTheLineOnTheServerAndEscapesTheDevicesBytes) {
   EXPECT_EQ(got, (Bytes{0x5A, 0xFF, 0xA5}));
 }
 
+// The refusal names what the server left unconfirmed: settings it never answered, or a baud
+// rate other than the one asked for.
+TEST(NetworkPort, ALineTheServerDoesNotConfirmIsNamed) {
+  const Bytes baud57600 = Sub(101, {0x00, 0x00, 0xE1, 0x00});
+  struct Case {
+    const char* name;
+    Bytes answer;
+    PortResult result;
+  } cases[] = {
+      {"baud rate and data size only", Join({baud57600, Sub(102, {8})}),
+       PortResult::NotConfirmed(kSettingParity | kSettingStopSize | kSettingFlowControl)},
+      {"another baud rate",
+       Join({Sub(101, {0x00, 0x00, 0x25, 0x80}), Sub(102, {8}), Sub(103, {1}), Sub(104, {1}),
+             Sub(105, {1})}),
+       PortResult::NotConfirmed(kSettingBaudRate)},
+  };
+  for (const Case& c : cases) {
+    TcpListener server;
+    NetworkPort port;
+    std::thread play([&] { PlayRfc2217Server(server); });
+    ASSERT_EQ(port.Open(server.Address("rfc2217")), PortError::kNone) << c.name;
+    play.join();
+    server.Send(c.answer);
+    EXPECT_EQ(port.ConfigureLine(57600, 8, kParityNone, kStopOne), c.result) << c.name;
+  }
+}
+
 TEST(NetworkPort, ASuspendedServerGetsNoDataUntilItResumes) {
   TcpListener server;
   NetworkPort port;
@@ -326,6 +333,51 @@ TEST(NetworkScan, FindsTheDeviceAtTheAddressOrSaysWhyNot) {
   EXPECT_EQ(statuses[1].status, kStatusOpenFailed);
   EXPECT_EQ(recorder.OpenErrors(),
             (std::vector<Recorder::OpenError>{{kNetworkPort, ECONNREFUSED}}));
+}
+
+// A device that stops answering, behind a server that stays up: polls go unanswered, or the
+// answers vanish into a subnegotiation that never ends. Both lose the link as silent.
+TEST(HostileServer, ADeviceThatStopsAnsweringIsALostLink) {
+  using Kind = testsupport::HostileServer::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool rfc2217;
+  } cases[] = {
+      {"silent", Kind::kSilent, false},
+      {"unended subnegotiation", Kind::kUnendedSubnegotiation, true},
+  };
+  struct Run {
+    std::unique_ptr<testsupport::HostileServer> server;
+    Recorder recorder;
+    DeviceLink link;
+  };
+  std::vector<std::unique_ptr<Run>> runs;
+  // Side by side: each waits out the silence limit.
+  for (const Case& c : cases) {
+    auto& run = runs.emplace_back(std::make_unique<Run>());
+    run->server = std::make_unique<testsupport::HostileServer>(c.kind, c.rfc2217);
+    ASSERT_EQ(run->link.StartScanWorker(&run->recorder, run->server->Address()), 0) << c.name;
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& run = *runs[i];
+    ASSERT_TRUE(run.recorder.WaitFor([&] {
+      return !run.recorder.statuses().empty() &&
+             run.recorder.statuses().back().status != kStatusTrying;
+    }));
+    ASSERT_EQ(run.recorder.Statuses().back().status, kStatusFound) << cases[i].name;
+    ASSERT_EQ(run.link.StartReceiveWorker(&run.recorder), 0);
+    ASSERT_EQ(run.link.StartTransmitWorker(), 0);
+    ASSERT_EQ(run.link.SendPoll(), 0);
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& run = *runs[i];
+    ASSERT_TRUE(run.recorder.WaitFor([&] { return !run.recorder.lost().empty(); }))
+        << cases[i].name;
+    run.link.Disconnect();
+    EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = LinkLoss::Cause::kSilent}})
+        << cases[i].name;
+  }
 }
 
 }  // namespace
