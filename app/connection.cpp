@@ -22,6 +22,8 @@ enum class Say {
   kLinkGone,
   kStalled,
   kSilent,
+  kFlooded,
+  kNegotiationLoop,
   kUndelivered,
   kAnd,
 };
@@ -49,6 +51,12 @@ constexpr Said kTexts[] = {
     {Say::kStalled, QT_TRANSLATE_NOOP("Connection", "设备不再接收数据，正在等待设备重新连接"),
      nullptr},
     {Say::kSilent, QT_TRANSLATE_NOOP("Connection", "设备没有应答，正在等待设备重新连接"), nullptr},
+    {Say::kFlooded,
+     QT_TRANSLATE_NOOP("Connection", "设备或串口服务器发送的数据过多，正在等待设备重新连接"),
+     nullptr},
+    {Say::kNegotiationLoop,
+     QT_TRANSLATE_NOOP("Connection", "串口服务器不停地要求 telnet 协商，正在等待设备重新连接"),
+     nullptr},
     {Say::kUndelivered,
      QT_TRANSLATE_NOOP("Connection", "有%1条修改没有送到设备，设备中的数值可能不是最新的"),
      nullptr},
@@ -71,6 +79,10 @@ Say LossText(devlink::LinkLoss::Cause cause) {
       return Say::kStalled;
     case devlink::LinkLoss::Cause::kSilent:
       return Say::kSilent;
+    case devlink::LinkLoss::Cause::kFlooded:
+      return Say::kFlooded;
+    case devlink::LinkLoss::Cause::kNegotiationLoop:
+      return Say::kNegotiationLoop;
   }
   return Say::kLinkGone;
 }
@@ -164,7 +176,10 @@ void Connection::NoteOpenFailure(int port, const devlink::PortResult& why, QStri
   const std::string name = PortName(port).toStdString();
   const devlink::PortFault fault = devlink::PortFaultOf(name, why.SystemError());
   // Serial ports that do not exist are the scan's daily bread.
-  if (why.Error() != devlink::PortError::kNotConfirmed &&
+  const bool toldByError = why.Error() == devlink::PortError::kNotConfirmed ||
+                           why.Error() == devlink::PortError::kFlooded ||
+                           why.Error() == devlink::PortError::kNegotiationLoop;
+  if (!toldByError &&
       (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing)) {
     if (port == devlink::kNetworkPort) NoteForScanEnd(text);
     return;

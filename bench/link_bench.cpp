@@ -1,7 +1,9 @@
 // How long Disconnect takes ("断开", "退出" and closing the window all end in it): on an idle
 // link, and while the transmit worker waits in a write to a device whose output is stopped.
 // And how long an edit takes from the send call to the device's port: on the local pty, and
-// across loopback RFC 2217 through ser2net in front of the same pty.
+// across loopback RFC 2217 through ser2net in front of the same pty. And a peer that floods
+// the link: how long until the link is lost, how long Disconnect takes in the flood, and how
+// much memory the program holds through a minute of it.
 #include <benchmark/benchmark.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +15,11 @@
 #include <string>
 #include <thread>
 
+#include <algorithm>
+#include <fstream>
+
 #include "link/device_link.h"
+#include "tests/support/hostile_server.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/ser2net.h"
 
@@ -123,6 +129,161 @@ void BM_EditToWireRfc2217(benchmark::State& state) {
   EditToWire(state, true);
 }
 BENCHMARK(BM_EditToWireRfc2217)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+// Found and lost, as the window hears of them.
+class FloodOwner : public devlink::LinkOwner {
+ public:
+  void ReportStatus(uint64_t, int, devlink::LinkStatus status, devlink::PortResult) override {
+    if (status != devlink::kStatusTrying) done_ = status;
+  }
+  void ReportFrame(uint64_t, std::vector<devlink::ParameterValue>, bool) override {}
+  void ReportLinkLost(uint64_t, devlink::LinkLoss) override { lost_ = true; }
+  bool Found() {
+    return WaitUntil([&] { return done_ >= 0; }) && done_ == devlink::kStatusFound;
+  }
+  bool Lost() {
+    return WaitUntil([&] { return lost_.load(); });
+  }
+
+ private:
+  template <typename Done>
+  static bool WaitUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  std::atomic<int> done_{-1};
+  std::atomic<bool> lost_{false};
+};
+
+using Kind = testsupport::HostileServer::Kind;
+
+// Online at a flooding server: the scan found it and both workers run.
+bool Online(devlink::DeviceLink& link, FloodOwner& owner, testsupport::HostileServer& server) {
+  return link.StartScanWorker(&owner, server.Address()) == 0 && owner.Found() &&
+         link.StartReceiveWorker(&owner) == 0 && link.StartTransmitWorker() == 0;
+}
+
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// From online to the loss.
+void FloodUntilLost(benchmark::State& state, Kind kind, bool rfc2217) {
+  for (auto _ : state) {
+    testsupport::HostileServer server(kind, rfc2217);
+    FloodOwner owner;
+    devlink::DeviceLink link;
+    if (!Online(link, owner, server)) {
+      state.SkipWithError("online");
+      break;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    if (!owner.Lost()) {
+      state.SkipWithError("never lost");
+      break;
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    link.Disconnect();
+  }
+}
+
+// Disconnect a quarter of a second into the flood, before the loss.
+void DisconnectInFlood(benchmark::State& state, Kind kind, bool rfc2217) {
+  for (auto _ : state) {
+    testsupport::HostileServer server(kind, rfc2217);
+    FloodOwner owner;
+    devlink::DeviceLink link;
+    if (!Online(link, owner, server)) {
+      state.SkipWithError("online");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto begin = std::chrono::steady_clock::now();
+    link.Disconnect();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  }
+}
+
+// A minute of flood: found, lost, found again, as the window's retries go; the largest resident
+// size sampled meanwhile.
+void FloodMemory(benchmark::State& state, Kind kind, bool rfc2217) {
+  const auto seconds = std::chrono::seconds(state.range(0));
+  for (auto _ : state) {
+    size_t peak = ResidentBytes();
+    uint64_t flooded = 0;
+    int losses = 0;
+    const auto end = std::chrono::steady_clock::now() + seconds;
+    while (std::chrono::steady_clock::now() < end) {
+      testsupport::HostileServer server(kind, rfc2217);
+      FloodOwner owner;
+      devlink::DeviceLink link;
+      if (!Online(link, owner, server)) {
+        state.SkipWithError("online");
+        return;
+      }
+      std::atomic<bool> lost{false};
+      std::thread sampler([&] {
+        while (!lost) {
+          peak = std::max(peak, ResidentBytes());
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      });
+      lost = owner.Lost();
+      if (!lost) state.SkipWithError("never lost");
+      lost = true;
+      sampler.join();
+      losses += 1;
+      link.Disconnect();
+      flooded += server.Sent();
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["flooded_MB"] = static_cast<double>(flooded) / (1024.0 * 1024.0);
+    state.counters["losses"] = losses;
+  }
+}
+
+BENCHMARK_CAPTURE(FloodUntilLost, DataRaw, Kind::kDataFlood, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(FloodUntilLost, DataTelnet, Kind::kDataFlood, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(FloodUntilLost, Negotiation, Kind::kIacFlood, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(DisconnectInFlood, DataRaw, Kind::kDataFlood, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(DisconnectInFlood, DataTelnet, Kind::kDataFlood, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(FloodMemory, DataRaw, Kind::kDataFlood, false)
+    ->Arg(60)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FloodMemory, DataTelnet, Kind::kDataFlood, true)
+    ->Arg(60)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FloodMemory, Negotiation, Kind::kIacFlood, true)
+    ->Arg(60)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 

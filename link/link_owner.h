@@ -33,6 +33,8 @@ struct LinkLoss {
     kGone,     // hang-up, I/O error, the server closed the connection
     kStalled,  // the device stopped taking data: writes made no progress for the stall limit
     kSilent,   // polls went unanswered: no valid frame for the silence limit
+    kFlooded,  // the device or its server sent far more than a device can, for too long
+    kNegotiationLoop,  // a telnet server negotiated without end
   };
   Cause cause = Cause::kGone;
   // The edits the device never got: frames still queued, taken by the port but never sent on,

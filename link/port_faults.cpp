@@ -126,6 +126,13 @@ params::Text DescribeOpenFailure(std::string_view name, int error, bool udevRule
 }
 
 params::Text DescribeOpenFailure(std::string_view name, PortResult why, bool udevRule) {
+  if (why.Error() == PortError::kFlooded) {
+    return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 发送的数据过多"), {PortLabel(name)});
+  }
+  if (why.Error() == PortError::kNegotiationLoop) {
+    return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不停地要求 telnet 协商"),
+                      {PortLabel(name)});
+  }
   if (why.Error() != PortError::kNotConfirmed) {
     return DescribeOpenFailure(name, why.SystemError(), udevRule);
   }

@@ -125,7 +125,7 @@ void TelnetSession::Receive(std::span<const uint8_t> wire, std::vector<uint8_t>&
         // Anything else (NOP, go-ahead, data mark, ...) asks nothing of us.
         break;
       case State::kOption:
-        Negotiate(verb_, byte, replies);
+        Answered(replies, [&] { Negotiate(verb_, byte, replies); });
         state_ = State::kData;
         break;
       case State::kSub:
@@ -141,12 +141,19 @@ void TelnetSession::Receive(std::span<const uint8_t> wire, std::vector<uint8_t>&
           state_ = State::kSub;
         } else {
           // SE, or a malformed end that is taken as one.
-          Subnegotiation(replies);
+          Answered(replies, [&] { Subnegotiation(replies); });
           state_ = State::kData;
         }
         break;
     }
   }
+}
+
+template <typename Step>
+void TelnetSession::Answered(const std::vector<uint8_t>& replies, Step step) {
+  const size_t before = replies.size();
+  step();
+  if (replies.size() != before) ++answers_;
 }
 
 void TelnetSession::Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies) {

@@ -43,12 +43,17 @@ class TelnetSession {
   bool Suspended() const { return suspended_; }
   // Break and line errors the server notified since the last call, as event bits.
   uint32_t TakeLineEvents();
+  // How many times the server's bytes asked for an answer in this session.
+  uint64_t Answers() const { return answers_; }
 
  private:
   static constexpr int kAllSettings =
       kSettingBaudRate | kSettingDataSize | kSettingParity | kSettingStopSize | kSettingFlowControl;
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
 
+  // Runs step, counting an answer when it added to replies.
+  template <typename Step>
+  void Answered(const std::vector<uint8_t>& replies, Step step);
   void Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies);
   void Subnegotiation(std::vector<uint8_t>& replies);
 
@@ -63,6 +68,7 @@ class TelnetSession {
   std::optional<uint32_t> confirmedBaud_;
   bool suspended_ = false;
   uint32_t lineEvents_ = 0;
+  uint64_t answers_ = 0;
 };
 
 }  // namespace devlink

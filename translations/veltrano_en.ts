@@ -197,6 +197,14 @@
         <source>设备没有应答，正在等待设备重新连接</source>
         <translation>The device does not answer; waiting for it to connect again</translation>
     </message>
+    <message>
+        <source>设备或串口服务器发送的数据过多，正在等待设备重新连接</source>
+        <translation>The device or server floods the line; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>串口服务器不停地要求 telnet 协商，正在等待设备重新连接</source>
+        <translation>The server&apos;s telnet negotiation never ends; waiting for the device</translation>
+    </message>
 </context>
 <context>
     <name>EditUndo</name>
@@ -1826,6 +1834,14 @@ Run %1 --help for its usage</translation>
     <message>
         <source>%1 没有确认串口设置: %2</source>
         <translation>%1 did not confirm the line&apos;s %2</translation>
+    </message>
+    <message>
+        <source>%1 发送的数据过多</source>
+        <translation>%1 sends far too much data</translation>
+    </message>
+    <message>
+        <source>%1 不停地要求 telnet 协商</source>
+        <translation>%1 negotiates telnet options without end</translation>
     </message>
 </context>
 </TS>

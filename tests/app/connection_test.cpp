@@ -135,6 +135,12 @@ TEST(Connection, ALostLinkSaysWhyAndWhatTheDeviceMissed) {
       {"a device that stopped answering",
        {.cause = devlink::LinkLoss::Cause::kSilent},
        QStringLiteral("设备没有应答，正在等待设备重新连接")},
+      {"a flood",
+       {.cause = devlink::LinkLoss::Cause::kFlooded},
+       QStringLiteral("设备或串口服务器发送的数据过多，正在等待设备重新连接")},
+      {"a negotiation without end",
+       {.cause = devlink::LinkLoss::Cause::kNegotiationLoop},
+       QStringLiteral("串口服务器不停地要求 telnet 协商，正在等待设备重新连接")},
   };
   for (const Case& l : cases) {
     RecordingHost host;

@@ -143,7 +143,13 @@ QStringList ConnectionTexts() {
     c.OnStatus(10, devlink::kStatusOpenFailed, devlink::PortResult::System(error));
   c.OnStatus(0, devlink::kStatusScanOver);
   c.OnStatus(10, devlink::kStatusFound);
-  c.OnLinkLost({.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 999});
+  // Every cause of a loss, the longest with edits the device missed.
+  for (devlink::LinkLoss::Cause cause :
+       {devlink::LinkLoss::Cause::kSilent, devlink::LinkLoss::Cause::kFlooded,
+        devlink::LinkLoss::Cause::kNegotiationLoop, devlink::LinkLoss::Cause::kStalled}) {
+    c.OnStatus(10, devlink::kStatusFound);
+    c.OnLinkLost({.cause = cause, .undelivered = 999});
+  }
   c.Connect();
   c.OnStatus(10, devlink::kStatusFound);
   c.OnLinkLost({});

@@ -80,6 +80,8 @@ TEST(TelnetSession, AnswersTheServersOptionsOnceAndTakesTheComPort) {
   replies.clear();
   session.Receive(Bytes{IAC, DO, 24, IAC, WILL, 31}, data, replies);
   EXPECT_EQ(replies, (Bytes{IAC, WONT, 24, IAC, DONT, 31}));
+  // Each of the server's requests that got an answer is counted, for the port's bound.
+  EXPECT_EQ(session.Answers(), 6u);
   session.Receive(Bytes{IAC, DONT, kComPort}, data, replies);
   EXPECT_EQ(session.ComPort(), TelnetSession::ComPortState::kRefused);
 }
@@ -376,6 +378,53 @@ TEST(HostileServer, ADeviceThatStopsAnsweringIsALostLink) {
         << cases[i].name;
     run.link.Disconnect();
     EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = LinkLoss::Cause::kSilent}})
+        << cases[i].name;
+  }
+}
+
+// A peer that sends more than any device could, as data or as telnet negotiation to answer:
+// the link is lost with why, and the port never holds more than its limit.
+TEST(HostileServer, AFloodLosesTheLinkWithWhy) {
+  using Kind = testsupport::HostileServer::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool rfc2217;
+    LinkLoss::Cause cause;
+  } cases[] = {
+      {"data", Kind::kDataFlood, false, LinkLoss::Cause::kFlooded},
+      {"data over telnet", Kind::kDataFlood, true, LinkLoss::Cause::kFlooded},
+      {"negotiation", Kind::kIacFlood, true, LinkLoss::Cause::kNegotiationLoop},
+  };
+  struct Run {
+    std::unique_ptr<testsupport::HostileServer> server;
+    Recorder recorder;
+    DeviceLink link;
+  };
+  std::vector<std::unique_ptr<Run>> runs;
+  for (const Case& c : cases) {
+    auto& run = runs.emplace_back(std::make_unique<Run>());
+    run->server = std::make_unique<testsupport::HostileServer>(c.kind, c.rfc2217);
+    ASSERT_EQ(run->link.StartScanWorker(&run->recorder, run->server->Address()), 0) << c.name;
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& run = *runs[i];
+    ASSERT_TRUE(run.recorder.WaitFor([&] {
+      return !run.recorder.statuses().empty() &&
+             run.recorder.statuses().back().status != kStatusTrying;
+    }));
+    ASSERT_EQ(run.recorder.Statuses().back().status, kStatusFound) << cases[i].name;
+    ASSERT_EQ(run.link.StartReceiveWorker(&run.recorder), 0);
+    ASSERT_EQ(run.link.StartTransmitWorker(), 0);
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& run = *runs[i];
+    ASSERT_TRUE(run.recorder.WaitFor([&] { return !run.recorder.lost().empty(); }))
+        << cases[i].name;
+    EXPECT_GT(run.server->Sent(), NetworkPort::kReceivedLimit) << cases[i].name;
+    // The flood goes on; the close does not wait for it.
+    EXPECT_EQ(run.link.Disconnect(), 0) << cases[i].name;
+    EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = cases[i].cause}})
         << cases[i].name;
   }
 }

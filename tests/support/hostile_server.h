@@ -97,6 +97,9 @@ class HostileServer {
         flood.insert(flood.end(), {IAC, DO, 1});
     }
     if (kind_ == Kind::kUnendedSubnegotiation) listener_.Send({IAC, SB, kComPort});
+    // A flood begins once the client is online and asks for the device's state, so that the
+    // handshake's reply is not lost in it.
+    if (!flood.empty()) listener_.Receive(1);
     while (!stop_) {
       switch (kind_) {
         case Kind::kSilent:
