@@ -214,8 +214,8 @@ void DisconnectInFlood(benchmark::State& state, Kind kind, bool rfc2217) {
   }
 }
 
-// A minute of flood: found, lost, found again, as the window's retries go; the largest resident
-// size sampled meanwhile.
+// A minute of flood: found, lost, found again at once (the window's retries wait 2 s); the
+// largest resident size sampled meanwhile.
 void FloodMemory(benchmark::State& state, Kind kind, bool rfc2217) {
   const auto seconds = std::chrono::seconds(state.range(0));
   for (auto _ : state) {
