@@ -252,38 +252,40 @@ void FloodMemory(benchmark::State& state, Kind kind, bool rfc2217) {
   }
 }
 
-BENCHMARK_CAPTURE(FloodUntilLost, DataRaw, Kind::kDataFlood, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(FloodUntilLost, DataTelnet, Kind::kDataFlood, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(FloodUntilLost, Negotiation, Kind::kIacFlood, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(DisconnectInFlood, DataRaw, Kind::kDataFlood, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK_CAPTURE(DisconnectInFlood, DataTelnet, Kind::kDataFlood, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK_CAPTURE(FloodMemory, DataRaw, Kind::kDataFlood, false)
-    ->Arg(60)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(FloodMemory, DataTelnet, Kind::kDataFlood, true)
-    ->Arg(60)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(FloodMemory, Negotiation, Kind::kIacFlood, true)
-    ->Arg(60)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+struct Flood {
+  const char* name;
+  Kind kind;
+  bool rfc2217;
+};
+constexpr Flood kFloods[] = {
+    {"DataRaw", Kind::kDataFlood, false},
+    {"DataTelnet", Kind::kDataFlood, true},
+    {"Negotiation", Kind::kIacFlood, true},
+};
+
+const bool kFloodsRegistered = [] {
+  for (const Flood& f : kFloods) {
+    const std::string name = std::string("/") + f.name;
+    benchmark::RegisterBenchmark(("FloodUntilLost" + name).c_str(), FloodUntilLost, f.kind,
+                                 f.rfc2217)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    // A negotiation loop is lost before a quarter of a second.
+    if (f.kind == Kind::kDataFlood) {
+      benchmark::RegisterBenchmark(("DisconnectInFlood" + name).c_str(), DisconnectInFlood, f.kind,
+                                   f.rfc2217)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(10);
+    }
+    benchmark::RegisterBenchmark(("FloodMemory" + name).c_str(), FloodMemory, f.kind, f.rfc2217)
+        ->Arg(60)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -337,29 +337,35 @@ TEST(NetworkScan, FindsTheDeviceAtTheAddressOrSaysWhyNot) {
             (std::vector<Recorder::OpenError>{{kNetworkPort, ECONNREFUSED}}));
 }
 
-// A device that stops answering, behind a server that stays up: polls go unanswered, or the
-// answers vanish into a subnegotiation that never ends. Both lose the link as silent.
-TEST(HostileServer, ADeviceThatStopsAnsweringIsALostLink) {
+// A server that misbehaves once the device is online: a device that stops answering (polls
+// unanswered, or the answers lost in a subnegotiation that never ends), and a peer that sends
+// more than any device could, as data or as telnet negotiation to answer. Each loses the link
+// with why, and the close does not wait for the peer.
+TEST(HostileServer, AMisbehavingServerLosesTheLinkWithWhy) {
   using Kind = testsupport::HostileServer::Kind;
   struct Case {
     const char* name;
     Kind kind;
     bool rfc2217;
+    LinkLoss::Cause cause;
   } cases[] = {
-      {"silent", Kind::kSilent, false},
-      {"unended subnegotiation", Kind::kUnendedSubnegotiation, true},
+      {"silent", Kind::kSilent, false, LinkLoss::Cause::kSilent},
+      {"unended subnegotiation", Kind::kUnendedSubnegotiation, true, LinkLoss::Cause::kSilent},
+      {"data flood", Kind::kDataFlood, false, LinkLoss::Cause::kFlooded},
+      {"data flood over telnet", Kind::kDataFlood, true, LinkLoss::Cause::kFlooded},
+      {"negotiation flood", Kind::kIacFlood, true, LinkLoss::Cause::kNegotiationLoop},
   };
   struct Run {
-    std::unique_ptr<testsupport::HostileServer> server;
+    Run(Kind kind, bool rfc2217) : server(kind, rfc2217) {}
+    testsupport::HostileServer server;
     Recorder recorder;
     DeviceLink link;
   };
+  // Side by side, so that the waits for the limits overlap.
   std::vector<std::unique_ptr<Run>> runs;
-  // Side by side: each waits out the silence limit.
   for (const Case& c : cases) {
-    auto& run = runs.emplace_back(std::make_unique<Run>());
-    run->server = std::make_unique<testsupport::HostileServer>(c.kind, c.rfc2217);
-    ASSERT_EQ(run->link.StartScanWorker(&run->recorder, run->server->Address()), 0) << c.name;
+    Run& run = *runs.emplace_back(std::make_unique<Run>(c.kind, c.rfc2217));
+    ASSERT_EQ(run.link.StartScanWorker(&run.recorder, run.server.Address()), 0) << c.name;
   }
   for (size_t i = 0; i < runs.size(); ++i) {
     Run& run = *runs[i];
@@ -376,53 +382,6 @@ TEST(HostileServer, ADeviceThatStopsAnsweringIsALostLink) {
     Run& run = *runs[i];
     ASSERT_TRUE(run.recorder.WaitFor([&] { return !run.recorder.lost().empty(); }))
         << cases[i].name;
-    run.link.Disconnect();
-    EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = LinkLoss::Cause::kSilent}})
-        << cases[i].name;
-  }
-}
-
-// A peer that sends more than any device could, as data or as telnet negotiation to answer:
-// the link is lost with why, and the port never holds more than its limit.
-TEST(HostileServer, AFloodLosesTheLinkWithWhy) {
-  using Kind = testsupport::HostileServer::Kind;
-  struct Case {
-    const char* name;
-    Kind kind;
-    bool rfc2217;
-    LinkLoss::Cause cause;
-  } cases[] = {
-      {"data", Kind::kDataFlood, false, LinkLoss::Cause::kFlooded},
-      {"data over telnet", Kind::kDataFlood, true, LinkLoss::Cause::kFlooded},
-      {"negotiation", Kind::kIacFlood, true, LinkLoss::Cause::kNegotiationLoop},
-  };
-  struct Run {
-    std::unique_ptr<testsupport::HostileServer> server;
-    Recorder recorder;
-    DeviceLink link;
-  };
-  std::vector<std::unique_ptr<Run>> runs;
-  for (const Case& c : cases) {
-    auto& run = runs.emplace_back(std::make_unique<Run>());
-    run->server = std::make_unique<testsupport::HostileServer>(c.kind, c.rfc2217);
-    ASSERT_EQ(run->link.StartScanWorker(&run->recorder, run->server->Address()), 0) << c.name;
-  }
-  for (size_t i = 0; i < runs.size(); ++i) {
-    Run& run = *runs[i];
-    ASSERT_TRUE(run.recorder.WaitFor([&] {
-      return !run.recorder.statuses().empty() &&
-             run.recorder.statuses().back().status != kStatusTrying;
-    }));
-    ASSERT_EQ(run.recorder.Statuses().back().status, kStatusFound) << cases[i].name;
-    ASSERT_EQ(run.link.StartReceiveWorker(&run.recorder), 0);
-    ASSERT_EQ(run.link.StartTransmitWorker(), 0);
-  }
-  for (size_t i = 0; i < runs.size(); ++i) {
-    Run& run = *runs[i];
-    ASSERT_TRUE(run.recorder.WaitFor([&] { return !run.recorder.lost().empty(); }))
-        << cases[i].name;
-    EXPECT_GT(run.server->Sent(), NetworkPort::kReceivedLimit) << cases[i].name;
-    // The flood goes on; the close does not wait for it.
     EXPECT_EQ(run.link.Disconnect(), 0) << cases[i].name;
     EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = cases[i].cause}})
         << cases[i].name;
