@@ -175,43 +175,46 @@ size_t ResidentBytes() {
   return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// From online to the loss.
-void FloodUntilLost(benchmark::State& state, Kind kind, bool rfc2217) {
+// Each iteration online at a new flooding server; timed is what happens between the returns
+// of begin and end, which are false when it did not happen.
+template <typename Begin, typename End>
+void TimeInFlood(benchmark::State& state, Kind kind, bool rfc2217, Begin begin, End end) {
   for (auto _ : state) {
     testsupport::HostileServer server(kind, rfc2217);
     FloodOwner owner;
     devlink::DeviceLink link;
-    if (!Online(link, owner, server)) {
+    if (!Online(link, owner, server) || !begin(link, owner)) {
       state.SkipWithError("online");
       break;
     }
-    const auto begin = std::chrono::steady_clock::now();
-    if (!owner.Lost()) {
+    const auto from = std::chrono::steady_clock::now();
+    const bool ended = end(link, owner);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+    link.Disconnect();
+    if (!ended) {
       state.SkipWithError("never lost");
       break;
     }
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    link.Disconnect();
   }
+}
+
+// From online to the loss.
+void FloodUntilLost(benchmark::State& state, Kind kind, bool rfc2217) {
+  TimeInFlood(
+      state, kind, rfc2217, [](devlink::DeviceLink&, FloodOwner&) { return true; },
+      [](devlink::DeviceLink&, FloodOwner& owner) { return owner.Lost(); });
 }
 
 // Disconnect a quarter of a second into the flood, before the loss.
 void DisconnectInFlood(benchmark::State& state, Kind kind, bool rfc2217) {
-  for (auto _ : state) {
-    testsupport::HostileServer server(kind, rfc2217);
-    FloodOwner owner;
-    devlink::DeviceLink link;
-    if (!Online(link, owner, server)) {
-      state.SkipWithError("online");
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const auto begin = std::chrono::steady_clock::now();
-    link.Disconnect();
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-  }
+  TimeInFlood(
+      state, kind, rfc2217,
+      [](devlink::DeviceLink&, FloodOwner&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return true;
+      },
+      [](devlink::DeviceLink& link, FloodOwner&) { return link.Disconnect() == 0; });
 }
 
 // A minute of flood: found, lost, found again at once (the window's retries wait 2 s); the
