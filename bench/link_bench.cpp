@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "link/device_link.h"
+#include "link/network_port.h"
 #include "tests/support/hostile_server.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/ser2net.h"
@@ -224,12 +225,14 @@ void FloodMemory(benchmark::State& state, Kind kind, bool rfc2217) {
   for (auto _ : state) {
     size_t peak = ResidentBytes();
     uint64_t flooded = 0;
+    uint64_t dropped = 0;
     int losses = 0;
     const auto end = std::chrono::steady_clock::now() + seconds;
     while (std::chrono::steady_clock::now() < end) {
       testsupport::HostileServer server(kind, rfc2217);
       FloodOwner owner;
-      devlink::DeviceLink link;
+      devlink::NetworkPort port;
+      devlink::DeviceLink link(port);
       if (!Online(link, owner, server)) {
         state.SkipWithError("online");
         return;
@@ -248,9 +251,11 @@ void FloodMemory(benchmark::State& state, Kind kind, bool rfc2217) {
       losses += 1;
       link.Disconnect();
       flooded += server.Sent();
+      dropped += port.DroppedBytes();
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["flooded_MB"] = static_cast<double>(flooded) / (1024.0 * 1024.0);
+    state.counters["dropped_MB"] = static_cast<double>(dropped) / (1024.0 * 1024.0);
     state.counters["losses"] = losses;
   }
 }

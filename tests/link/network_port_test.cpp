@@ -359,7 +359,8 @@ TEST(HostileServer, AMisbehavingServerLosesTheLinkWithWhy) {
     Run(Kind kind, bool rfc2217) : server(kind, rfc2217) {}
     testsupport::HostileServer server;
     Recorder recorder;
-    DeviceLink link;
+    NetworkPort port;
+    DeviceLink link{port};
   };
   // Side by side, so that the waits for the limits overlap.
   std::vector<std::unique_ptr<Run>> runs;
@@ -384,6 +385,9 @@ TEST(HostileServer, AMisbehavingServerLosesTheLinkWithWhy) {
         << cases[i].name;
     EXPECT_EQ(run.link.Disconnect(), 0) << cases[i].name;
     EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = cases[i].cause}})
+        << cases[i].name;
+    // What the reader could not take was dropped and counted, and only in a data flood.
+    EXPECT_EQ(run.port.DroppedBytes() > 0, cases[i].cause == LinkLoss::Cause::kFlooded)
         << cases[i].name;
   }
 }
