@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -176,9 +177,9 @@ TEST_F(Venue, StatusDriftPushAndHistoryAcrossFiftyRoomsBehindOneSer2net) {
   // Two rooms are given a changed tuning, made as a technician makes it.
   const std::string changed = (dir_ / "golden/changed.slv").string();
   {
-    const std::string tune = std::string(VELTRANO_TUNE_PROGRAM) + " set " +
-                             (dir_ / "golden/factory.slv").string() +
-                             " music.volume=45 front-left.band3.gain=-2 -o " + changed + " >/dev/null";
+    const std::string tune =
+        std::string(VELTRANO_TUNE_PROGRAM) + " set " + (dir_ / "golden/factory.slv").string() +
+        " music.volume=45 front-left.band3.gain=-2 -o " + changed + " >/dev/null";
     ASSERT_EQ(std::system(tune.c_str()), 0);
     ASSERT_NE(Factory("music.volume"), 45);
     ASSERT_NE(Factory("front-left.band3.gain"), -2);
@@ -468,6 +469,33 @@ TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
   EXPECT_EQ(
       r.err.rfind("veltrano-fleet: " + (dir_ / "bad.yaml").string() + ":3: YAML 格式错误: ", 0), 0u)
       << r.err;
+}
+
+// The man page names every command and option that --help lists, and the English messages say
+// the same mistake at the same line.
+TEST(FleetProgram, ManPageCoversWhatHelpListsAndEnglishRefusesAlike) {
+  std::string pattern = (fs::temp_directory_path() / "veltrano-fleet-help.XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  std::string man = fleettest::ReadAll(VELTRANO_FLEET_MAN_PAGE);
+  man.erase(std::remove(man.begin(), man.end(), '\\'), man.end());
+  const std::regex option(R"((?:^|[ ,])(--?[a-z][a-z-]*))");
+  for (const char* sub : {"status", "pull", "push", "diff", "history"}) {
+    EXPECT_NE(man.find(std::string(".B veltrano-fleet ") + sub), std::string::npos) << sub;
+    const FleetRun help = RunFleet({sub, "--help"}, dir);
+    EXPECT_EQ(help.exitCode, 0) << sub;
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+         it != std::sregex_iterator(); ++it) {
+      const std::string name = (*it)[1];
+      if (name == "-h" || name == "--help") continue;
+      EXPECT_NE(man.find(name), std::string::npos) << sub << " " << name;
+    }
+  }
+  std::ofstream(dir / "inv.yaml") << "rooms:\n  - name: A\n    port: COM1\n";
+  const FleetRun english = RunFleet({"--lang", "en", "status", (dir / "inv.yaml").string()}, dir);
+  EXPECT_EQ(english.exitCode, 2);
+  EXPECT_EQ(english.err,
+            "veltrano-fleet: " + (dir / "inv.yaml").string() + ":2: The room has no tuning\n");
+  fs::remove_all(dir);
 }
 
 }  // namespace
