@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <sstream>
 
 #include "link/port_names.h"
 #include "link/tuning_file.h"
+#include "params/names.h"
 
 namespace fleet {
 
@@ -73,6 +75,20 @@ Text TuningProblem(const std::string& shown, const devlink::TuningFileResult& r)
   return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是有效的调音数据文件"), {Literal(shown)});
 }
 
+// A valid file with a value no control can hold would be refused by the device link on every
+// push; it is refused here, before any room is touched.
+std::optional<Text> ValueProblem(const std::string& shown, const devlink::FullStateBlock& block) {
+  const auto bad = devlink::FindValueOutOfRange(block.data());
+  if (!bad) return std::nullopt;
+  const params::NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
+  std::ostringstream value;
+  value << bad->value;
+  const std::string name =
+      p ? p->name : std::to_string(bad->number) + "/" + std::to_string(bad->sub);
+  return Tr(QT_TRANSLATE_NOOP("veltrano", "%1: 文件中的数值超出范围: %2 (%3)"),
+            {Literal(shown), Literal(name), Literal(value.str())});
+}
+
 Room ReadRoom(const YAML::Node& node, const fs::path& folder) {
   if (!node.IsMap()) {
     throw Mistake{LineOf(node), Tr(QT_TRANSLATE_NOOP("veltrano", "每个房间应为 键: 值 的映射"))};
@@ -93,6 +109,8 @@ Room ReadRoom(const YAML::Node& node, const fs::path& folder) {
   room.tuningPath = fs::path(tuning).is_absolute() ? fs::path(tuning) : folder / tuning;
   const devlink::TuningFileResult read = devlink::ReadTuningFile(room.tuningPath, room.tuning);
   if (!read.Ok()) throw Mistake{LineOf(node["tuning"]), TuningProblem(tuning, read)};
+  if (std::optional<Text> why = ValueProblem(tuning, room.tuning))
+    throw Mistake{LineOf(node["tuning"]), std::move(*why)};
   if (const YAML::Node tags = node["tags"]) {
     if (!tags.IsSequence()) {
       throw Mistake{LineOf(tags), Tr(QT_TRANSLATE_NOOP("veltrano", "tags 应为列表"))};

@@ -70,6 +70,12 @@ CLI::App* AddStatusCommand(CLI::App& app, StatusOptions& o) {
 int Status(const StatusOptions& o) {
   const fleet::Inventory inventory = ReadInventory(o.inventory);
   const std::vector<const fleet::Room*> rooms = fleet::RoomsTagged(inventory, o.tag);
+  // A mistyped tag would otherwise report an empty venue as healthy, run after run.
+  if (rooms.empty()) {
+    throw tune::Refusal{params::Format(
+        "%1: %2", {Word(o.inventory),
+                   Tr(QT_TRANSLATE_NOOP("veltrano", "没有带标签 %1 的房间"), {Word(o.tag)})})};
+  }
   const auto now = std::chrono::system_clock::now();
   const std::vector<fleet::RoomStatus> results = fleet::CheckRooms(rooms, o.parallel);
 
@@ -78,7 +84,9 @@ int Status(const StatusOptions& o) {
       fleet::History::Open(HistoryPath(o.inventory, o.history), &why);
   if (history && !history->Record(now, results, &why)) history.reset();
   if (!history) {
-    tune::PrintWarning(Tr(QT_TRANSLATE_NOOP("veltrano", "无法记录检查结果: %1"), {Word(why)}));
+    std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "veltrano-fleet: 警告: %1"),
+                        {Tr(QT_TRANSLATE_NOOP("veltrano", "无法记录检查结果: %1"), {Word(why)})}))
+              << '\n';
   }
 
   bool allWell = true;

@@ -2003,5 +2003,13 @@ Run %1 --help for its usage</translation>
         <source>%1 个参数偏离调音数据: %2</source>
         <translation>%1 parameters drifted from the tuning: %2</translation>
     </message>
+    <message>
+        <source>没有带标签 %1 的房间</source>
+        <translation>No room has the tag %1</translation>
+    </message>
+    <message>
+        <source>veltrano-fleet: 警告: %1</source>
+        <translation>veltrano-fleet: warning: %1</translation>
+    </message>
 </context>
 </TS>

@@ -433,6 +433,11 @@ TEST_F(Venue, ARoomWhoseServerClosesDuringThePushIsRetriedFailedAndRolledBack) {
 TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
   const std::string port = TheRack().server->Address(0);
   const std::string room = "  - name: A\n    port: " + port + "\n";
+  // A valid file holding a value no control takes: the push could never send it.
+  devlink::FullStateBlock loud = devicesim::DeviceState::FactoryBlock();
+  devlink::WriteBlockField(loud.data(), *devlink::FindBlockField(1, 0), 200);
+  devlink::SealFullStateBlock(loud.data());
+  ASSERT_TRUE(devlink::WriteTuningFile(dir_ / "golden/loud.slv", loud).Ok());
   struct Case {
     const char* what;
     std::string text;
@@ -453,6 +458,8 @@ TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
       {"unusable port", "rooms:\n  - name: A\n    port: lpt1\n    tuning: golden/factory.slv\n",
        "3: lpt1 不是可用的端口（COMn、设备文件、socket://主机:端口 或 rfc2217://主机:端口）"},
       {"no rooms", "rooms: []\n", "1: rooms 应为房间的列表"},
+      {"value out of range", "rooms:\n" + room + "    tuning: golden/loud.slv\n",
+       "4: golden/loud.slv: 文件中的数值超出范围: music.volume (200)"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir_ / "bad.yaml") << c.text;
@@ -462,6 +469,12 @@ TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
         << c.what;
     EXPECT_EQ(r.out, "") << c.what;
   }
+  // A tag no room has is no healthy venue.
+  std::ofstream(dir_ / "bad.yaml") << "rooms:\n" + room + "    tuning: golden/factory.slv\n";
+  const FleetRun untagged = Fleet({"status", (dir_ / "bad.yaml").string(), "--tag", "floor-9"});
+  EXPECT_EQ(untagged.exitCode, 2);
+  EXPECT_EQ(untagged.err,
+            "veltrano-fleet: " + (dir_ / "bad.yaml").string() + ": 没有带标签 floor-9 的房间\n");
   // A YAML syntax error says where, in yaml-cpp's words.
   std::ofstream(dir_ / "bad.yaml") << "rooms:\n  - name: [A\n";
   const FleetRun r = Fleet({"status", (dir_ / "bad.yaml").string()});
