@@ -33,8 +33,6 @@ class RoomLink::Listener : public devlink::LinkOwner {
     std::lock_guard lock(mutex_);
     if (attempt != attempt_) return;
     if (status == devlink::kStatusFound) found_ = true;
-    if (status == devlink::kStatusBadReply || status == devlink::kStatusHandshakeWriteFailed)
-      noDevice_ = true;
     if (status == devlink::kStatusFound || status == devlink::kStatusScanOver) scanOver_ = true;
     changed_.notify_all();
   }
@@ -67,7 +65,6 @@ class RoomLink::Listener : public devlink::LinkOwner {
   uint64_t attempt_ = 0;
   bool scanOver_ = false;
   bool found_ = false;
-  bool noDevice_ = false;
   bool lost_ = false;
   int openError_ = 0;
   devlink::FullStateBlock block_{};
@@ -93,7 +90,7 @@ RoomRead RoomLink::Connect() {
   l.link.Disconnect();
   {
     std::lock_guard lock(l.mutex_);
-    l.scanOver_ = l.found_ = l.noDevice_ = l.lost_ = false;
+    l.scanOver_ = l.found_ = l.lost_ = false;
     l.openError_ = 0;
     l.seen_.reset();
     // The attempt the scan is about to begin; its reports come only after the start.
