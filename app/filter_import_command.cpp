@@ -24,7 +24,7 @@
 
 namespace {
 
-using controls::EqBand;
+using eqmath::EqBand;
 
 struct Texts {
   Q_DECLARE_TR_FUNCTIONS(FilterImport)

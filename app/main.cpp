@@ -11,6 +11,7 @@
 #include "link/device_link.h"
 #include "ui/dialogs.h"
 #include "ui/paint.h"
+#include "ui/settings.h"
 #include "ui/texts.h"
 
 namespace {
@@ -55,8 +56,7 @@ int main(int argc, char** argv) {
   const QtMessageHandler usual = qInstallMessageHandler(StartUpMessages);
   QApplication app(argc, argv);
   qInstallMessageHandler(usual);
-  QCoreApplication::setOrganizationName(QStringLiteral("Veltrano"));
-  QCoreApplication::setApplicationName(QStringLiteral("veltrano"));
+  ui::SetUpSettings();
   // Lets the desktop match the window to veltrano.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("veltrano"));
   const lang::Translations translations(options.language);

@@ -273,8 +273,9 @@ void RingWnd_window::PostForAttempt(uint64_t attempt, Handler handler) {
       Qt::QueuedConnection);
 }
 
-void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
-  PostForAttempt(attempt, [this, port, status] { OnMessage(ui::kMsgLinkStatus, port, status); });
+void RingWnd_window::ReportStatus(uint64_t attempt, int port, devlink::LinkStatus status,
+                                  devlink::PortResult why) {
+  PostForAttempt(attempt, [this, port, status, why] { connection_.OnStatus(port, status, why); });
 }
 
 void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
@@ -295,24 +296,12 @@ void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& val
   ScheduleModifiedCheck();
 }
 
-void RingWnd_window::ReportOpenError(uint64_t attempt, int port, int error) {
-  PostForAttempt(attempt, [this, port, error] { connection_.OnOpenError(port, error); });
-}
-
-void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
-  PostForAttempt(attempt, [this] { connection_.OnOutputStalled(); });
-}
-
-void RingWnd_window::ReportUndelivered(uint64_t attempt, int count) {
-  PostForAttempt(attempt, [this, count] {
+void RingWnd_window::ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) {
+  PostForAttempt(attempt, [this, loss] {
     // As edits made offline: the next connection asks whose values stay.
-    offlineEdits_.MarkUnsent();
-    connection_.OnUndelivered(count);
+    if (loss.undelivered > 0) offlineEdits_.MarkUnsent();
+    connection_.OnLinkLost(loss);
   });
-}
-
-void RingWnd_window::ReportLinkLost(uint64_t attempt) {
-  PostForAttempt(attempt, [this] { connection_.OnLinkLost(); });
 }
 
 // ---- messages and commands ----
@@ -331,7 +320,8 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
       if (wParam == kRetryTimer) connection_.RetryTick();
       return 0;
     case ui::kMsgLinkStatus:
-      connection_.OnStatus(static_cast<int>(wParam), static_cast<int>(lParam));
+      // The message carries the step without its cause.
+      connection_.OnStatus(static_cast<int>(wParam), static_cast<devlink::LinkStatus>(lParam));
       return 0;
     case ui::kMsgRefreshCharts:
       host_->RefreshCharts();

@@ -53,13 +53,11 @@ class RingWnd_window : public ui::Window,
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 
   // Link reports, from worker threads: handed to the UI thread.
-  void ReportStatus(uint64_t attempt, int port, int status) override;
+  void ReportStatus(uint64_t attempt, int port, devlink::LinkStatus status,
+                    devlink::PortResult why) override;
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                    bool refresh) override;
-  void ReportLinkLost(uint64_t attempt) override;
-  void ReportOpenError(uint64_t attempt, int port, int error) override;
-  void ReportOutputStalled(uint64_t attempt) override;
-  void ReportUndelivered(uint64_t attempt, int count) override;
+  void ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) override;
 
   void SaveTuningFile();
   void LoadTuningFile();
@@ -74,10 +72,8 @@ class RingWnd_window : public ui::Window,
 
   ui::MenuBar* Menu() const { return menu_.bar; }
   RingWnd_WndTabs* PageHost() const { return host_; }
-  RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
-  devlink::SendPacer& Pacer() { return pacer_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
   int PresetSlot() const { return presetSlot_; }
   int LockState() const { return lockState_; }

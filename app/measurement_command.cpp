@@ -58,7 +58,7 @@ QString MeasurementCommands::Import() {
     dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
     return tr("没有导入测量: %1 (%2)").arg(name, why);
   }
-  eqfit::Curve shown = problem.Smoothed();
+  eqmath::Curve shown = problem.Smoothed();
   for (double& db : shown.db)
     db += problem.LevelOffset();
 

@@ -28,12 +28,9 @@ QString TuningFilter() {
 
 // Where the file dialogs opened last, kept in the user's config folder.
 const QString kFolderKey = QStringLiteral("files/folder");
-QSettings Settings() {
-  return QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
-}
 
 void RememberFolder(const QString& path) {
-  Settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+  QSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
 std::filesystem::path FilePath(const QString& path) {
@@ -96,7 +93,7 @@ QString TuningFileError(const devlink::TuningFileResult& result) {
 }
 
 QString TuningFileFolder() {
-  const QString folder = Settings().value(kFolderKey).toString();
+  const QString folder = QSettings().value(kFolderKey).toString();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
   // A folder that is not there would be taken for the name of the file.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "controls/control_support.h"
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 #include "ui/window.h"
 
 // Vertical gain fader with a fixed -10 .. +10 dB scale. The user drags its thumb; every move of
@@ -36,7 +36,7 @@ class RingWnd_WndVGain : public ui::Window {
   void NotifyValue();
 
   double value_ = 0.0;
-  double step_ = controls::kDefaultGainStep;
+  double step_ = eqmath::kDefaultGainStep;
   controls::AxisDrag drag_;
   double pressValue_ = 0.0;  // when the press caught the thumb
   int trackLeft_ = 0;

@@ -10,10 +10,10 @@ namespace eqfit {
 
 namespace {
 
-using controls::EqBandKind;
+using eqmath::EqBandKind;
 
 EqBand Peaking(double frequency, double gain, double q) {
-  return {EqBandKind::Peaking, frequency, gain, q};
+  return {eqmath::EqBandKind::Peaking, frequency, gain, q};
 }
 
 void SortByFrequency(std::vector<EqBand>& bands) {
@@ -22,10 +22,10 @@ void SortByFrequency(std::vector<EqBand>& bands) {
 }
 
 // The summed response of bands in dB at the sampled frequencies.
-std::vector<double> SumDb(std::span<const EqBand> bands, const controls::FrequencySamples& at) {
+std::vector<double> SumDb(std::span<const EqBand> bands, const eqmath::FrequencySamples& at) {
   std::vector<double> sum(at.cosW.size(), 0.0), one(at.cosW.size());
   for (const EqBand& b : bands) {
-    controls::BandResponsesDb(b, at, one);
+    eqmath::BandResponsesDb(b, at, one);
     for (size_t i = 0; i < sum.size(); ++i)
       sum[i] += one[i];
   }
@@ -95,10 +95,10 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
   settings.maxBoost = ranges.gainMax;
   settings.alignLevel = false;
   // Bands flat against the file's response: what is left to do is the file's whole response.
-  const Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
-  Curve target;
+  const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
+  eqmath::Curve target;
   target.hz = ImportGrid();
-  target.db = SumDb(plan.fileBands, controls::SampleFrequencies(target.hz));
+  target.db = SumDb(plan.fileBands, eqmath::SampleFrequencies(target.hz));
   const FitProblem problem(flat, target, {}, settings);
 
   // What a user would do by hand: keep the largest filters and clamp them into the ranges.
@@ -157,11 +157,11 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
 }  // namespace
 
 std::vector<double> ImportGrid() {
-  return LogGrid(kImportFrom, kImportTo, kImportPointsPerOctave);
+  return eqmath::LogGrid(kImportFrom, kImportTo, kImportPointsPerOctave);
 }
 
 double ResponseRms(std::span<const EqBand> a, std::span<const EqBand> b) {
-  const controls::FrequencySamples at = controls::SampleFrequencies(ImportGrid());
+  const eqmath::FrequencySamples at = eqmath::SampleFrequencies(ImportGrid());
   const std::vector<double> x = SumDb(a, at);
   const std::vector<double> y = SumDb(b, at);
   double sum = 0;

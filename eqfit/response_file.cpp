@@ -134,7 +134,7 @@ CurveRead Parse(std::string_view text, const Kind& kind) {
               {Tr(kind.name)}));
   }
   CurveRead read;
-  Curve& curve = read.curve;
+  eqmath::Curve& curve = read.curve;
   bool sawNumbers = false;
   int number = 0;
   size_t pos = 0;

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
 #include "params/text.h"
 
 namespace eqfit {
@@ -39,7 +39,7 @@ struct ReadError {
 };
 
 struct CurveRead {
-  Curve curve;
+  eqmath::Curve curve;
   std::optional<ReadError> error;  // set: the file is refused and curve is empty
   bool Ok() const { return !error; }
 };

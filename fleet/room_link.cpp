@@ -29,16 +29,14 @@ constexpr auto kReadBackLimit = 5s;
 // What the link reports about this one room, gathered for the thread that waits for it.
 class RoomLink::Listener : public devlink::LinkOwner {
  public:
-  void ReportStatus(uint64_t attempt, int, int status) override {
+  void ReportStatus(uint64_t attempt, int, devlink::LinkStatus status,
+                    devlink::PortResult why) override {
     std::lock_guard lock(mutex_);
     if (attempt != attempt_) return;
+    if (status == devlink::kStatusOpenFailed) openError_ = why.SystemError();
     if (status == devlink::kStatusFound) found_ = true;
     if (status == devlink::kStatusFound || status == devlink::kStatusScanOver) scanOver_ = true;
     changed_.notify_all();
-  }
-  void ReportOpenError(uint64_t attempt, int, int error) override {
-    std::lock_guard lock(mutex_);
-    if (attempt == attempt_) openError_ = error;
   }
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values, bool) override {
     std::lock_guard lock(mutex_);
@@ -52,7 +50,7 @@ class RoomLink::Listener : public devlink::LinkOwner {
     }
     if (seen_.count() == layout.size()) changed_.notify_all();
   }
-  void ReportLinkLost(uint64_t attempt) override {
+  void ReportLinkLost(uint64_t attempt, devlink::LinkLoss) override {
     std::lock_guard lock(mutex_);
     if (attempt != attempt_) return;
     lost_ = true;

@@ -13,7 +13,7 @@
 namespace {
 
 void Check(const eqfit::CurveRead& r, size_t minimumPoints) {
-  const eqfit::Curve& c = r.curve;
+  const eqmath::Curve& c = r.curve;
   if (c.hz.size() != c.db.size()) std::abort();
   if (!r.Ok()) {
     if (!c.Empty() || r.error->message.Empty()) std::abort();

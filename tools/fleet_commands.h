@@ -20,6 +20,8 @@ constexpr int kExitMisuse = 2;
 fleet::Inventory ReadInventory(const std::string& path);
 // The history file: the one given, else INVENTORY.history.sqlite beside the inventory.
 std::string HistoryPath(const std::string& inventory, const std::string& given);
+// A whole number in [low, high], refused in the tool's words.
+CLI::Validator Count(int low, int high);
 // Adds --parallel N to a command.
 void AddParallelOption(CLI::App& c, int& parallel);
 

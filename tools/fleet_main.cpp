@@ -4,10 +4,12 @@
 // program's language by the program's rule, as veltrano-tune does; JSON and metrics never change.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <iostream>
 #include <string>
 
 #include "tools/fleet_commands.h"
+#include "tools/tune_command.h"
 #include "tools/tune_common.h"
 #include "translations/language.h"
 
@@ -25,71 +27,86 @@ std::string HistoryPath(const std::string& inventory, const std::string& given) 
   return (path.parent_path() / (path.stem().string() + ".history.sqlite")).string();
 }
 
+CLI::Validator Count(int low, int high) {
+  return tune::Rule(
+      [low, high](std::string& s) -> params::Text {
+        int value = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (ec != std::errc{} || end != s.data() + s.size()) {
+          return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {tune::Word(s)});
+        }
+        if (value < low || value > high) {
+          return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
+                            {tune::Word(s), params::Literal(std::to_string(low)),
+                             params::Literal(std::to_string(high))});
+        }
+        return {};
+      },
+      "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+}
+
 void AddParallelOption(CLI::App& c, int& parallel) {
   c.add_option("--parallel", parallel,
                tune::Help(QT_TRANSLATE_NOOP("veltrano", "同时连接的房间数（默认 16）")))
-      ->check(CLI::Range(1, 256));
+      ->check(Count(1, 256));
 }
 
 }  // namespace fleetcli
 
 int main(int argc, char** argv) {
-  using params::Tr;
+  using tune::Help;
+  using tune::Say;
   const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
   tune::SetTranslator(
       [&lookup](std::string_view source) { return lookup(params::kTextContext, source); });
 
-  CLI::App app{tune::Help(QT_TRANSLATE_NOOP(
+  CLI::App app{Help(QT_TRANSLATE_NOOP(
       "veltrano",
       "一个场所的所有房间：查看哪些房间在线、哪些偏离了调音数据，备份和推送调音数据并读回验证，"
       "记录每次检查的结果。"))};
   app.name("veltrano-fleet");
   app.require_subcommand(1);
-  app.set_version_flag("--version", "veltrano-fleet 1.2");
+  app.set_version_flag("--version", "veltrano-fleet " VELTRANO_VERSION);
+  // Read before the parser was built, so that the help speaks it; here it is checked.
   std::string language;
   app.add_option("--lang", language,
-                 tune::Help(QT_TRANSLATE_NOOP("veltrano",
-                                              "信息的语言: zh (中文) 或 en (英文)；"
-                                              "默认按照系统的语言设置")))
-      ->check(CLI::IsMember({"zh", "en"}));
+                 Help(QT_TRANSLATE_NOOP("veltrano",
+                                        "信息的语言: zh (中文) 或 en (英文)；"
+                                        "默认按照系统的语言设置")))
+      ->check(tune::Rule(
+          [](std::string& s) {
+            return s == "zh" || s == "en"
+                       ? params::Text{}
+                       : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 zh 或 en"),
+                                    {tune::Word(s)});
+          },
+          "zh|en"));
   app.fallthrough();
 
-  fleetcli::StatusOptions status;
-  CLI::App* statusCommand = fleetcli::AddStatusCommand(app, status);
-  fleetcli::PullOptions pull;
-  CLI::App* pullCommand = fleetcli::AddPullCommand(app, pull);
-  fleetcli::PushOptions push;
-  CLI::App* pushCommand = fleetcli::AddPushCommand(app, push);
-  fleetcli::DiffOptions diff;
-  CLI::App* diffCommand = fleetcli::AddDiffCommand(app, diff);
-  fleetcli::HistoryOptions history;
-  CLI::App* historyCommand = fleetcli::AddHistoryCommand(app, history);
+  // In the order the help lists them.
+  const tune::Command commands[] = {
+      tune::Register(app, fleetcli::AddStatusCommand, fleetcli::Status),
+      tune::Register(app, fleetcli::AddPullCommand, fleetcli::Pull),
+      tune::Register(app, fleetcli::AddPushCommand, fleetcli::Push),
+      tune::Register(app, fleetcli::AddDiffCommand, fleetcli::Diff),
+      tune::Register(app, fleetcli::AddHistoryCommand, fleetcli::History),
+  };
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --help-all, --version
   } catch (const CLI::ParseError& e) {
-    std::cerr << tune::Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1: %2\n运行 %1 --help 查看用法"),
-                              {tune::Word("veltrano-fleet"),
-                               Tr(QT_TRANSLATE_NOOP("veltrano", "命令行有误（%1）"),
-                                  {tune::Word(e.what())})}))
-              << '\n';
+    std::cerr << Say(tune::MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : "")) << '\n';
     return fleetcli::kExitMisuse;
   }
 
   try {
-    if (*statusCommand) return fleetcli::Status(status);
-    if (*pullCommand) return fleetcli::Pull(pull);
-    if (*pushCommand) return fleetcli::Push(push);
-    if (*diffCommand) return fleetcli::Diff(diff);
-    if (*historyCommand) return fleetcli::History(history);
+    for (const tune::Command& c : commands) {
+      if (*c.parser) return c.run();
+    }
   } catch (const tune::Refusal& r) {
-    std::cerr << "veltrano-fleet: " << tune::Say(r.message) << '\n';
+    std::cerr << "veltrano-fleet: " << Say(r.message) << '\n';
     return fleetcli::kExitMisuse;
   }
   return fleetcli::kExitMisuse;

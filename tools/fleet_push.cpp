@@ -25,7 +25,7 @@ CLI::App* AddPushCommand(CLI::App& app, PushOptions& o) {
       ->required();
   c->add_option("--canary", o.push.canary,
                 Help(QT_TRANSLATE_NOOP("veltrano", "先发送的试点房间数，清单中的前几个（默认 1）")))
-      ->check(CLI::NonNegativeNumber);
+      ->check(Count(0, 10000));
   c->add_flag("--rollback", o.push.rollback,
               Help(QT_TRANSLATE_NOOP("veltrano", "失败的房间恢复为推送之前读取的状态")));
   c->add_flag("--json", o.json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出每个房间的结果")));

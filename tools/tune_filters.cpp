@@ -11,6 +11,7 @@
 #include "eqfit/filter_import.h"
 #include "eqfit/response_file.h"
 #include "params/filter_export.h"
+#include "tools/tune_command.h"
 #include "tools/tune_common.h"
 
 namespace tune {
@@ -21,7 +22,7 @@ using params::Literal;
 using params::NamedParameter;
 using params::Tr;
 
-eqfit::Curve ReadCurve(const std::string& path, bool target) {
+eqmath::Curve ReadCurve(const std::string& path, bool target) {
   const eqfit::CurveRead r =
       target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
   if (!r.Ok()) throw Refusal{params::Format("%1: %2", {Word(path), r.error->message})};
@@ -41,15 +42,15 @@ std::string Number(double value) {
 }  // namespace
 
 CLI::Validator Between(double low, double high) {
-  return CLI::Validator(
-      [low, high](std::string& text) -> std::string {
+  return Rule(
+      [low, high](std::string& text) -> params::Text {
         double value = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec != std::errc{} || ptr != text.data() + text.size())
-          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)}));
+          return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)});
         if (value < low || value > high) {
-          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
-                        {Word(text), Literal(Number(low)), Literal(Number(high))}));
+          return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
+                    {Word(text), Literal(Number(low)), Literal(Number(high))});
         }
         return {};
       },
@@ -105,11 +106,11 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
   c->add_option("--format", o.format,
                 Help(QT_TRANSLATE_NOOP("veltrano",
                                        "apo (Equalizer APO 的滤波器行) 或 rew (REW 的滤波器设置)")))
-      ->check(CLI::Validator(
+      ->check(Rule(
           [](std::string& s) {
             return s == "apo" || s == "rew"
-                       ? std::string()
-                       : Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)}));
+                       ? params::Text{}
+                       : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)});
           },
           "apo|rew"))
       ->capture_default_str();
@@ -172,8 +173,8 @@ int AutoEq(const AutoEqOptions& o) {
     return kExitMisuse;
   }
   const params::EqChannel& channel = FindChannel(o.channel);
-  const eqfit::Curve measurement = ReadCurve(o.measurement, false);
-  const eqfit::Curve target = o.target.empty() ? eqfit::Curve{} : ReadCurve(o.target, true);
+  const eqmath::Curve measurement = ReadCurve(o.measurement, false);
+  const eqmath::Curve target = o.target.empty() ? eqmath::Curve{} : ReadCurve(o.target, true);
   devlink::FullStateBlock block = ReadBlock(o.file);
   eqfit::FitSettings settings;
   settings.from = o.from;

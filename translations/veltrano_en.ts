@@ -1630,6 +1630,10 @@ Channels: %3</translation>
         <translation>%1: must be apo or rew</translation>
     </message>
     <message>
+        <source>%1 只能是 zh 或 en</source>
+        <translation>%1: must be zh or en</translation>
+    </message>
+    <message>
         <source>要写出的滤波器文件；不指定时写到标准输出</source>
         <translation>Filter file to write; standard output without it</translation>
     </message>

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <filesystem>
 
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
 #include "params/filter_export.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using controls::EqBandKind;
 using eqfit::EqBand;
+using eqmath::EqBandKind;
 
 fs::path Data(const char* name) {
   return fs::path(VELTRANO_PARAMS_DATA) / name;
@@ -33,11 +33,11 @@ double Current(int number, int sub) {
 
 // The summed response of bands on a log grid over 20 Hz..20 kHz, 48 points an octave.
 std::vector<double> Response(const std::vector<EqBand>& bands) {
-  const std::vector<double> grid = eqfit::LogGrid(20, 20000, 48);
-  const controls::FrequencySamples at = controls::SampleFrequencies(grid);
+  const std::vector<double> grid = eqmath::LogGrid(20, 20000, 48);
+  const eqmath::FrequencySamples at = eqmath::SampleFrequencies(grid);
   std::vector<double> sum(grid.size(), 0.0), one(grid.size());
   for (const EqBand& b : bands) {
-    controls::BandResponsesDb(b, at, one);
+    eqmath::BandResponsesDb(b, at, one);
     for (size_t i = 0; i < sum.size(); ++i)
       sum[i] += one[i];
   }

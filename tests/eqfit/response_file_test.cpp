@@ -126,7 +126,7 @@ TEST(TargetReader, ReadsPointsDropsZeroHertzAndNeedsTwo) {
   const CurveRead r = eqfit::ParseTarget("0 -20\n20 0\n100 0.0\n12800 -3.50\n20000 -4");
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.curve.hz, (std::vector<double>{20, 100, 12800, 20000}));
-  EXPECT_NEAR(eqfit::LevelAt(r.curve, 800), -1.5, 1e-9);  // three of the seven octaves
+  EXPECT_NEAR(eqmath::LevelAt(r.curve, 800), -1.5, 1e-9);  // three of the seven octaves
 
   const CurveRead one = eqfit::ParseTarget("0 -20\n1000 0\n");
   ASSERT_FALSE(one.Ok());

@@ -21,6 +21,7 @@
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "tests/support/temp_folder.h"
 
 namespace devlink {
 namespace {
@@ -262,13 +263,10 @@ TEST(FullStateBlock, SendRefusedOfflineAndForBadBlocks) {
 class TuningFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veltrano-tuning-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
     MapAccess source = FilledAccess();
     block_ = BuildFullStateBlock(source);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void WriteRaw(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -283,7 +281,8 @@ class TuningFileTest : public ::testing::Test {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"veltrano-tuning"};
+  const fs::path dir_ = folder_.path();
   FullStateBlock block_{};
 };
 

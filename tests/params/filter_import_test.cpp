@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "params/text_encoding.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -290,9 +291,9 @@ TEST(FilterImport, RefusesOnlyWhatHoldsNoPeakingFilterItCanRead) {
 // What a file dialog may return besides a filter list: each refused at once with its reason,
 // without waiting for a pipe's writer or reading an endless device.
 TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
-  char pattern[] = "/tmp/veltrano-filters-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const testsupport::TempFolder folder("veltrano-filters");
+  ASSERT_TRUE(folder.ok());
+  const fs::path& dir = folder.path();
   auto write = [&](const char* name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
@@ -327,7 +328,6 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
         << c.name << ": " << params::Render(list.error->message);
     EXPECT_TRUE(list.filters.empty()) << c.name;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

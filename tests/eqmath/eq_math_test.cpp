@@ -1,4 +1,4 @@
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace controls {
+namespace eqmath {
 namespace {
 
 using K = EqBandKind;
@@ -367,4 +367,4 @@ TEST(EqCurves, PointCountAndRoom) {
 }
 
 }  // namespace
-}  // namespace controls
+}  // namespace eqmath

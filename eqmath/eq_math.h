@@ -1,13 +1,12 @@
 #pragma once
-// Equaliser response maths for the charts: no Qt.
+// The response of the device's bands, as the charts draw it and the fitter scores it.
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
-#include "controls/band_triple.h"
 
-namespace controls {
+namespace eqmath {
 
 // Stored per band as a signed integer and used as stored: any other non-negative value is
 // computed as peaking, any other negative value as a low-pass that is never bypassed.
@@ -132,4 +131,4 @@ FrequencySamples SampleFrequencies(std::span<const double> hz);
 // BandResponseDb of one band at every sampled frequency, into out (as many entries as samples).
 void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::span<double> out);
 
-}  // namespace controls
+}  // namespace eqmath

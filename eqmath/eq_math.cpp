@@ -1,4 +1,4 @@
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-namespace controls {
+namespace eqmath {
 
 namespace {
 constexpr double kNudge = 0.00001;
@@ -368,4 +368,4 @@ void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::s
   }
 }
 
-}  // namespace controls
+}  // namespace eqmath
