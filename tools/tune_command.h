@@ -32,7 +32,8 @@ CLI::Validator Rule(std::function<params::Text(std::string& value)> check, std::
 void AddJsonFlag(CLI::App& command, bool& json);
 
 // Why app could not take the command line, told from the kind of error and the parser's state:
-// "veltrano-tune show: 缺少 FILE" (the program as app is named) and the way to the help. last is the last argument given.
+// "veltrano-tune show: 缺少 FILE" (in the name of app's program) and the way to the help. last
+// is the last argument given.
 params::Text MisuseMessage(const CLI::App& app, const CLI::ParseError& e, std::string_view last);
 
 }  // namespace tune
