@@ -2,8 +2,6 @@
 // take against the number of rooms and --parallel, and status run again and again with no
 // false drift. The benchmark starts its simulators and ser2net itself.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "fleet/venue.h"
 #include "tests/support/ser2net.h"
 #include "tests/support/tcp_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,15 +22,14 @@ namespace fs = std::filesystem;
 constexpr int kRooms = 50;
 
 struct Rack {
-  fs::path dir;
+  testsupport::TempFolder folder{"veltrano-fleet-bench"};
+  fs::path dir = folder.path();
   std::vector<std::unique_ptr<devicesim::Simulator>> sims;
   std::unique_ptr<testsupport::Ser2net> server;
   std::vector<fleet::Room> rooms;  // the 50, then two dead addresses
   bool ok = false;
 
   Rack() {
-    std::string pattern = (fs::temp_directory_path() / "veltrano-fleet-bench.XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
     std::vector<std::string> devices;
     for (int i = 0; i < kRooms; ++i) {
       devicesim::SimulatorOptions options;
@@ -63,7 +61,6 @@ struct Rack {
   ~Rack() {
     server.reset();
     sims.clear();
-    fs::remove_all(dir);
   }
   std::vector<const fleet::Room*> First(size_t count) const {
     std::vector<const fleet::Room*> some;

@@ -2,7 +2,6 @@
 // the history file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +12,7 @@
 #include "fleet/venue.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,17 +20,14 @@ namespace fs = std::filesystem;
 
 class Folder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veltrano-fleet.XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
   fs::path Write(const std::string& name, const std::string& text) const {
     fs::create_directories((dir_ / name).parent_path());
     std::ofstream(dir_ / name) << text;
     return dir_ / name;
   }
-  fs::path dir_;
+  testsupport::TempFolder folder_{"veltrano-fleet"};
+  const fs::path& dir_ = folder_.path();
 };
 
 using Inventory = Folder;

@@ -28,6 +28,7 @@
 #include "tests/fleet/fleet_run.h"
 #include "tests/support/ser2net.h"
 #include "tests/support/tcp_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -51,15 +52,14 @@ std::string RoomName(int i) {
 
 // The rooms and their server, started once for the whole suite.
 struct Rack {
-  fs::path dir;
+  testsupport::TempFolder folder{"veltrano-venue"};
+  fs::path dir = folder.path();
   std::vector<std::unique_ptr<devicesim::Simulator>> sims;
   std::unique_ptr<testsupport::Ser2net> server;
   std::vector<std::string> dead;  // addresses nobody listens on
   std::string error;
 
   Rack() {
-    std::string pattern = (fs::temp_directory_path() / "veltrano-venue.XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
     std::vector<std::string> devices;
     for (int i = 0; i < kRooms; ++i) {
       devicesim::SimulatorOptions options;
@@ -76,7 +76,6 @@ struct Rack {
   ~Rack() {
     server.reset();
     sims.clear();
-    fs::remove_all(dir);
   }
 };
 
@@ -94,8 +93,7 @@ class Venue : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(TheRack().error.empty()) << TheRack().error;
-    std::string pattern = (fs::temp_directory_path() / "veltrano-venue-run.XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
+    ASSERT_TRUE(folder_.ok());
     fs::create_directories(dir_ / "golden");
     ASSERT_TRUE(devlink::WriteTuningFile(dir_ / "golden/factory.slv",
                                          devicesim::DeviceState::FactoryBlock())
@@ -105,7 +103,6 @@ class Venue : public ::testing::Test {
       for (const params::NamedParameter& p : params::ParameterNames())
         sim->SetParameter(p.number, p.sub, Factory(p.name));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static double Factory(const std::string& name) {
     const params::NamedParameter& p = *params::FindParameterName(name);
@@ -145,7 +142,8 @@ class Venue : public ::testing::Test {
     return params::Render(devlink::DescribeOpenFailure(address, ECONNREFUSED, false));
   }
 
-  fs::path dir_;
+  testsupport::TempFolder folder_{"veltrano-venue-run"};
+  const fs::path& dir_ = folder_.path();
 };
 
 // Each sample of a metrics file, by metric and room; every line either a sample, or HELP and
@@ -487,8 +485,8 @@ TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
 // The man page names every command and option that --help lists, and the English messages say
 // the same mistake at the same line.
 TEST(FleetProgram, ManPageCoversWhatHelpListsAndEnglishRefusesAlike) {
-  std::string pattern = (fs::temp_directory_path() / "veltrano-fleet-help.XXXXXX").string();
-  const fs::path dir = ::mkdtemp(pattern.data());
+  const testsupport::TempFolder folder("veltrano-fleet-help");
+  const fs::path& dir = folder.path();
   std::string man = fleettest::ReadAll(VELTRANO_FLEET_MAN_PAGE);
   man.erase(std::remove(man.begin(), man.end(), '\\'), man.end());
   const std::regex option(R"((?:^|[ ,])(--?[a-z][a-z-]*))");
@@ -508,7 +506,6 @@ TEST(FleetProgram, ManPageCoversWhatHelpListsAndEnglishRefusesAlike) {
   EXPECT_EQ(english.exitCode, 2);
   EXPECT_EQ(english.err,
             "veltrano-fleet: " + (dir / "inv.yaml").string() + ":2: The room has no tuning\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace
