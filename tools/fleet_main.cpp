@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <iostream>
 #include <string>
 
 #include "tools/fleet_commands.h"
@@ -67,21 +66,8 @@ int main(int argc, char** argv) {
   app.name("veltrano-fleet");
   app.require_subcommand(1);
   app.set_version_flag("--version", "veltrano-fleet " VELTRANO_VERSION);
-  // Read before the parser was built, so that the help speaks it; here it is checked.
   std::string language;
-  app.add_option("--lang", language,
-                 Help(QT_TRANSLATE_NOOP("veltrano",
-                                        "信息的语言: zh (中文) 或 en (英文)；"
-                                        "默认按照系统的语言设置")))
-      ->check(tune::Rule(
-          [](std::string& s) {
-            return s == "zh" || s == "en"
-                       ? params::Text{}
-                       : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 zh 或 en"),
-                                    {tune::Word(s)});
-          },
-          "zh|en"));
-  app.fallthrough();
+  tune::AddLangOption(app, language);
 
   // In the order the help lists them.
   const tune::Command commands[] = {
@@ -92,22 +78,7 @@ int main(int argc, char** argv) {
       tune::Register(app, fleetcli::AddHistoryCommand, fleetcli::History),
   };
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --help-all, --version
-  } catch (const CLI::ParseError& e) {
-    std::cerr << Say(tune::MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : "")) << '\n';
-    return fleetcli::kExitMisuse;
-  }
-
-  try {
-    for (const tune::Command& c : commands) {
-      if (*c.parser) return c.run();
-    }
-  } catch (const tune::Refusal& r) {
-    std::cerr << "veltrano-fleet: " << Say(r.message) << '\n';
-    return fleetcli::kExitMisuse;
-  }
-  return fleetcli::kExitMisuse;
+  // A refused inventory is a mistake to fix, not a room to look at: 2, as for misuse.
+  return tune::RunCommandLine(app, commands, argc, argv,
+                              {fleetcli::kExitMisuse, fleetcli::kExitMisuse});
 }
