@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/atomic_save.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
 #include "tests/support/temp_folder.h"
@@ -117,7 +118,7 @@ bool Run(const fs::path& base, int kills) {
     leaving += left ? 1 : 0;
   }
   const size_t before = Temporaries(folder).size();
-  const int removed = devlink::RemoveStaleTemporaries(folder);
+  const int removed = files::RemoveStaleTemporaries(folder);
   const size_t after = Temporaries(folder).size();
   std::printf(
       "%s (%s): %d kills, save %lld us; %d left a temporary, at most %zu at a time; %zu there "

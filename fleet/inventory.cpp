@@ -66,15 +66,6 @@ std::string Scalar(const YAML::Node& room, const char* key) {
   return value.Scalar();
 }
 
-Text TuningProblem(const std::string& shown, const devlink::TuningFileResult& r) {
-  if (r.status == devlink::TuningFileStatus::kCannotOpen ||
-      r.status == devlink::TuningFileStatus::kReadError) {
-    return Tr(QT_TRANSLATE_NOOP("veltrano", "无法读取调音数据文件 %1（%2）"),
-              {Literal(shown), Literal(std::strerror(r.systemError))});
-  }
-  return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是有效的调音数据文件"), {Literal(shown)});
-}
-
 // A valid file with a value no control can hold would be refused by the device link on every
 // push; it is refused here, before any room is touched.
 std::optional<Text> ValueProblem(const std::string& shown, const devlink::FullStateBlock& block) {
@@ -108,7 +99,7 @@ Room ReadRoom(const YAML::Node& node, const fs::path& folder) {
   const std::string tuning = Scalar(node, "tuning");
   room.tuningPath = fs::path(tuning).is_absolute() ? fs::path(tuning) : folder / tuning;
   const devlink::TuningFileResult read = devlink::ReadTuningFile(room.tuningPath, room.tuning);
-  if (!read.Ok()) throw Mistake{LineOf(node["tuning"]), TuningProblem(tuning, read)};
+  if (!read.Ok()) throw Mistake{LineOf(node["tuning"]), devlink::DescribeFileFailure(tuning, read)};
   if (std::optional<Text> why = ValueProblem(tuning, room.tuning))
     throw Mistake{LineOf(node["tuning"]), std::move(*why)};
   if (const YAML::Node tags = node["tags"]) {

@@ -57,10 +57,10 @@ int Pull(const PullOptions& o) {
       continue;
     }
     const std::string path = (std::filesystem::path(o.output) / (r.room + ".slv")).string();
-    const devlink::TuningFileResult saved = devlink::WriteTuningFile(path, *r.state);
+    const files::FileResult saved = devlink::WriteTuningFile(path, *r.state);
     if (!saved.Ok()) {
       all = false;
-      std::cerr << "veltrano-fleet: " << Say(tune::FileError(path, saved)) << '\n';
+      std::cerr << "veltrano-fleet: " << Say(files::DescribeFileFailure(path, saved)) << '\n';
       continue;
     }
     std::cout << r.room << '\t' << path << '\n';

@@ -4,9 +4,9 @@
 
 #include <iostream>
 
+#include "files/atomic_save.h"
 #include "fleet/history.h"
 #include "fleet/metrics.h"
-#include "link/tuning_file.h"
 #include "tools/fleet_commands.h"
 #include "tools/tune_common.h"
 
@@ -117,9 +117,9 @@ int Status(const StatusOptions& o) {
   if (!o.prometheus.empty()) {
     const std::string text =
         fleet::PrometheusText(MetricsOf(results, history ? &*history : nullptr));
-    const devlink::TuningFileResult saved = devlink::SaveFile(
+    const files::FileResult saved = files::SaveAtomically(
         o.prometheus, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-    if (!saved.Ok()) throw tune::Refusal{tune::FileError(o.prometheus, saved)};
+    if (!saved.Ok()) throw tune::Refusal{files::DescribeFileFailure(o.prometheus, saved)};
   }
   return allWell ? 0 : kExitRooms;
 }

@@ -447,7 +447,7 @@ TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
       {"unknown key at the top", "venue: KTV\nrooms:\n" + room + "    tuning: golden/factory.slv\n",
        "1: 未知的键 venue（可用的键: rooms）"},
       {"missing tuning file", "rooms:\n" + room + "    tuning: golden/missing.slv\n",
-       "4: 无法读取调音数据文件 golden/missing.slv（No such file or directory）"},
+       "4: golden/missing.slv: 无法打开文件（No such file or directory）"},
       {"no tuning", "rooms:\n" + room, "2: 房间缺少 tuning"},
       {"duplicate room name",
        "rooms:\n" + room + "    tuning: golden/factory.slv\n" + room +
