@@ -428,6 +428,26 @@ TEST_F(Venue, ARoomWhoseServerClosesDuringThePushIsRetriedFailedAndRolledBack) {
   EXPECT_EQ(blocks, 1);
 }
 
+// The metrics of a room that has gone away still say when it was last seen, from the history.
+TEST_F(Venue, ARoomThatGoesOfflineKeepsWhenItWasLastSeen) {
+  const std::string metrics = (dir_ / "veltrano.prom").string();
+  const auto inventory = [&](const std::string& port) {
+    return WriteInventory({{"KTV-101", port, "golden/factory.slv", {}}}).string();
+  };
+  const FleetRun up =
+      Fleet({"status", inventory(TheRack().server->Address(8)), "--prometheus", metrics});
+  ASSERT_EQ(up.exitCode, 0) << up.err;
+  const double seen = ParseMetrics(
+      fleettest::ReadAll(metrics))["veltrano_room_last_seen_timestamp_seconds"]["KTV-101"];
+  ASSERT_GT(seen, 0);
+  const FleetRun down = Fleet({"status", inventory(TheRack().dead[0]), "--prometheus", metrics});
+  EXPECT_EQ(down.exitCode, 1);
+  EXPECT_EQ(down.out, "KTV-101\t离线\t" + Refused(TheRack().dead[0]) + "\n");
+  auto samples = ParseMetrics(fleettest::ReadAll(metrics));
+  EXPECT_EQ(samples["veltrano_room_online"]["KTV-101"], 0);
+  EXPECT_EQ(samples["veltrano_room_last_seen_timestamp_seconds"]["KTV-101"], seen);
+}
+
 TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
   const std::string port = TheRack().server->Address(0);
   const std::string room = "  - name: A\n    port: " + port + "\n";
