@@ -875,10 +875,6 @@ Veltrano tuning software V1.2</translation>
         <translation>The sound pressure level is not a number (%1)</translation>
     </message>
     <message>
-        <source>声压级超出范围（%1 dB）</source>
-        <translation>Sound pressure level out of range (%1 dB)</translation>
-    </message>
-    <message>
         <source>频率不能是负数（%1）</source>
         <translation>A frequency cannot be negative (%1)</translation>
     </message>
@@ -1745,6 +1741,10 @@ Run %1 --help for its usage</translation>
     <message>
         <source>不是有效的调音数据文件，没有调出任何数据</source>
         <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>声压级 %1 dB</source>
+        <translation>level %1 dB</translation>
     </message>
     <message>
         <source>未知的键 %1（可用的键: %2）</source>
