@@ -69,6 +69,12 @@ QString Wrappable(const QString& text) {
   return out;
 }
 
+// A box's text is always plain: a line of the user's file is shown as it is, never as markup.
+void SetMessage(QMessageBox& box, const QString& text) {
+  box.setTextFormat(Qt::PlainText);
+  box.setText(Wrappable(text));
+}
+
 // The part of the screen a dialog of parent's may take: the parent's screen, else the primary.
 QSize AvailableSize(QWidget* parent) {
   QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -76,7 +82,8 @@ QSize AvailableSize(QWidget* parent) {
 }
 
 void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-  QMessageBox box(icon, title, Wrappable(text), QMessageBox::NoButton, parent);
+  QMessageBox box(icon, title, {}, QMessageBox::NoButton, parent);
+  SetMessage(box, text);
   box.addButton(QtDialogs::tr("确定"), QMessageBox::AcceptRole);
   // A box sized to a short text cuts its own caption: the window manager draws the title in
   // a font of its own, bold and often larger, beside the icon and three caption buttons.
@@ -104,7 +111,8 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
 }  // namespace
 
 bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Question, title, Wrappable(text), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, title, {}, QMessageBox::NoButton, parent);
+  SetMessage(box, text);
   QPushButton* yes = box.addButton(tr("是"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(tr("否"), QMessageBox::NoRole);
   box.setDefaultButton(no);
@@ -114,7 +122,8 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& t
 
 int QtDialogs::AskChoice(QWidget* parent, const QString& title, const QString& text,
                          const QStringList& answers) {
-  QMessageBox box(QMessageBox::Question, title, Wrappable(text), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, title, {}, QMessageBox::NoButton, parent);
+  SetMessage(box, text);
   // No button has a cancelling role, so neither Esc nor the caption box can skip the answer.
   QList<QPushButton*> buttons;
   for (const QString& answer : answers)
@@ -158,6 +167,7 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   warnings->setMaximumHeight(120);
   auto* refusal = new QLabel(&dialog);
   refusal->setWordWrap(true);
+  refusal->setTextFormat(Qt::PlainText);
   refusal->setStyleSheet(QStringLiteral("color: #c00000"));
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);

@@ -22,7 +22,7 @@ QString LongPath() {
   QString path = QStringLiteral("/home/user");
   for (int i = 0; i < 8; ++i)
     path += QLatin1Char('/') + QString(250, QLatin1Char('a' + i));
-  return path + QStringLiteral("/filters.txt");
+  return path + QStringLiteral("/<b>filters</b>.txt");
 }
 
 // The dialog and every button in it lie within the screen's available area.
@@ -38,13 +38,15 @@ void ExpectWithinScreen(QDialog* dialog, const char* name) {
   }
 }
 
-// The path's start and its file name are shown, whatever of the middle is left out.
+// The path's start and its file name are shown, whatever of the middle is left out, and the
+// text is plain: a path that looks like markup is shown as it is.
 void ExpectPathNamed(QDialog* dialog, const char* name) {
   bool named = false;
   for (QLabel* label : dialog->findChildren<QLabel*>()) {
     const QString shown = label->text().remove(QChar(0x200B));
     named |= shown.contains(QStringLiteral("/home/user/aaaa")) &&
-             shown.endsWith(QStringLiteral("/filters.txt"));
+             shown.endsWith(QStringLiteral("/<b>filters</b>.txt")) &&
+             label->textFormat() == Qt::PlainText;
   }
   EXPECT_TRUE(named) << name;
 }
