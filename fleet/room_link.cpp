@@ -33,7 +33,7 @@ class RoomLink::Listener : public devlink::LinkOwner {
                     devlink::PortResult why) override {
     std::lock_guard lock(mutex_);
     if (attempt != attempt_) return;
-    if (status == devlink::kStatusOpenFailed) openError_ = why.SystemError();
+    if (status == devlink::kStatusOpenFailed) openFailure_ = why;
     if (status == devlink::kStatusFound) found_ = true;
     if (status == devlink::kStatusFound || status == devlink::kStatusScanOver) scanOver_ = true;
     changed_.notify_all();
@@ -64,7 +64,7 @@ class RoomLink::Listener : public devlink::LinkOwner {
   bool scanOver_ = false;
   bool found_ = false;
   bool lost_ = false;
-  int openError_ = 0;
+  devlink::PortResult openFailure_;  // why the port did not open
   devlink::FullStateBlock block_{};
   std::bitset<devlink::kFullStateSize> seen_;
 };
@@ -89,7 +89,7 @@ RoomRead RoomLink::Connect() {
   {
     std::lock_guard lock(l.mutex_);
     l.scanOver_ = l.found_ = l.lost_ = false;
-    l.openError_ = 0;
+    l.openFailure_ = {};
     l.seen_.reset();
     // The attempt the scan is about to begin; its reports come only after the start.
     l.attempt_ = l.link.CurrentAttempt() + 1;
@@ -103,12 +103,13 @@ RoomRead RoomLink::Connect() {
     l.changed_.wait_for(lock, kScanLimit, [&] { return l.scanOver_; });
     found = l.found_;
     if (!found) {
-      const int error = l.openError_;
+      const devlink::PortResult why = l.openFailure_;
       lock.unlock();
       l.link.Disconnect();
-      if (error != 0) {
+      // A server that misbehaves is named too, not only a refused or missing port.
+      if (!why.Ok()) {
         return {std::nullopt,
-                devlink::DescribeOpenFailure(port_, error, devlink::UdevRuleInstalled())};
+                devlink::DescribeOpenFailure(port_, why, devlink::UdevRuleInstalled())};
       }
       return {std::nullopt,
               Tr(QT_TRANSLATE_NOOP("veltrano", "%1 上没有找到设备"), {Literal(port_)})};

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "link/tuning_file.h"
 #include "params/names.h"
 #include "tests/fleet/fleet_run.h"
+#include "tests/support/hostile_server.h"
 #include "tests/support/ser2net.h"
 #include "tests/support/tcp_server.h"
 #include "tests/support/temp_folder.h"
@@ -446,6 +448,44 @@ TEST_F(Venue, ARoomThatGoesOfflineKeepsWhenItWasLastSeen) {
   auto samples = ParseMetrics(fleettest::ReadAll(metrics));
   EXPECT_EQ(samples["veltrano_room_online"]["KTV-101"], 0);
   EXPECT_EQ(samples["veltrano_room_last_seen_timestamp_seconds"]["KTV-101"], seen);
+}
+
+// Servers that misbehave are named as the window names them; one that answers the handshake
+// and then says nothing leaves its room offline, not waiting.
+TEST_F(Venue, MisbehavingServersAreToldWithTheirFault) {
+  using testsupport::HostileServer;
+  struct Case {
+    HostileServer::Kind kind;
+    HostileServer::When when;
+    std::optional<devlink::PortResult> why;  // none: the state never came
+  } const cases[] = {
+      {HostileServer::Kind::kWrongBaudRate, HostileServer::When::kAtConnect,
+       devlink::PortResult::NotConfirmed(devlink::kSettingBaudRate)},
+      {HostileServer::Kind::kDataFlood, HostileServer::When::kAtConnect,
+       devlink::PortError::kFlooded},
+      {HostileServer::Kind::kSilent, HostileServer::When::kOnline, std::nullopt},
+  };
+  std::vector<std::unique_ptr<HostileServer>> servers;
+  std::vector<InventoryRoom> rooms;
+  for (const Case& c : cases) {
+    servers.push_back(std::make_unique<HostileServer>(c.kind, true, c.when));
+    rooms.push_back({"room-" + std::to_string(rooms.size()),
+                     servers.back()->Address(),
+                     "golden/factory.slv",
+                     {}});
+  }
+  const FleetRun r = Fleet({"status", WriteInventory(rooms).string(), "--json"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const json rows = Json(r);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& address = rooms[i].port;
+    const std::string told =
+        cases[i].why ? params::Render(devlink::DescribeOpenFailure(address, *cases[i].why, false))
+                     : address + ": 设备没有报告完整的状态";
+    EXPECT_EQ(rows[i]["online"], false) << i;
+    EXPECT_EQ(rows[i]["error"], told) << i;
+  }
 }
 
 TEST_F(Venue, AnInventoryWithAMistakeIsRefusedWithItsLine) {
