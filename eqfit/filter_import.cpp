@@ -94,6 +94,7 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
   settings.ranges = ranges;
   settings.maxBoost = ranges.gainMax;
   settings.alignLevel = false;
+  settings.broadDipOctaves = 0;  // the file's narrow boosts are meant
   // Bands flat against the file's response: what is left to do is the file's whole response.
   const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
   eqmath::Curve target;
