@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "app/channel_edits.h"
 #include "app/tuning_file_commands.h"
 #include "controls/eq_chart.h"
@@ -48,11 +50,26 @@ QString MeasurementCommands::Import() {
   RingWnd_WndEQChart* chart = ChartOfChannel(host_, channel);
   if (!chart) return {};
 
-  // Drawn smoothed, with its level moved onto the chart's 0 dB line as the fit aligns it.
-  eqfit::FitSettings settings;
-  settings.ranges = eqfit::RangesOfChannel(channel);
+  // Once per measurement: a measurement taken with the bands on is turned into one without
+  // them, so that the chart and the fit both see the room as the bands will meet it.
   const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, Reader(host_));
-  const eqfit::FitProblem problem(read.curve, {}, bands.corners, settings);
+  eqfit::MeasuredWith with = eqfit::MeasuredWith::kFlat;
+  const bool anyBand = std::any_of(bands.peaking.begin(), bands.peaking.end(),
+                                   [](const eqmath::EqBand& b) { return b.gain != 0; });
+  if (anyBand) {
+    const int answer =
+        dialogs_.AskChoice(parent_, tr("导入测量"),
+                           tr("%1 现在有不为 0 dB 的频段。测量时这些频段是开着的，还是平直的?")
+                               .arg(EqChannelTitle(channel)),
+                           {tr("频段平直"), tr("当前的频段")});
+    if (answer < 0) return {};
+    if (answer == 1) with = eqfit::MeasuredWith::kCurrent;
+  }
+  const eqmath::Curve measured = eqfit::WithBandsFlat(read.curve, bands, with);
+
+  // Drawn smoothed, with its level moved onto the chart's 0 dB line as the fit aligns it.
+  const eqfit::FitProblem problem(measured, {}, bands.corners,
+                                  eqfit::ChannelSettings(channel, bands, {}));
   if (!problem.Error().Empty()) {
     const QString why = ui::Translate(problem.Error());
     dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
@@ -64,7 +81,7 @@ QString MeasurementCommands::Import() {
 
   Clear();
   channel_ = &channel;
-  measurement_ = read.curve;
+  measurement_ = measured;
   chart->SetMeasurement(shown);
   host_.ShowPage(channel.page);
   return tr("已导入测量: %1 → %2").arg(name, EqChannelTitle(channel));
@@ -76,8 +93,7 @@ QString MeasurementCommands::AutoEq() {
                              tr("请先用 \"导入测量...\" 导入这个声道的测量数据"));
     return {};
   }
-  const eqfit::ChannelFit fit =
-      eqfit::FitChannel(*channel_, measurement_, {}, eqfit::FitSettings{}, Reader(host_));
+  const eqfit::ChannelFit fit = eqfit::FitChannel(*channel_, measurement_, {}, {}, Reader(host_));
   if (!fit.error.Empty()) {
     dialogs_.ShowWarning(parent_, tr("错误"), ui::Translate(fit.error));
     return {};
@@ -100,6 +116,18 @@ QString MeasurementCommands::AutoEq() {
       .arg(title)
       .arg(fit.rmsCurrent, 0, 'f', 2)
       .arg(fit.fit.rmsAfter, 0, 'f', 2);
+}
+
+QString MeasurementCommands::Flatten() {
+  const auto channels = params::EqChannels();
+  const int picked = dialogs_.AskItem(parent_, tr("清平声道"), tr("要清平的声道:"),
+                                      EqChannelTitles(), FirstChannelOfPage(host_.CurrentPage()));
+  if (picked < 0 || picked >= static_cast<int>(channels.size())) return {};
+  const params::EqChannel& channel = channels[static_cast<size_t>(picked)];
+  const QString title = EqChannelTitle(channel);
+  ApplyChannelSettings(host_, history_, channel, eqfit::FlatSettings(channel, Reader(host_)),
+                       tr("清平声道: %1").arg(title).toStdString());
+  return tr("清平声道: %1").arg(title);
 }
 
 QString MeasurementCommands::Clear() {

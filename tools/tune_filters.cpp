@@ -153,11 +153,25 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
                 Help(QT_TRANSLATE_NOOP("veltrano", "频段可以得到的最高增益，单位 dB")))
       ->check(Between(0.0, 10.0))
       ->capture_default_str();
-  c->add_option("--from", o.from, Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的下限，单位 Hz")))
-      ->check(Between(20.0, 20000.0))
-      ->capture_default_str();
-  c->add_option("--to", o.to, Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的上限，单位 Hz")))
-      ->check(Between(20.0, 20000.0))
+  c->add_option(
+       "--from", o.from,
+       Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的下限，单位 Hz；不指定时为声道高通的转折频率")))
+      ->check(Between(20.0, 20000.0));
+  c->add_option(
+       "--to", o.to,
+       Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的上限，单位 Hz；不指定时为声道低通的转折频率")))
+      ->check(Between(20.0, 20000.0));
+  c->add_option("--measured-with", o.measuredWith,
+                Help(QT_TRANSLATE_NOOP(
+                    "veltrano", "测量时声道的频段: current (当前的频段) 或 flat (频段平直)")))
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return s == "current" || s == "flat"
+                       ? std::string()
+                       : Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 current 或 flat"),
+                                {Word(s)}));
+          },
+          "current|flat"))
       ->capture_default_str();
   c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
       ->required();
@@ -166,7 +180,7 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
 }
 
 int AutoEq(const AutoEqOptions& o) {
-  if (!(o.from < o.to)) {
+  if (o.from && o.to && !(*o.from < *o.to)) {
     std::cerr << "veltrano-tune autoeq: "
               << Help(QT_TRANSLATE_NOOP("veltrano", "--from 必须小于 --to")) << '\n';
     return kExitMisuse;
@@ -175,12 +189,14 @@ int AutoEq(const AutoEqOptions& o) {
   const eqmath::Curve measurement = ReadCurve(o.measurement, false);
   const eqmath::Curve target = o.target.empty() ? eqmath::Curve{} : ReadCurve(o.target, true);
   devlink::FullStateBlock block = ReadBlock(o.file);
-  eqfit::FitSettings settings;
-  settings.from = o.from;
-  settings.to = o.to;
-  settings.maxBoost = o.maxBoost;
+  eqfit::ChannelFitOptions options;
+  options.settings.maxBoost = o.maxBoost;
+  options.from = o.from;
+  options.to = o.to;
+  options.measuredWith =
+      o.measuredWith == "current" ? eqfit::MeasuredWith::kCurrent : eqfit::MeasuredWith::kFlat;
   const eqfit::ChannelFit fitted =
-      eqfit::FitChannel(channel, measurement, target, settings, ValuesOf(block));
+      eqfit::FitChannel(channel, measurement, target, options, ValuesOf(block));
   if (!fitted.error.Empty())
     throw Refusal{params::Format("%1: %2", {Word(o.measurement), fitted.error})};
   const eqfit::FitResult& fit = fitted.fit;

@@ -31,6 +31,7 @@
 #include "params/text.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
+#include "tools/tune_flatten.h"
 #include "translations/language.h"
 
 namespace {
@@ -483,6 +484,8 @@ int main(int argc, char** argv) {
   CLI::App* exportFilters = tune::AddExportCommand(app, exportOptions);
   tune::AutoEqOptions autoeqOptions;
   CLI::App* autoeq = tune::AddAutoEqCommand(app, autoeqOptions);
+  tune::FlattenOptions flattenOptions;
+  CLI::App* flatten = tune::AddFlattenCommand(app, flattenOptions);
 
   CLI::App* send = app.add_subcommand(
       "send", Help(QT_TRANSLATE_NOOP("veltrano", "查找设备并向它发送调音数据文件")));
@@ -525,6 +528,7 @@ int main(int argc, char** argv) {
     if (*import) return tune::Import(importOptions);
     if (*exportFilters) return tune::Export(exportOptions);
     if (*autoeq) return tune::AutoEq(autoeqOptions);
+    if (*flatten) return tune::Flatten(flattenOptions);
     if (*send) {
       for (const std::string& port : ports) {
         if (devlink::IsUsablePortName(port)) continue;

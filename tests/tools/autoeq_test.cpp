@@ -112,7 +112,7 @@ TEST_F(AutoEq, RefusedInputExitsOneAndWritesNothing) {
       {{filters, factory_, u"--channel"_s, u"front-left"_s}, u"这是滤波器设置文件"_s},
       {{few, factory_, u"--channel"_s, u"front-left"_s}, u"测量文件中的数据点少于10个"_s},
       {{treble, factory_, u"--channel"_s, u"front-left"_s},
-       u"40～16000 Hz 之间的测量数据点太少，无法拟合"_s},
+       u"60～18000 Hz 之间的测量数据点太少，无法拟合"_s},  // the channel's pass band
       {{kDemoRoom, factory_, u"--channel"_s, u"front-left"_s, u"--target"_s, onePoint},
        u"目标曲线文件中的数据点少于2个"_s},
       {{kDemoRoom, factory_, u"--channel"_s, u"effect"_s},
