@@ -343,6 +343,60 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("已清除测量"));
 }
 
+// With bands that are not flat, the import asks once whether they were on while measuring; a
+// measurement taken with them on has them taken out before it is drawn.
+TEST_F(MainWindowTest, AMeasurementTakenWithTheBandsOnHasThemTakenOut) {
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  const params::EqChannel& channel = *params::FindEqChannel("front-left");
+  dialogs_.openPath = QStringLiteral(VELTRANO_DEMO_ROOM);
+  Choose(cmd::kImportMeasurement);
+  const std::vector<int32_t> flat(front.Chart(0)->MeasurementCurve().begin(),
+                                  front.Chart(0)->MeasurementCurve().end());
+  EXPECT_EQ(dialogs_.asked.filter(QStringLiteral("测量时这些频段")).size(), 0)
+      << "no question while every band is flat";
+
+  window_->SetParameter(channel.group.gain, 3, -6.0);
+  for (int answer : {0, 1}) {
+    dialogs_.choice = answer;
+    dialogs_.asked.clear();
+    Choose(cmd::kImportMeasurement);
+    ASSERT_EQ(dialogs_.asked.filter(QStringLiteral("测量时这些频段")).size(), 1);
+    const std::vector<int32_t> shown(front.Chart(0)->MeasurementCurve().begin(),
+                                     front.Chart(0)->MeasurementCurve().end());
+    if (answer == 0) {
+      EXPECT_EQ(shown, flat);
+    } else {
+      EXPECT_NE(shown, flat) << "the band's cut is taken out of the measurement";
+    }
+  }
+}
+
+// "清平声道" sets the channel's gains to 0 dB as one undo step, frequencies and Q as they are.
+TEST_F(MainWindowTest, FlattenSetsTheChannelsGainsToZeroAsOneUndoStep) {
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  const params::EqChannel& channel = *params::FindEqChannel("front-left");
+  window_->SetParameter(channel.group.gain, 1, 4.5);
+  window_->SetParameter(channel.group.gain, 6, -3.0);
+  std::vector<eqmath::BandTriple> old;
+  for (int k = 0; k < 8; ++k)
+    old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
+                   front.Editor(0, k)->GetQ()});
+  const size_t undo = window_->History().UndoCount();
+  Choose(cmd::kFlattenChannel);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("清平声道: 唱歌模式 左右 左声道"));
+  EXPECT_EQ(window_->History().UndoCount(), undo + 1);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), 0.0) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetFrequency(), old[k].frequency) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetQ(), old[k].q) << k;
+  }
+  window_->UndoEdit();
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), old[k].gain) << k;
+}
+
 TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
   const struct {
     const char* text;
