@@ -413,14 +413,14 @@ void PeakingSumGradient(std::span<const EqBand> bands, const FrequencySamples& s
       const double nIm = b1 * s1[i] + nb2 * s2[i];
       const double dRe = da0 + b1 * c1[i] + da2 * c2[i];
       const double dIm = b1 * s1[i] + da2 * s2[i];
-      const double invN = 1 / (nRe * nRe + nIm * nIm);
-      const double invD = 1 / (dRe * dRe + dIm * dIm);
+      const double n = nRe * nRe + nIm * nIm;
+      const double d = dRe * dRe + dIm * dIm;
+      const double w = weight[i] / (n * d);  // one division for both 1 / |N|^2 and 1 / |D|^2
       // d|N|^2 / d(alpha A) and d|N|^2 / d(cos w0), over |N|^2; the same for D.
-      const double xn = 2 * (nRe * (1 - c2[i]) - nIm * s2[i]) * invN;
-      const double yn = -4 * (nRe * c1[i] + nIm * s1[i]) * invN;
-      const double xd = 2 * (dRe * (1 - c2[i]) - dIm * s2[i]) * invD;
-      const double yd = -4 * (dRe * c1[i] + dIm * s1[i]) * invD;
-      const double w = weight[i];
+      const double xn = 2 * (nRe * (1 - c2[i]) - nIm * s2[i]) * d;
+      const double yn = -4 * (nRe * c1[i] + nIm * s1[i]) * d;
+      const double xd = 2 * (dRe * (1 - c2[i]) - dIm * s2[i]) * n;
+      const double yd = -4 * (dRe * c1[i] + dIm * s1[i]) * n;
       gu += w * (numU * xn - denU * xd + cosU * (yn - yd));
       gg += w * (numG * xn - denG * xd);
       gv += w * (numV * xn - denV * xd);
