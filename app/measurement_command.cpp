@@ -5,6 +5,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "app/channel_edits.h"
 #include "app/tuning_file_commands.h"
@@ -83,6 +88,7 @@ QString MeasurementCommands::Import() {
   channel_ = &channel;
   measurement_ = measured;
   chart->SetMeasurement(shown);
+  shownMeasurement_ = shown;
   host_.ShowPage(channel.page);
   return tr("已导入测量: %1 → %2").arg(name, EqChannelTitle(channel));
 }
@@ -93,24 +99,68 @@ QString MeasurementCommands::AutoEq() {
                              tr("请先用 \"导入测量...\" 导入这个声道的测量数据"));
     return {};
   }
-  const eqfit::ChannelFit fit = eqfit::FitChannel(*channel_, measurement_, {}, {}, Reader(host_));
+  // The fit runs off the window's thread behind a progress bar; cancelled, nothing changes.
+  const params::EqChannel& channel = *channel_;
+  // The channel's values read here, on the window's thread, as the fit will read them; the
+  // fit's thread reads only this copy.
+  std::map<std::pair<int, int>, double> values;
+  const params::ValueReader recording = [this, &values](int number, int sub) {
+    return values[{number, sub}] = host_.QueryParameter(number, sub);
+  };
+  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, recording);
+  eqfit::BandSettings(channel, bands.peaking, recording);
+  const params::ValueReader copy = [&values](int number, int sub) {
+    const auto it = values.find({number, sub});
+    return it == values.end() ? 0.0 : it->second;
+  };
+  const eqmath::Curve measurement = measurement_;
+  eqfit::ChannelFit fit;
+  const bool ran = dialogs_.RunWithProgress(
+      parent_, tr("自动均衡"), tr("正在拟合%1的频段...").arg(EqChannelTitle(channel)),
+      [&](const std::atomic<bool>& cancel, const std::function<void(double)>& progress) {
+        fit = eqfit::FitChannel(channel, measurement, {}, {}, copy, {progress, &cancel});
+      });
+  if (!ran) return tr("自动均衡已取消");
   if (!fit.error.Empty()) {
     dialogs_.ShowWarning(parent_, tr("错误"), ui::Translate(fit.error));
     return {};
   }
+
+  // The preview: the channel's chart with the new bands over the measurement, and the bands
+  // old → new.
+  const QString title = EqChannelTitle(channel);
+  eqfit::ChannelBands after = bands;
+  for (size_t i = 0; i < after.peaking.size() && i < fit.fit.bands.size(); ++i)
+    after.peaking[i] = fit.fit.bands[i];
+  auto chart = std::make_unique<RingWnd_WndEQChart>();
+  chart->setObjectName(QStringLiteral("autoEqChart"));
+  chart->setMinimumSize(985, 240);
+  chart->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (RingWnd_WndEQChart* shown = ChartOfChannel(host_, channel)) {
+    chart->SetFrequencyAxis(shown->Axis());
+    chart->SetIdentity(0, shown->BandCount());
+    size_t peaking = 0;
+    for (int i = 0; i < shown->BandCount(); ++i) {
+      eqmath::EqBand b = shown->Band(i);
+      if (b.kind == eqmath::EqBandKind::Peaking && peaking < after.peaking.size())
+        b = after.peaking[peaking++];
+      chart->SetBand(i, b.kind, b.frequency, b.gain, b.q);
+    }
+    chart->SelectBand(-1);
+    if (shown->HasMeasurement()) chart->SetMeasurement(shownMeasurement_);
+    chart->Refresh();
+  }
   QStringList lines;
-  lines << tr("%1: 均方根误差 %2 dB → %3 dB")
-               .arg(EqChannelTitle(*channel_))
-               .arg(fit.rmsCurrent, 0, 'f', 2)
-               .arg(fit.fit.rmsAfter, 0, 'f', 2);
   for (const params::BandSetting& s : fit.settings) {
     if (!s.oldValue || *s.oldValue != s.newValue) lines << SettingLine(s);
   }
-  if (!dialogs_.AskYesNo(parent_, tr("自动均衡"),
-                         tr("%1\n\n要设置这些数值吗?").arg(lines.join(QLatin1Char('\n')))))
-    return {};
-  const QString title = EqChannelTitle(*channel_);
-  ApplyChannelSettings(host_, history_, *channel_, fit.settings,
+  const QString summary = tr("%1: 均方根误差 %2 dB → %3 dB")
+                              .arg(title)
+                              .arg(fit.rmsCurrent, 0, 'f', 2)
+                              .arg(fit.fit.rmsAfter, 0, 'f', 2);
+  if (!dialogs_.AskAutoEq(parent_, tr("自动均衡"), {summary, lines, chart.get()}))
+    return tr("自动均衡已取消");
+  ApplyChannelSettings(host_, history_, channel, fit.settings,
                        tr("自动均衡: %1").arg(title).toStdString());
   return tr("自动均衡: %1 (均方根误差 %2 dB → %3 dB)")
       .arg(title)

@@ -44,6 +44,7 @@ class MeasurementCommands {
   // The channel whose chart shows the measurement, and the measurement as read.
   const params::EqChannel* channel_ = nullptr;
   eqmath::Curve measurement_;
+  eqmath::Curve shownMeasurement_;  // as its chart draws it: smoothed, level aligned
 };
 
 }  // namespace app

@@ -142,14 +142,14 @@ FitSettings ChannelSettings(const params::EqChannel& channel, const ChannelBands
 
 ChannelFit FitChannel(const params::EqChannel& channel, const eqmath::Curve& measurement,
                       const eqmath::Curve& target, const ChannelFitOptions& options,
-                      const params::ValueReader& current) {
+                      const params::ValueReader& current, const FitControl& control) {
   const ChannelBands bands = BandsOfChannel(channel, current);
   const FitProblem problem(WithBandsFlat(measurement, bands, options.measuredWith), target,
                            bands.corners, ChannelSettings(channel, bands, options));
   ChannelFit out;
   out.error = problem.Error();
   if (!out.error.Empty()) return out;
-  out.fit = FitBands(problem, channel.group.bands);
+  out.fit = FitBands(problem, channel.group.bands, control);
   out.rmsCurrent = problem.Rms(bands.peaking);
   out.levelOffset = problem.LevelOffset();
   out.settings = BandSettings(channel, out.fit.bands, current);

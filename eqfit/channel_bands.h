@@ -70,6 +70,6 @@ struct ChannelFit {
 };
 ChannelFit FitChannel(const params::EqChannel& channel, const eqmath::Curve& measurement,
                       const eqmath::Curve& target, const ChannelFitOptions& options,
-                      const params::ValueReader& current);
+                      const params::ValueReader& current, const FitControl& control = {});
 
 }  // namespace eqfit

@@ -615,7 +615,7 @@ std::vector<EqBand> FitProblem::Snap(std::span<const EqBand> bands) const {
   return snapped;
 }
 
-FitResult FitBands(const FitProblem& problem, int bandCount) {
+FitResult FitBands(const FitProblem& problem, int bandCount, const FitControl& control) {
   FitResult result;
   result.rmsBefore = problem.Rms({});
   if (bandCount <= 0) {
@@ -623,7 +623,16 @@ FitResult FitBands(const FitProblem& problem, int bandCount) {
     return result;
   }
   std::vector<std::pair<double, std::vector<EqBand>>> fits;
+  // Every local search counts as one step of the progress.
+  const double steps =
+      kScatteredStarts + kPromising + std::size(kStartQScales) + kRelocations + kHops;
+  int done = 0;
+  auto step = [&] {
+    if (control.progress) control.progress(std::min(1.0, ++done / steps));
+    return !control.Cancelled();
+  };
   auto refine = [&](const std::vector<EqBand>& start, int evaluations) {
+    step();
     std::vector<EqBand> bands = RefineAgainst(problem, {}, start, evaluations);
     const double value = SearchValue(problem, bands);
     fits.emplace_back(value, std::move(bands));
@@ -632,7 +641,7 @@ FitResult FitBands(const FitProblem& problem, int bandCount) {
   // Scattered starts searched briefly; the most promising of them searched to the end along
   // with the greedy starts.
   std::minstd_rand engine(20261218);  // the same starts for the same input
-  for (int i = 0; i < kScatteredStarts; ++i)
+  for (int i = 0; i < kScatteredStarts && !control.Cancelled(); ++i)
     refine(ScatteredStart(problem, bandCount, engine), kBriefEvaluations);
   std::stable_sort(fits.begin(), fits.end(), byValue);
   if (fits.size() > kPromising) fits.resize(kPromising);
@@ -642,9 +651,15 @@ FitResult FitBands(const FitProblem& problem, int bandCount) {
   fits.clear();
   for (double qScale : kStartQScales)
     starts.push_back(GreedyStart(problem, bandCount, qScale));
-  for (const std::vector<EqBand>& start : starts)
+  for (const std::vector<EqBand>& start : starts) {
+    if (control.Cancelled()) break;
     refine(start, kMaxEvaluations);
+  }
   std::stable_sort(fits.begin(), fits.end(), byValue);
+  if (control.Cancelled() || fits.empty()) {
+    result.rmsAfter = result.rmsBefore;
+    return result;
+  }
   Candidate best;
   for (size_t i = 0; i < fits.size() && i < kSnapped; ++i) {
     Candidate c = Score(problem, std::move(fits[i].second));
@@ -654,11 +669,12 @@ FitResult FitBands(const FitProblem& problem, int bandCount) {
   // Then the best moved one band at a time, the weakest first, while that helps; and once that
   // stops helping, one band at a time to a scattered place.
   int moves = 0;
-  for (bool improved = true; improved && moves < kRelocations;) {
+  for (bool improved = true; improved && moves < kRelocations && !control.Cancelled();) {
     improved = false;
     for (size_t rank = 0; rank < kRelocatedRanks && !improved && moves < kRelocations; ++rank) {
       for (double qScale : {1.0, 0.5}) {
         ++moves;
+        if (!step()) break;
         std::vector<EqBand> moved = Relocate(problem, best.continuous, rank, qScale);
         // Snapping costs more than the search; only a better search result is worth it.
         const double value = SearchValue(problem, moved);
@@ -673,7 +689,7 @@ FitResult FitBands(const FitProblem& problem, int bandCount) {
       }
     }
   }
-  for (int i = 0; i < kHops; ++i) {
+  for (int i = 0; i < kHops && step(); ++i) {
     std::vector<EqBand> start = best.continuous;
     const std::vector<EqBand> scattered = ScatteredStart(problem, 1, engine);
     start[engine() % start.size()] = scattered.front();

@@ -24,6 +24,8 @@
 // one where they take away most of the remaining error, from deterministic scattered starts,
 // and by moving the band that helps least to where the error is largest. The best of these
 // after snapping wins.
+#include <atomic>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -118,8 +120,16 @@ struct FitResult {
   double rmsAfter = 0;        // dB, with bands
 };
 
+// What a fit run off the window's thread reports and obeys: how far it is (0 to 1), and a flag
+// that stops it early (its result is then of no use).
+struct FitControl {
+  std::function<void(double)> progress;
+  const std::atomic<bool>* cancel = nullptr;
+  bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
 // Fits bandCount peaking bands; the problem must have no error.
-FitResult FitBands(const FitProblem& problem, int bandCount);
+FitResult FitBands(const FitProblem& problem, int bandCount, const FitControl& control = {});
 
 // A value of the device's grid: whole hertz, 0.1 dB and the Q codes, each within ranges.
 EqBand SnapToDevice(const EqBand& band, const BandRanges& ranges);

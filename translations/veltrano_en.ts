@@ -442,14 +442,6 @@
         <translation>%1: RMS error %2 dB → %3 dB</translation>
     </message>
     <message>
-        <source>%1
-
-要设置这些数值吗?</source>
-        <translation>%1
-
-Set these values?</translation>
-    </message>
-    <message>
         <source>自动均衡: %1</source>
         <translation>Auto EQ: %1</translation>
     </message>
@@ -484,6 +476,14 @@ Set these values?</translation>
     <message>
         <source>清平声道: %1</source>
         <translation>Flatten channel: %1</translation>
+    </message>
+    <message>
+        <source>正在拟合%1的频段...</source>
+        <translation>Fitting the bands of %1...</translation>
+    </message>
+    <message>
+        <source>自动均衡已取消</source>
+        <translation>Auto EQ cancelled</translation>
     </message>
 </context>
 <context>
@@ -601,6 +601,10 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>保存到:</source>
         <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>

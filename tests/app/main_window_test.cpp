@@ -315,10 +315,39 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   for (int k = 0; k < 8; ++k)
     old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
                    front.Editor(0, k)->GetQ()});
+  // Cancelled while it runs, or at the preview: nothing changes.
+  dialogs_.cancelWork = true;
+  Choose(cmd::kAutoEq);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("自动均衡已取消"));
+  dialogs_.cancelWork = false;
+  dialogs_.answerYes = false;
+  Choose(cmd::kAutoEq);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("自动均衡已取消"));
+  EXPECT_EQ(window_->History().UndoCount(), 0u);
+  EXPECT_TRUE(online_.QuietCommands().empty());
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), old[k].gain) << k;
+
+  // The preview: the channel's chart with the new bands over the measurement, its progress
+  // reported from the fit's own thread as it went.
   dialogs_.answerYes = true;
+  int previewBands = 0;
+  dialogs_.autoEqChart = [&](QWidget* chart) {
+    auto* c = dynamic_cast<RingWnd_WndEQChart*>(chart);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->HasMeasurement());
+    EXPECT_EQ(c->BandCount(), front.Chart(0)->BandCount());
+    for (int i = 0; i < c->BandCount(); ++i)
+      previewBands += c->Band(i).gain != front.Chart(0)->Band(i).gain;
+  };
   Choose(cmd::kAutoEq);
   ASSERT_TRUE(dialogs_.asked.last().contains(QStringLiteral("均方根误差")))
       << dialogs_.asked.last().toStdString();
+  EXPECT_GT(previewBands, 0);
+  EXPECT_FALSE(dialogs_.autoEqShown.lines.isEmpty());
+  ASSERT_FALSE(dialogs_.progress.empty());
+  EXPECT_TRUE(std::is_sorted(dialogs_.progress.begin(), dialogs_.progress.end()));
+  EXPECT_LE(dialogs_.progress.back(), 1.0);
   // Front left: frequency 109, gain 118, Q 127 (codes one less), band by band; a value that
   // stays the same is sent as well.
   const Bytes sent = online_.NextCommands(8 * 3 * 7);
