@@ -15,7 +15,8 @@
 #include "app/tuning_file_commands.h"
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
-#include "eqfit/response_file.h"
+#include "files/file_result.h"
+#include "files/response_file.h"
 #include "params/page_registry.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
@@ -39,12 +40,14 @@ QString MeasurementCommands::Import() {
                                          {}});
   if (path.isEmpty()) return {};
   const QString name = QFileInfo(path).fileName();
-  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(QFile::encodeName(path).toStdString());
+  const files::CurveRead read = files::ReadMeasurementFile(QFile::encodeName(path).toStdString());
   if (read.error) {
-    const QString why = ui::Translate(read.error->message);
-    dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
-    return tr("没有导入测量: %1 (%2)").arg(name, why);
+    dialogs_.ShowWarning(
+        parent_, tr("错误"),
+        ui::Translate(files::DescribeFileFailure(path.toStdString(), read.error->message)));
+    return tr("没有导入测量: %1 (%2)").arg(name, ui::Translate(read.error->message));
   }
+  const eqmath::Curve measurement{read.curve.hz, read.curve.db};
 
   // The channel: the first one of the page on show, unless the user picks another.
   const auto channels = params::EqChannels();
@@ -70,7 +73,7 @@ QString MeasurementCommands::Import() {
     if (answer < 0) return {};
     if (answer == 1) with = eqfit::MeasuredWith::kCurrent;
   }
-  const eqmath::Curve measured = eqfit::WithBandsFlat(read.curve, bands, with);
+  const eqmath::Curve measured = eqfit::WithBandsFlat(measurement, bands, with);
 
   // Drawn smoothed, with its level moved onto the chart's 0 dB line as the fit aligns it.
   const eqfit::FitProblem problem(measured, {}, bands.corners,

@@ -248,12 +248,6 @@
         <translation>REW filter settings</translation>
     </message>
     <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
-    </message>
-    <message>
         <source>没有导出: %1 (%2)</source>
         <translation>Not exported: %1 (%2)</translation>
     </message>
@@ -774,46 +768,17 @@ Veltrano tuning software V1.2</translation>
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
+        <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
+    </message>
+</context>
+<context>
     <name>TuningFiles</name>
     <message>
         <source>调音数据|*.slv;*.dat|所有文件|*.*||</source>
         <translation>Tuning files|*.slv;*.dat|All files|*.*||</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation>Cannot open the file</translation>
-    </message>
-    <message>
-        <source>读取文件失败</source>
-        <translation>Reading the file failed</translation>
-    </message>
-    <message>
-        <source>不是普通文件，没有调出任何数据</source>
-        <translation>Not a regular file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件，没有调出任何数据</source>
-        <translation>Not a valid tuning file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>无法创建文件</source>
-        <translation>Cannot create the file</translation>
-    </message>
-    <message>
-        <source>写入文件失败，原有文件保持不变</source>
-        <translation>Writing the file failed; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>文件不允许写入，原有文件保持不变</source>
-        <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>参数%1</source>
@@ -826,12 +791,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>错误</source>
         <translation>Error</translation>
-    </message>
-    <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
     </message>
     <message>
         <source>%1[*] - Veltrano 调音软件</source>
@@ -924,10 +883,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Line %1: %2</translation>
     </message>
     <message>
-        <source>%1是 UTF-16 编码，请另存为 UTF-8</source>
-        <translation>The %1 is UTF-16 encoded; save it as UTF-8</translation>
-    </message>
-    <message>
         <source>这不是%1（文件含有非文本内容）</source>
         <translation>This is not a %1 (the file is not plain text)</translation>
     </message>
@@ -952,10 +907,6 @@ Veltrano tuning software V1.2</translation>
         <translation>The sound pressure level is not a number (%1)</translation>
     </message>
     <message>
-        <source>声压级超出范围（%1 dB）</source>
-        <translation>Sound pressure level out of range (%1 dB)</translation>
-    </message>
-    <message>
         <source>频率不能是负数（%1）</source>
         <translation>A frequency cannot be negative (%1)</translation>
     </message>
@@ -972,20 +923,8 @@ Veltrano tuning software V1.2</translation>
         <translation>The %1 has fewer than %2 points</translation>
     </message>
     <message>
-        <source>无法打开文件（%1）</source>
-        <translation>Cannot open the file (%1)</translation>
-    </message>
-    <message>
         <source>不是普通文件（文件夹、管道和设备不能读取）</source>
         <translation>Not a regular file (folders, pipes and devices cannot be read)</translation>
-    </message>
-    <message>
-        <source>%1太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）</source>
-        <translation>The %1 is too large (1 MiB at most; export from REW at 1/48 octave)</translation>
-    </message>
-    <message>
-        <source>读取文件失败（%1）</source>
-        <translation>Reading the file failed (%1)</translation>
     </message>
     <message>
         <source>参数%1/%2</source>
@@ -1296,14 +1235,6 @@ Veltrano tuning software V1.2</translation>
         <translation>This is not a filter settings file (no Filter lines)</translation>
     </message>
     <message>
-        <source>不是普通文件（文件夹、管道和设备不能导入）</source>
-        <translation>Not a regular file (folders, pipes and devices cannot be imported)</translation>
-    </message>
-    <message>
-        <source>文件太大（滤波器设置文件不超过 1 MiB）</source>
-        <translation>The file is too large (a filter settings file is 1 MiB at most)</translation>
-    </message>
-    <message>
         <source>控制栏</source>
         <translation>Control bar</translation>
     </message>
@@ -1396,14 +1327,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Reading the file failed</translation>
     </message>
     <message>
-        <source>不是普通文件</source>
-        <translation>Not a regular file</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件</source>
-        <translation>Not a valid tuning file</translation>
-    </message>
-    <message>
         <source>无法创建文件</source>
         <translation>Cannot create the file</translation>
     </message>
@@ -1414,10 +1337,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>文件不允许写入，原有文件保持不变</source>
         <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有写入</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was written</translation>
     </message>
     <message>
         <source>%1: 文件中的数值超出范围: %2 (%3)</source>
@@ -1654,6 +1573,10 @@ Channels: %3</translation>
         <translation>%1: must be apo or rew</translation>
     </message>
     <message>
+        <source>%1 只能是 zh 或 en</source>
+        <translation>%1: must be zh or en</translation>
+    </message>
+    <message>
         <source>要写出的滤波器文件；不指定时写到标准输出</source>
         <translation>Filter file to write; standard output without it</translation>
     </message>
@@ -1842,6 +1765,30 @@ Run %1 --help for its usage</translation>
     <message>
         <source>把一个声道的峰值频段都设为 0 dB，并写出新文件</source>
         <translation>set a channel&apos;s peaking bands to 0 dB and write a new file</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
+        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
+    </message>
+    <message>
+        <source>文件太大（滤波器设置文件不超过 %1）</source>
+        <translation>The file is too large (a filter settings file is %1 at most)</translation>
+    </message>
+    <message>
+        <source>%1太大（不超过 %2；REW 请以 1/48 倍频程导出）</source>
+        <translation>The %1 is too large (%2 at most; export from REW at 1/48 octave)</translation>
+    </message>
+    <message>
+        <source>不是有效的调音数据文件，没有调出任何数据</source>
+        <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>声压级 %1 dB</source>
+        <translation>level %1 dB</translation>
     </message>
 </context>
 </TS>
