@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <utility>
 
 #include "app/channel_edits.h"
 #include "app/tuning_file_commands.h"
@@ -104,18 +102,10 @@ QString MeasurementCommands::AutoEq() {
   }
   // The fit runs off the window's thread behind a progress bar; cancelled, nothing changes.
   const params::EqChannel& channel = *channel_;
-  // The channel's values read here, on the window's thread, as the fit will read them; the
-  // fit's thread reads only this copy.
-  std::map<std::pair<int, int>, double> values;
-  const params::ValueReader recording = [this, &values](int number, int sub) {
-    return values[{number, sub}] = host_.QueryParameter(number, sub);
-  };
-  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, recording);
-  eqfit::BandSettings(channel, bands.peaking, recording);
-  const params::ValueReader copy = [&values](int number, int sub) {
-    const auto it = values.find({number, sub});
-    return it == values.end() ? 0.0 : it->second;
-  };
+  // The fit's thread reads a copy of the channel's values, never the pages.
+  const ChannelSnapshot snapshot(host_, channel);
+  const params::ValueReader copy = snapshot.Reader();
+  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, copy);
   const eqmath::Curve measurement = measurement_;
   eqfit::ChannelFit fit;
   const bool ran = dialogs_.RunWithProgress(

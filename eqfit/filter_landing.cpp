@@ -85,7 +85,7 @@ void LandAsTheyAre(FilterImportPlan& plan, const params::EqChannel& channel,
 }
 
 void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRanges& ranges,
-         const params::ValueReader& current) {
+         const params::ValueReader& current, const FitControl& control) {
   const int count = channel.group.bands;
   FitSettings settings;
   settings.from = kImportFrom;
@@ -114,7 +114,7 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
 
   std::vector<EqBand> best = largest;
   double bestRms = plan.clampedRms;
-  const FitResult fit = FitBands(problem, count);
+  const FitResult fit = FitBands(problem, count, control);
   for (std::vector<EqBand> candidate : {fit.bands, problem.Snap(problem.Refine(largest))}) {
     const double rms = problem.Rms(candidate);
     if (rms < bestRms) {
@@ -172,7 +172,7 @@ double ResponseRms(std::span<const EqBand> a, std::span<const EqBand> b) {
 }
 
 FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::EqChannel& channel,
-                                  const params::ValueReader& current) {
+                                  const params::ValueReader& current, const FitControl& control) {
   FilterImportPlan plan;
   if (list.error) {
     plan.error = list.error;
@@ -188,7 +188,7 @@ FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::E
   if (fits) {
     LandAsTheyAre(plan, channel, ranges, current);
   } else {
-    Fit(plan, channel, ranges, current);
+    Fit(plan, channel, ranges, current, control);
   }
   return plan;
 }
@@ -200,8 +200,9 @@ FilterImportPlan PlanFilterImport(std::string_view bytes, const params::EqChanne
 
 FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,
                                       const params::EqChannel& channel,
-                                      const params::ValueReader& current) {
-  return PlanFilterImport(files::ReadFilterSettingsFile(path), channel, current);
+                                      const params::ValueReader& current,
+                                      const FitControl& control) {
+  return PlanFilterImport(files::ReadFilterSettingsFile(path), channel, current, control);
 }
 
 }  // namespace eqfit

@@ -255,6 +255,18 @@
         <source>导出滤波器: %1</source>
         <translation>Export filters: %1</translation>
     </message>
+    <message>
+        <source>导入滤波器</source>
+        <translation>Import Filters</translation>
+    </message>
+    <message>
+        <source>正在计算%1的频段...</source>
+        <translation>Working out the bands of %1...</translation>
+    </message>
+    <message>
+        <source>预览已取消</source>
+        <translation>Preview cancelled</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -257,7 +258,9 @@ std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& title,
 
 bool QtDialogs::RunWithProgress(QWidget* parent, const QString& title, const QString& label,
                                 const BackgroundWork& work) {
-  QProgressDialog box(label, tr("取消"), 0, 1000, parent);
+  // Over whatever dialog is open, so that it is not hidden behind it.
+  QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+  QProgressDialog box(label, tr("取消"), 0, 1000, owner);
   box.setWindowTitle(title);
   box.setWindowModality(Qt::WindowModal);
   box.setMinimumDuration(0);

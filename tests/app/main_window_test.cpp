@@ -230,6 +230,21 @@ class FilterImportTest : public MainWindowTest {
   ~FilterImportTest() override { std::filesystem::remove(path_); }
 };
 
+// The preview is worked out off the window's thread; cancelled, it shows why and nothing can
+// be imported.
+TEST_F(FilterImportTest, ACancelledPreviewImportsNothing) {
+  dialogs_.cancelWork = true;
+  Import(kRewExport, "front-left");
+  EXPECT_EQ(dialogs_.importRefusal, QStringLiteral("预览已取消"));
+  EXPECT_TRUE(dialogs_.importShown.isEmpty());
+  EXPECT_EQ(window_->History().UndoCount(), 0u);
+  EXPECT_TRUE(online_.QuietCommands().empty());
+  dialogs_.cancelWork = false;
+  Import(kRewExport, "front-left");
+  EXPECT_TRUE(dialogs_.importRefusal.isEmpty());
+  EXPECT_EQ(window_->History().UndoCount(), 1u);
+}
+
 TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) {
   auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
   std::vector<eqmath::BandTriple> before;
