@@ -43,7 +43,7 @@ constexpr size_t kSnapped = 6;
 // weakest bands, kRelocations tries at most), then kHops times to a scattered place.
 constexpr int kRelocations = 30;
 constexpr size_t kRelocatedRanks = 3;
-constexpr int kHops = 100;
+constexpr int kHops = 70;
 
 EqBand Peaking(double frequency, double gain, double q) {
   return {eqmath::EqBandKind::Peaking, frequency, gain, q};
