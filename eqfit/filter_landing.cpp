@@ -21,17 +21,6 @@ void SortByFrequency(std::vector<EqBand>& bands) {
                    [](const EqBand& a, const EqBand& b) { return a.frequency < b.frequency; });
 }
 
-// The summed response of bands in dB at the sampled frequencies.
-std::vector<double> SumDb(std::span<const EqBand> bands, const eqmath::FrequencySamples& at) {
-  std::vector<double> sum(at.cosW.size(), 0.0), one(at.cosW.size());
-  for (const EqBand& b : bands) {
-    eqmath::BandResponsesDb(b, at, one);
-    for (size_t i = 0; i < sum.size(); ++i)
-      sum[i] += one[i];
-  }
-  return sum;
-}
-
 params::Text Number(const char* format, double value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
@@ -99,7 +88,7 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
   const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
   eqmath::Curve target;
   target.hz = ImportGrid();
-  target.db = SumDb(plan.fileBands, eqmath::SampleFrequencies(target.hz));
+  target.db = eqmath::BandsSumDb(plan.fileBands, eqmath::SampleFrequencies(target.hz));
   const FitProblem problem(flat, target, {}, settings);
 
   // What a user would do by hand: keep the largest filters and clamp them into the ranges.
@@ -163,8 +152,8 @@ std::vector<double> ImportGrid() {
 
 double ResponseRms(std::span<const EqBand> a, std::span<const EqBand> b) {
   const eqmath::FrequencySamples at = eqmath::SampleFrequencies(ImportGrid());
-  const std::vector<double> x = SumDb(a, at);
-  const std::vector<double> y = SumDb(b, at);
+  const std::vector<double> x = eqmath::BandsSumDb(a, at);
+  const std::vector<double> y = eqmath::BandsSumDb(b, at);
   double sum = 0;
   for (size_t i = 0; i < x.size(); ++i)
     sum += (x[i] - y[i]) * (x[i] - y[i]);

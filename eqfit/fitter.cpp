@@ -371,17 +371,6 @@ void LiftNarrowDips(const std::vector<double>& hz, double octaves, std::vector<d
     db[i] = std::max(db[i], closed[i]);
 }
 
-// The bands' summed response in dB at every point of samples.
-std::vector<double> SumOn(const eqmath::FrequencySamples& samples, std::span<const EqBand> bands) {
-  std::vector<double> sum(samples.cosW.size(), 0.0), one(samples.cosW.size());
-  for (const EqBand& b : bands) {
-    eqmath::BandResponsesDb(b, samples, one);
-    for (size_t i = 0; i < sum.size(); ++i)
-      sum[i] += one[i];
-  }
-  return sum;
-}
-
 // Whether candidate, in place of bands[index], keeps its distance from every other band that
 // boosts or cuts.
 bool SpacedFrom(const FitSettings& s, std::span<const EqBand> bands, size_t index,
@@ -544,7 +533,7 @@ bool FitProblem::Safe(std::span<const EqBand> bands) const {
       if (std::fabs(std::log2(bands[i].frequency / bands[j].frequency)) < spacing) return false;
     }
   }
-  const std::vector<double> sum = SumOn(limitSamples_, bands);
+  const std::vector<double> sum = eqmath::BandsSumDb(bands, limitSamples_);
   return std::all_of(sum.begin(), sum.end(),
                      [&](double db) { return db <= std::max(0.0, settings_.maxBoost) + 1e-9; });
 }
@@ -559,7 +548,7 @@ std::vector<EqBand> FitProblem::Snap(std::span<const EqBand> bands) const {
   double score = MeanSquare(residual);
   // The summed response where the limit is checked, kept up to date with every step taken.
   const double limit = std::max(0.0, settings_.maxBoost) - kLimitMarginDb;
-  std::vector<double> limitSum = SumOn(limitSamples_, snapped);
+  std::vector<double> limitSum = eqmath::BandsSumDb(snapped, limitSamples_);
   const size_t limitPoints = limitSum.size();
   std::vector<double> old(residual.size()), moved(residual.size()), trial(residual.size());
   std::vector<double> limitOld(limitPoints), limitMoved(limitPoints);

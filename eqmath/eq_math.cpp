@@ -368,6 +368,16 @@ void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::s
   }
 }
 
+std::vector<double> BandsSumDb(std::span<const EqBand> bands, const FrequencySamples& samples) {
+  std::vector<double> sum(samples.cosW.size(), 0.0), one(samples.cosW.size());
+  for (const EqBand& b : bands) {
+    BandResponsesDb(b, samples, one);
+    for (size_t i = 0; i < sum.size(); ++i)
+      sum[i] += one[i];
+  }
+  return sum;
+}
+
 void PeakingSumDb(std::span<const EqBand> bands, const FrequencySamples& samples,
                   std::span<double> out) {
   const size_t points = std::min(out.size(), samples.cosW.size());

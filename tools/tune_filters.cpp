@@ -67,13 +67,8 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& o) {
        "FILTERS", o.filters,
        Help(QT_TRANSLATE_NOOP("veltrano", "REW、Equalizer APO 或 AutoEq 的滤波器列表 (.txt)")))
       ->required();
-  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
-      ->required();
-  c->add_option("--channel", o.channel,
-                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
-      ->required();
-  c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
-      ->required();
+  AddStartAndChannel(*c, o.file, o.channel);
+  AddOutput(*c, o.output);
   return c;
 }
 
@@ -144,11 +139,7 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
   c->add_option("MEASUREMENT", o.measurement,
                 Help(QT_TRANSLATE_NOOP("veltrano", "房间的测量数据: REW 文本导出、.frd 或 CSV")))
       ->required();
-  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
-      ->required();
-  c->add_option("--channel", o.channel,
-                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
-      ->required();
+  AddStartAndChannel(*c, o.file, o.channel);
   c->add_option(
       "--target", o.target,
       Help(QT_TRANSLATE_NOOP("veltrano", "目标曲线 (每行一个频率和 dB 值)；不指定时为平直")));
@@ -175,8 +166,7 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
           },
           "current|flat"))
       ->capture_default_str();
-  c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
-      ->required();
+  AddOutput(*c, o.output);
   c->add_flag("--json", o.json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出频段和误差")));
   return c;
 }
