@@ -76,20 +76,7 @@ void LandAsTheyAre(FilterImportPlan& plan, const params::EqChannel& channel,
 void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRanges& ranges,
          const params::ValueReader& current, const FitControl& control) {
   const int count = channel.group.bands;
-  FitSettings settings;
-  settings.from = kImportFrom;
-  settings.to = kImportTo;
-  settings.pointsPerOctave = kImportPointsPerOctave;
-  settings.ranges = ranges;
-  settings.maxBoost = ranges.gainMax;
-  settings.alignLevel = false;
-  settings.broadDipOctaves = 0;  // the file's narrow boosts are meant
-  // Bands flat against the file's response: what is left to do is the file's whole response.
-  const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
-  eqmath::Curve target;
-  target.hz = ImportGrid();
-  target.db = eqmath::BandsSumDb(plan.fileBands, eqmath::SampleFrequencies(target.hz));
-  const FitProblem problem(flat, target, {}, settings);
+  const FitProblem problem = LandingProblem(plan.fileBands, ranges);
 
   // What a user would do by hand: keep the largest filters and clamp them into the ranges.
   std::vector<EqBand> largest = plan.fileBands;
@@ -145,6 +132,23 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
 }
 
 }  // namespace
+
+FitProblem LandingProblem(std::span<const EqBand> fileBands, const BandRanges& ranges) {
+  FitSettings settings;
+  settings.from = kImportFrom;
+  settings.to = kImportTo;
+  settings.pointsPerOctave = kImportPointsPerOctave;
+  settings.ranges = ranges;
+  settings.maxBoost = ranges.gainMax;
+  settings.alignLevel = false;
+  settings.broadDipOctaves = 0;  // the file's narrow boosts are meant
+  // Bands flat against the file's response: what is left to do is the file's whole response.
+  const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
+  eqmath::Curve target;
+  target.hz = ImportGrid();
+  target.db = eqmath::BandsSumDb(fileBands, eqmath::SampleFrequencies(target.hz));
+  return FitProblem(flat, target, {}, settings);
+}
 
 std::vector<double> ImportGrid() {
   return eqmath::LogGrid(kImportFrom, kImportTo, kImportPointsPerOctave);

@@ -57,6 +57,10 @@ FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,
                                       const params::ValueReader& current = {},
                                       const FitControl& control = {});
 
+// The problem a landing fits when the filters do not fit as they are: the channel's bands,
+// flat, against the file's whole response on ImportGrid, within ranges.
+FitProblem LandingProblem(std::span<const EqBand> fileBands, const BandRanges& ranges);
+
 // The grid the RMS difference is taken on.
 std::vector<double> ImportGrid();
 // RMS difference in dB between the summed responses of a and b on ImportGrid.

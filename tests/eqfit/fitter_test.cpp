@@ -8,6 +8,7 @@
 
 #include "eqfit/fitter.h"
 #include "params/codecs.h"
+#include "tests/eqfit/multi_start.h"
 #include "tests/eqfit/shoebox_rooms.h"
 
 namespace {
@@ -60,23 +61,6 @@ void ExpectOnDeviceGrid(const std::vector<EqBand>& bands, const FitSettings& s) 
     EXPECT_GE(b.q, s.ranges.qMin);
     EXPECT_LE(b.q, s.ranges.qMax);
   }
-}
-
-// The best snapped result of many least-squares fits from random starts.
-double MultiStartReference(const FitProblem& problem, int bandCount, int starts) {
-  const FitSettings& s = problem.Settings();
-  std::mt19937 engine(12345);
-  std::uniform_real_distribution<double> logHz(std::log2(s.from), std::log2(s.to));
-  std::uniform_real_distribution<double> gain(s.ranges.gainMin, s.maxBoost);
-  std::uniform_real_distribution<double> logQ(std::log2(s.ranges.qMin), std::log2(s.ranges.qMax));
-  double best = INFINITY;
-  for (int i = 0; i < starts; ++i) {
-    std::vector<EqBand> start;
-    for (int b = 0; b < bandCount; ++b)
-      start.push_back(Peaking(std::exp2(logHz(engine)), gain(engine), std::exp2(logQ(engine))));
-    best = std::min(best, problem.Rms(problem.Snap(problem.Refine(start))));
-  }
-  return best;
 }
 
 TEST(Fitter, KnownBandsAreFittedBackUnderAThirdOfADecibel) {
@@ -151,7 +135,7 @@ TEST(RoomFit, SafeAndAsCloseAsAMultiStartSearch) {
     EXPECT_TRUE(problem.Safe(fit.bands));
     EXPECT_LT(fit.rmsAfter, fit.rmsBefore);
     EXPECT_NEAR(problem.Rms(fit.bands), fit.rmsAfter, 1e-12);
-    const double reference = MultiStartReference(problem, c.bands, 64);
+    const double reference = testrooms::MultiStartReference(problem, c.bands, 64);
     const double ratio = fit.rmsAfter / reference;
     EXPECT_LE(ratio, 1.05) << fit.rmsAfter << " dB against " << reference << " dB";
     std::printf("room %u, %d bands: %.3f dB, reference %.3f dB, ratio %.3f\n", c.seed, c.bands,
