@@ -91,7 +91,8 @@ bool History::Record(std::chrono::system_clock::time_point time,
   for (const RoomStatus& r : rooms) {
     sqlite3_stmt* s = insert.get();
     const std::string fault = params::Render(r.error);
-    sqlite3_bind_int64(s, 1, Seconds(time));
+    // An online room at the moment it answered, so the metrics and the history agree on it.
+    sqlite3_bind_int64(s, 1, Seconds(r.online ? r.seen : time));
     sqlite3_bind_text(s, 2, r.room.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(s, 3, r.online ? 1 : 0);
     sqlite3_bind_int64(s, 4, static_cast<int64_t>(r.drifted.size()));

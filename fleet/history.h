@@ -38,7 +38,8 @@ class History {
   History(const History&) = delete;
   ~History();
 
-  // One run: a row per room, all in one transaction. False with the reason in error.
+  // One run: a row per room, all in one transaction, at the time the room answered or, for a
+  // room offline, at the run's time. False with the reason in error.
   bool Record(std::chrono::system_clock::time_point time, const std::vector<RoomStatus>& rooms,
               std::string* error);
   // The room's rows, oldest first.

@@ -110,7 +110,8 @@ TEST_F(HistoryFile, KeepsARowPerRoomAndRunAndWhenEachWasLastSeen) {
   {
     std::optional<fleet::History> h = fleet::History::Open(dir_ / "h.sqlite", &error);
     ASSERT_TRUE(h) << error;
-    fleet::RoomStatus up{"A", true, {"music.volume"}, {}, 3, std::nullopt, Time(seconds(100))};
+    // It answered a second into the run: that is when it was seen.
+    fleet::RoomStatus up{"A", true, {"music.volume"}, {}, 3, std::nullopt, Time(seconds(101))};
     fleet::RoomStatus down{"B", false,        {},    params::Literal("socket://x 拒绝连接"),
                            0,   std::nullopt, Time{}};
     ASSERT_TRUE(h->Record(Time(seconds(100)), {up, down}, &error)) << error;
@@ -125,14 +126,14 @@ TEST_F(HistoryFile, KeepsARowPerRoomAndRunAndWhenEachWasLastSeen) {
   ASSERT_TRUE(h) << error;
   const std::vector<fleet::HistoryRow> rows = h->RowsOf("A");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].time, Time(seconds(100)));
+  EXPECT_EQ(rows[0].time, Time(seconds(101)));
   EXPECT_TRUE(rows[0].online);
   EXPECT_EQ(rows[0].drifted, 1);
   EXPECT_EQ(rows[1].fault, "gone");
   EXPECT_FALSE(rows[1].online);
   const fleet::RoomRecord a = h->RecordOf("A");
   EXPECT_EQ(a.rejectedFrames, 3u);
-  EXPECT_EQ(a.lastSeen, Time(seconds(100)));
+  EXPECT_EQ(a.lastSeen, Time(seconds(101)));
   EXPECT_FALSE(h->RecordOf("B").lastSeen);
   EXPECT_EQ(h->RowsOf("B").at(0).fault, "socket://x 拒绝连接");
   EXPECT_TRUE(h->RowsOf("C").empty());
