@@ -1,7 +1,7 @@
 #pragma once
-// "测量...", "导入测量...", "自动均衡" and "清除测量": a room measurement, made through the sound
-// server or read from a file, drawn on one channel's chart under the response the channel's
-// bands give it, and those bands fitted to it.
+// "测量...", "导入测量...", "自动均衡", "清平声道" and "清除测量": a room measurement, made through
+// the sound server or read from a file, drawn on one channel's chart under the response the
+// channel's bands give it, those bands fitted to it, and a channel's bands made flat.
 #include <QCoreApplication>
 #include <QString>
 
@@ -33,6 +33,8 @@ class MeasurementCommands {
   QString Measure();
   QString Import();
   QString AutoEq();
+  // "清平声道": a channel's peaking bands set to 0 dB as one undo step.
+  QString Flatten();
   QString Clear();
   bool HasMeasurement() const { return channel_ != nullptr; }
   const params::EqChannel* Channel() const { return channel_; }
@@ -42,11 +44,16 @@ class MeasurementCommands {
   ui::Dialogs& dialogs_;
   RingWnd_WndTabs& host_;
   params::EditHistory& history_;
-  // Draws curve on channel's chart; the reason when the chart cannot take it.
-  std::optional<QString> Show(const eqmath::Curve& curve, const params::EqChannel& channel);
   // The channel whose chart shows the measurement, and the measurement as read.
   const params::EqChannel* channel_ = nullptr;
   eqmath::Curve measurement_;
+  eqmath::Curve shownMeasurement_;  // as its chart draws it: smoothed, level aligned
+
+  // Draws measurement on channel's chart, asking under title how it was measured where the
+  // channel's bands are not flat: nothing when it landed, an empty text when the user
+  // cancelled, else why the chart cannot take it.
+  std::optional<QString> Land(const eqmath::Curve& measurement, const params::EqChannel& channel,
+                              const QString& title);
 };
 
 }  // namespace app

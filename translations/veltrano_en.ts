@@ -267,6 +267,18 @@
         <source>导出滤波器: %1</source>
         <translation>Export filters: %1</translation>
     </message>
+    <message>
+        <source>导入滤波器</source>
+        <translation>Import Filters</translation>
+    </message>
+    <message>
+        <source>正在计算%1的频段...</source>
+        <translation>Working out the bands of %1...</translation>
+    </message>
+    <message>
+        <source>预览已取消</source>
+        <translation>Preview cancelled</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -395,8 +407,8 @@
         <translation>Connect to...</translation>
     </message>
     <message>
-        <source>测量...</source>
-        <translation>Measure...</translation>
+        <source>清平声道</source>
+        <translation>Flatten channel</translation>
     </message>
 </context>
 <context>
@@ -448,14 +460,6 @@
         <translation>%1: RMS error %2 dB → %3 dB</translation>
     </message>
     <message>
-        <source>%1
-
-要设置这些数值吗?</source>
-        <translation>%1
-
-Set these values?</translation>
-    </message>
-    <message>
         <source>自动均衡: %1</source>
         <translation>Auto EQ: %1</translation>
     </message>
@@ -468,36 +472,36 @@ Set these values?</translation>
         <translation>Measurement cleared</translation>
     </message>
     <message>
-        <source>没有测量: %1</source>
-        <translation>Not measured: %1</translation>
+        <source>%1 现在有不为 0 dB 的频段。测量时这些频段是开着的，还是平直的?</source>
+        <translation>%1 has bands that are not at 0 dB. Were these bands on while the measurement was taken, or flat?</translation>
     </message>
     <message>
-        <source>正在测量...</source>
-        <translation>Measuring...</translation>
+        <source>频段平直</source>
+        <translation>Bands flat</translation>
     </message>
     <message>
-        <source>测量已取消</source>
-        <translation>The measurement was cancelled</translation>
+        <source>当前的频段</source>
+        <translation>Current bands</translation>
     </message>
     <message>
-        <source>已测量: %1 (信噪比 %2 dB)</source>
-        <translation>Measured: %1 (signal to noise %2 dB)</translation>
+        <source>清平声道</source>
+        <translation>Flatten channel</translation>
     </message>
     <message>
-        <source>已测量: %1 (信噪比 %2 dB，到达时间 %3 ms)</source>
-        <translation>Measured: %1 (signal to noise %2 dB, arrival %3 ms)</translation>
+        <source>要清平的声道:</source>
+        <translation>Channel to flatten:</translation>
     </message>
     <message>
-        <source>输入电平: —</source>
-        <translation>Input level: —</translation>
+        <source>清平声道: %1</source>
+        <translation>Flatten channel: %1</translation>
     </message>
     <message>
-        <source>输入电平: %1 dBFS</source>
-        <translation>Input level: %1 dBFS</translation>
+        <source>正在拟合%1的频段...</source>
+        <translation>Fitting the bands of %1...</translation>
     </message>
     <message>
-        <source>输入电平: %1 dBFS（%2 dB SPL）</source>
-        <translation>Input level: %1 dBFS (%2 dB SPL)</translation>
+        <source>自动均衡已取消</source>
+        <translation>Auto EQ cancelled</translation>
     </message>
 </context>
 <context>
@@ -617,60 +621,8 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
         <translation>Save to:</translation>
     </message>
     <message>
-        <source>测量</source>
-        <translation>Measure</translation>
-    </message>
-    <message>
-        <source>声道 </source>
-        <translation>Channel </translation>
-    </message>
-    <message>
-        <source>播放设备:</source>
-        <translation>Playback device:</translation>
-    </message>
-    <message>
-        <source>录音设备:</source>
-        <translation>Capture device:</translation>
-    </message>
-    <message>
-        <source>回环线（计时基准）: 播放声道 → 录音声道</source>
-        <translation>Loopback cable (timing reference): playback channel → capture channel</translation>
-    </message>
-    <message>
-        <source>打开话筒校准文件</source>
-        <translation>Open Microphone Calibration File</translation>
-    </message>
-    <message>
-        <source>校准文件|*.txt;*.cal;*.frd|所有文件|*.*||</source>
-        <translation>Calibration files|*.txt;*.cal;*.frd|All files|*.*||</translation>
-    </message>
-    <message>
-        <source>话筒校准文件:</source>
-        <translation>Calibration file:</translation>
-    </message>
-    <message>
-        <source>扫频电平:</source>
-        <translation>Sweep level:</translation>
-    </message>
-    <message>
-        <source>结果显示在:</source>
-        <translation>Show the result on:</translation>
-    </message>
-    <message>
-        <source>保存测量数据</source>
-        <translation>Save Measurement</translation>
-    </message>
-    <message>
-        <source>测量数据|*.txt|所有文件|*.*||</source>
-        <translation>Measurements|*.txt|All files|*.*||</translation>
-    </message>
-    <message>
-        <source>同时保存为文件:</source>
-        <translation>Also save as a file:</translation>
-    </message>
-    <message>
-        <source>话筒灵敏度（94 dB SPL 时）:</source>
-        <translation>Microphone sensitivity (at 94 dB SPL):</translation>
+        <source>应用</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>
@@ -1455,14 +1407,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Highest gain a band may get, in dB</translation>
     </message>
     <message>
-        <source>拟合范围的下限，单位 Hz</source>
-        <translation>Low end of the fit range, in Hz</translation>
-    </message>
-    <message>
-        <source>拟合范围的上限，单位 Hz</source>
-        <translation>High end of the fit range, in Hz</translation>
-    </message>
-    <message>
         <source>新的调音数据文件</source>
         <translation>New tuning file</translation>
     </message>
@@ -1827,6 +1771,26 @@ Run %1 --help for its usage</translation>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
     <message>
+        <source>拟合范围的下限，单位 Hz；不指定时为声道高通的转折频率</source>
+        <translation>lower end of the fit range in Hz; the channel&apos;s high-pass corner when not given</translation>
+    </message>
+    <message>
+        <source>拟合范围的上限，单位 Hz；不指定时为声道低通的转折频率</source>
+        <translation>upper end of the fit range in Hz; the channel&apos;s low-pass corner when not given</translation>
+    </message>
+    <message>
+        <source>测量时声道的频段: current (当前的频段) 或 flat (频段平直)</source>
+        <translation>the channel&apos;s bands while measuring: current (the current bands) or flat (bands flat)</translation>
+    </message>
+    <message>
+        <source>%1 只能是 current 或 flat</source>
+        <translation>%1 must be current or flat</translation>
+    </message>
+    <message>
+        <source>把一个声道的峰值频段都设为 0 dB，并写出新文件</source>
+        <translation>set a channel&apos;s peaking bands to 0 dB and write a new file</translation>
+    </message>
+    <message>
         <source>波特率</source>
         <translation>baud</translation>
     </message>
@@ -1883,164 +1847,208 @@ Run %1 --help for its usage</translation>
         <translation>level %1 dB</translation>
     </message>
     <message>
-        <source>声音服务器 PipeWire 没有运行，无法播放和录音</source>
-        <translation>The PipeWire sound server is not running, so nothing can be played or recorded</translation>
+        <source>未知的键 %1（可用的键: %2）</source>
+        <translation>Unknown key %1 (the keys: %2)</translation>
     </message>
     <message>
-        <source>播放设备 %1 没有第 %2 声道（它有 %3 个声道）</source>
-        <translation>Playback device %1 has no channel %2 (it has %3 channels)</translation>
+        <source>房间缺少 %1</source>
+        <translation>The room has no %1</translation>
     </message>
     <message>
-        <source>录音设备 %1 没有第 %2 声道（它有 %3 个声道）</source>
-        <translation>Capture device %1 has no channel %2 (it has %3 channels)</translation>
+        <source>%1 应为一个非空的值</source>
+        <translation>%1 must be one value, not empty</translation>
     </message>
     <message>
-        <source>没有名为 %1 的播放设备</source>
-        <translation>There is no playback device named %1</translation>
+        <source>每个房间应为 键: 值 的映射</source>
+        <translation>Each room must be a map of key: value</translation>
     </message>
     <message>
-        <source>没有名为 %1 的录音设备</source>
-        <translation>There is no capture device named %1</translation>
+        <source>%1 不是可用的端口（COMn、设备文件、socket://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>%1 is not a usable port (COMn, a device file, socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
     <message>
-        <source>声音服务器拒绝了播放或录音</source>
-        <translation>The sound server refused to play or record</translation>
+        <source>tags 应为列表</source>
+        <translation>tags must be a list</translation>
     </message>
     <message>
-        <source>播放设备 %1 在测量中断开了</source>
-        <translation>Playback device %1 went away during the measurement</translation>
+        <source>无法读取清单（%1）</source>
+        <translation>Cannot read the inventory (%1)</translation>
     </message>
     <message>
-        <source>录音设备 %1 在测量中断开了</source>
-        <translation>Capture device %1 went away during the measurement</translation>
+        <source>YAML 格式错误: %1</source>
+        <translation>YAML error: %1</translation>
     </message>
     <message>
-        <source>测量已取消</source>
-        <translation>The measurement was cancelled</translation>
+        <source>清单应以 rooms: 开始，列出每个房间</source>
+        <translation>The inventory must begin with rooms: and list every room</translation>
     </message>
     <message>
-        <source>声音服务器没有开始播放和录音（会话管理器 WirePlumber 是否在运行？）</source>
-        <translation>The sound server did not start playing and recording (is the WirePlumber session manager running?)</translation>
+        <source>rooms 应为房间的列表</source>
+        <translation>rooms must be a list of rooms</translation>
     </message>
     <message>
-        <source>话筒校准文件太大（不超过 %1）</source>
-        <translation>The microphone calibration file is too large (at most %1)</translation>
+        <source>房间名 %1 重复（第 %2 行已有）</source>
+        <translation>Room name %1 given twice (already on line %2)</translation>
     </message>
     <message>
-        <source>话筒校准文件</source>
-        <translation>microphone calibration file</translation>
+        <source>%1: 与设备的连接已断开</source>
+        <translation>%1: the connection to the device was lost</translation>
     </message>
     <message>
-        <source>听不到计时基准（第 %1 声道的参考扬声器）：请检查它的连接</source>
-        <translation>The timing reference (the reference speaker on channel %1) is not heard: check how it is connected</translation>
+        <source>%1: 设备没有报告完整的状态</source>
+        <translation>%1: the device did not report its whole state</translation>
     </message>
     <message>
-        <source>录音设备 %1 的第 %2 声道会削波（峰值约 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
+        <source>%1: 读回的状态与发送的不同（%2 个参数，第一个是 %3）</source>
+        <translation>%1: the state read back differs from what was sent (%2 parameters, the first %3)</translation>
     </message>
     <message>
-        <source>录音设备 %1 的第 %2 声道几乎听不到扫频（信噪比 %3 dB，至少要 20 dB）</source>
-        <translation>Channel %2 of capture device %1 hardly hears the sweep (signal to noise %3 dB, at least 20 dB needed)</translation>
+        <source>试点房间没有通过验证，没有发送</source>
+        <translation>Not sent: the canary rooms did not verify</translation>
     </message>
     <message>
-        <source>录音设备 %1 的第 %2 声道削波了（峰值 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
+        <source>清单中没有房间 %1</source>
+        <translation>The inventory has no room %1</translation>
     </message>
     <message>
-        <source>回环输入第 %1 声道听不到扫频：请检查回环线</source>
-        <translation>Loopback input channel %1 does not hear the sweep: check the loopback cable</translation>
+        <source>清单中没有房间 %1，是不是 %2？</source>
+        <translation>The inventory has no room %1; did you mean %2?</translation>
     </message>
     <message>
-        <source>列出声音服务器 PipeWire 的播放和录音设备</source>
-        <translation>List the playback and capture devices of the PipeWire sound server</translation>
+        <source>列出房间设备上与调音数据不同的参数；有不同或离线时退出状态为 1</source>
+        <translation>List the parameters in which the rooms&apos; devices differ from their tuning; exit 1 if any do or a room is offline</translation>
     </message>
     <message>
-        <source>播放</source>
-        <translation>playback</translation>
+        <source>场所的清单（YAML）</source>
+        <translation>The venue&apos;s inventory (YAML)</translation>
     </message>
     <message>
-        <source>录音</source>
-        <translation>capture</translation>
+        <source>房间名，可以有多个</source>
+        <translation>Room names, one or more</translation>
     </message>
     <message>
-        <source>把几个座位的测量数据取功率平均，写成一个文件</source>
-        <translation>Power-average the measurements of several seats into one file</translation>
+        <source>以 JSON 输出每个房间的结果</source>
+        <translation>Write the result for each room as JSON</translation>
     </message>
     <message>
-        <source>测量数据文件: REW 文本导出、.frd 或 CSV</source>
-        <translation>Measurement files: REW text export, .frd or CSV</translation>
+        <source>列出一个房间每次检查的结果，从最早的开始</source>
+        <translation>List a room&apos;s status runs, oldest first</translation>
     </message>
     <message>
-        <source>要写出的测量数据文件（REW 的文本导出格式）</source>
-        <translation>The measurement file to write (REW&apos;s text export format)</translation>
+        <source>房间名</source>
+        <translation>Room name</translation>
     </message>
     <message>
-        <source>用扫频测量房间，写出 REW 的文本导出格式的测量数据</source>
-        <translation>Measure the room with a sweep and write the measurement in REW&apos;s text export format</translation>
+        <source>记录检查结果的 SQLite 文件（默认为清单旁边的 清单名.history.sqlite）</source>
+        <translation>SQLite file of the status runs (by default INVENTORY.history.sqlite beside the inventory)</translation>
     </message>
     <message>
-        <source>播放设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The playback device&apos;s node.name (veltrano-tune audio lists them)</translation>
+        <source>以 JSON 输出每次检查的结果</source>
+        <translation>Write each status run as JSON</translation>
     </message>
     <message>
-        <source>录音设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The capture device&apos;s node.name (veltrano-tune audio lists them)</translation>
+        <source>还没有检查记录</source>
+        <translation>No status run recorded yet</translation>
     </message>
     <message>
-        <source>播放扫频的声道，从 1 数起</source>
-        <translation>The channel that plays the sweep, counted from 1</translation>
+        <source>没有房间 %1 的检查记录</source>
+        <translation>No status run recorded for room %1</translation>
     </message>
     <message>
-        <source>接话筒的录音声道，从 1 数起</source>
-        <translation>The capture channel of the microphone, counted from 1</translation>
+        <source>离线</source>
+        <translation>offline</translation>
     </message>
     <message>
-        <source>接回环线的播放声道（计时基准）</source>
-        <translation>The playback channel wired to the loopback cable (the timing reference)</translation>
+        <source>在线</source>
+        <translation>online</translation>
     </message>
     <message>
-        <source>接回环线的录音声道（计时基准）</source>
-        <translation>The capture channel wired to the loopback cable (the timing reference)</translation>
+        <source>%1 个参数偏离调音数据，拒收 %2 帧</source>
+        <translation>%1 parameters drifted from the tuning, %2 frames rejected</translation>
     </message>
     <message>
-        <source>没有回环线时，参考扬声器的播放声道（声学计时基准）</source>
-        <translation>Without a loopback, the playback channel of the reference speaker (the acoustic timing reference)</translation>
+        <source>同时连接的房间数（默认 16）</source>
+        <translation>Rooms connected at once (default 16)</translation>
     </message>
     <message>
-        <source>话筒的校准文件（REW 和 USB 测量话筒的格式）</source>
-        <translation>The microphone&apos;s calibration file (as REW and USB measurement microphones write them)</translation>
+        <source>一个场所的所有房间：查看哪些房间在线、哪些偏离了调音数据，备份和推送调音数据并读回验证，记录每次检查的结果。</source>
+        <translation>A venue of rooms: shows which rooms are online and which have drifted from their tuning, backs up and pushes tunings verified by reading back, and keeps every status run.</translation>
     </message>
     <message>
-        <source>话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示</source>
-        <translation>What the microphone reads at 94 dB SPL, in dBFS; with it the result is in dB SPL</translation>
+        <source>把每个房间设备的状态保存为调音数据文件 房间名.slv</source>
+        <translation>Save the state of each room&apos;s device as the tuning file ROOM.slv</translation>
     </message>
     <message>
-        <source>扫频的电平，单位 dBFS，最高 -3</source>
-        <translation>The sweep&apos;s level in dBFS, at most -3</translation>
+        <source>保存文件的文件夹</source>
+        <translation>Folder to save the files in</translation>
     </message>
     <message>
-        <source>扫频的长度，单位秒</source>
-        <translation>The sweep&apos;s length in seconds</translation>
+        <source>房间名 %1 不能用作文件名</source>
+        <translation>Room name %1 cannot be a file name</translation>
     </message>
     <message>
-        <source>测量几个座位，每两个之间提示移动话筒，结果取功率平均</source>
-        <translation>Measure several seats, asking to move the microphone between them, and power-average the results</translation>
+        <source>无法创建文件夹（%1）</source>
+        <translation>Cannot create the folder (%1)</translation>
     </message>
     <message>
-        <source>以 JSON 输出到达时间、信噪比和峰值</source>
-        <translation>Print the arrival time, signal to noise ratio and peak as JSON</translation>
+        <source>向每个房间发送它的调音数据并读回验证；先发送试点房间，它们通过验证后再发送其余房间</source>
+        <translation>Send each room its tuning and verify it by reading back; the canary rooms first, the others once they verified</translation>
     </message>
     <message>
-        <source>请把话筒移到第 %1 个座位（共 %2 个），然后按回车键</source>
-        <translation>Move the microphone to seat %1 (of %2), then press Enter</translation>
+        <source>先发送的试点房间数，清单中的前几个（默认 1）</source>
+        <translation>Canary rooms sent first, the first ones of the inventory (default 1)</translation>
     </message>
     <message>
-        <source>没有等到回车，测量已取消</source>
-        <translation>No Enter came; the measurement was cancelled</translation>
+        <source>失败的房间恢复为推送之前读取的状态</source>
+        <translation>Give a room that failed the state read just before the push</translation>
     </message>
     <message>
-        <source>第 %1 个座位: %2</source>
-        <translation>Seat %1: %2</translation>
+        <source>已发送并验证</source>
+        <translation>sent and verified</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>已恢复推送之前的状态</source>
+        <translation>the state from before the push is restored</translation>
+    </message>
+    <message>
+        <source>无法恢复推送之前的状态</source>
+        <translation>the state from before the push could not be restored</translation>
+    </message>
+    <message>
+        <source>连接每个房间，读取设备报告的状态并与房间的调音数据比较；全部在线且一致时退出状态为 0</source>
+        <translation>Connect to every room, read the state its device reports and compare it with the room&apos;s tuning; exit 0 when every room is online and as its tuning says</translation>
+    </message>
+    <message>
+        <source>把指标写入此文件（Prometheus 文本格式，供 node-exporter 的 textfile 收集器读取）</source>
+        <translation>Write the metrics to this file (Prometheus text format, for node-exporter&apos;s textfile collector)</translation>
+    </message>
+    <message>
+        <source>只检查带有此标签的房间</source>
+        <translation>Only the rooms with this tag</translation>
+    </message>
+    <message>
+        <source>没有带标签 %1 的房间</source>
+        <translation>No room has the tag %1</translation>
+    </message>
+    <message>
+        <source>veltrano-fleet: 警告: %1</source>
+        <translation>veltrano-fleet: warning: %1</translation>
+    </message>
+    <message>
+        <source>无法记录检查结果: %1</source>
+        <translation>Cannot record the status run: %1</translation>
+    </message>
+    <message>
+        <source>与调音数据一致</source>
+        <translation>as its tuning says</translation>
+    </message>
+    <message>
+        <source>%1 个参数偏离调音数据: %2</source>
+        <translation>%1 parameters drifted from the tuning: %2</translation>
     </message>
 </context>
 </TS>

@@ -67,9 +67,18 @@ struct MeasureChoice {
   int channel = 0;
   QString saveTo;  // the measurement also written there as REW's text export; empty: not
 };
-// Work for a worker thread, told how far it got (0..1) and whether the user pressed "取消".
-using ProgressWork = std::function<void(const std::function<void(double)>& progress,
-                                        const std::atomic<bool>& cancel)>;
+// Work run off the window's thread: it reads cancel now and then and reports how far it is
+// (0 to 1) through progress, from its own thread.
+using BackgroundWork = std::function<void(const std::atomic<bool>& cancel,
+                                          const std::function<void(double)>& progress)>;
+
+// The auto-EQ preview: the channel's chart with the measurement and what the new bands make of
+// it, the bands old → new and the error before and after.
+struct AutoEqPreview {
+  QString summary;
+  QStringList lines;
+  QWidget* chart = nullptr;  // shown while the dialog is open, given back without a parent
+};
 
 // What a file dialog shows: its title, the filter in the "name|patterns|name|patterns||" form,
 // the folder it opens in, and the suffix a typed name without one gets (save dialogs).
@@ -112,6 +121,19 @@ class Dialogs {
       QWidget* /*parent*/, const FilterExportRequest& /*request*/) {
     return std::nullopt;
   }
+  // Runs work on a thread of its own behind a progress bar with "取消", which sets cancel and
+  // waits for the work to stop. True when the work ran to its end.
+  virtual bool RunWithProgress(QWidget* /*parent*/, const QString& /*title*/,
+                               const QString& /*label*/, const BackgroundWork& work) {
+    const std::atomic<bool> never{false};
+    work(never, [](double) {});
+    return true;
+  }
+  // The auto-EQ preview with "应用" and "取消": true for "应用".
+  virtual bool AskAutoEq(QWidget* /*parent*/, const QString& /*title*/,
+                         const AutoEqPreview& /*preview*/) {
+    return false;
+  }
   // A line of text, with "确定" and "取消": the text, or none when the user cancelled.
   virtual std::optional<QString> AskText(QWidget* /*parent*/, const QString& /*title*/,
                                          const QString& /*label*/, const QString& /*text*/) {
@@ -121,14 +143,6 @@ class Dialogs {
   virtual std::optional<MeasureChoice> AskMeasure(QWidget* /*parent*/,
                                                   const MeasureRequest& /*request*/) {
     return std::nullopt;
-  }
-  // Runs work on a worker thread with a progress bar and "取消", and returns when it has ended;
-  // false when the user cancelled. Without a person, it simply runs it.
-  virtual bool RunWithProgress(QWidget* /*parent*/, const QString& /*title*/,
-                               const ProgressWork& work) {
-    const std::atomic<bool> cancel{false};
-    work([](double) {}, cancel);
-    return true;
   }
 };
 
@@ -153,7 +167,9 @@ class QtDialogs : public Dialogs {
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
   std::optional<MeasureChoice> AskMeasure(QWidget* parent, const MeasureRequest& request) override;
-  bool RunWithProgress(QWidget* parent, const QString& title, const ProgressWork& work) override;
+  bool RunWithProgress(QWidget* parent, const QString& title, const QString& label,
+                       const BackgroundWork& work) override;
+  bool AskAutoEq(QWidget* parent, const QString& title, const AutoEqPreview& preview) override;
 };
 
 // For programs that run without a person: every question is answered no (or with its first

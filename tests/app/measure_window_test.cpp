@@ -88,8 +88,8 @@ TEST_F(MeasureWindowTest, TheResultLandsOnTheChannelsChart) {
       << window_->StatusText(0).toStdString();
   EXPECT_TRUE(window_->StatusText(0).contains(QStringLiteral("到达时间 3.21 ms")))
       << window_->StatusText(0).toStdString();
-  ASSERT_FALSE(dialogs_.progressSeen.empty());
-  EXPECT_GT(dialogs_.progressSeen.back(), 0.9);
+  ASSERT_FALSE(dialogs_.progress.empty());
+  EXPECT_GT(dialogs_.progress.back(), 0.9);
 }
 
 // While the dialog is open its meter shows the capture channel's level.
@@ -120,13 +120,13 @@ TEST_F(MeasureWindowTest, TheDialogsMeterShowsTheInputLevel) {
 TEST_F(MeasureWindowTest, CancelledOrRefusedLeavesTheChartAsItWas) {
   Choose(cmd::kMeasureRoom);
   dialogs_.measureChoice = RoomChoice();
-  dialogs_.cancelMeasurement = true;
+  dialogs_.cancelWork = true;
   Choose(cmd::kMeasureRoom);
   EXPECT_FALSE(Front().Chart(0)->HasMeasurement());
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("测量已取消"));
 
   // Recorded where nothing arrives: refused with its reason.
-  dialogs_.cancelMeasurement = false;
+  dialogs_.cancelWork = false;
   dialogs_.measureChoice->inputChannel = 3;
   dialogs_.measureChoice->loopbackOutput = dialogs_.measureChoice->loopbackInput = 0;
   Choose(cmd::kMeasureRoom);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "ui/dialogs.h"
@@ -42,18 +43,38 @@ class TestDialogs : public ui::Dialogs {
   QStringList exportChannels;
   int exportFirstChannel = -1;
   QStringList exportFormats;
-  // The measurement dialog: what it offered, what the user picks (none: cancelled), and
-  // whether the progress bar's "取消" is pressed once the work has begun.
+  // The measurement dialog: what it offered and what the user picks (none: cancelled).
   ui::MeasureRequest measureOffered;
   std::optional<ui::MeasureChoice> measureChoice;
-  bool cancelMeasurement = false;
   // Called while the measurement dialog is open, to read its meter.
   std::function<void(const ui::MeasureRequest&)> watchMeter;
-  std::vector<double> progressSeen;
+  // Work behind a progress bar runs on a thread of its own, as in the program; cancelWork
+  // presses "取消" before it starts. progress holds what it reported.
+  bool cancelWork = false;
+  std::vector<double> progress;
+  // The auto-EQ preview as shown; answerYes presses "应用". autoEqChart sees its chart.
+  ui::AutoEqPreview autoEqShown;
+  std::function<void(QWidget* chart)> autoEqChart;
   // The text line: what the user types (none: cancelled), and what it was shown with.
   std::optional<QString> textAnswer;
   QString textShown;
 
+  bool RunWithProgress(QWidget*, const QString& title, const QString& label,
+                       const ui::BackgroundWork& work) override {
+    asked << title + QLatin1Char('|') + label;
+    std::atomic<bool> cancel{cancelWork};
+    std::vector<double> reported;
+    std::thread worker([&] { work(cancel, [&](double done) { reported.push_back(done); }); });
+    worker.join();
+    progress = reported;
+    return !cancel;
+  }
+  bool AskAutoEq(QWidget*, const QString& title, const ui::AutoEqPreview& preview) override {
+    asked << title + QLatin1Char('|') + preview.summary;
+    autoEqShown = preview;
+    if (autoEqChart) autoEqChart(preview.chart);
+    return answerYes;
+  }
   bool AskYesNo(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;
     return answerYes;
@@ -90,18 +111,6 @@ class TestDialogs : public ui::Dialogs {
     measureOffered = request;
     if (watchMeter) watchMeter(request);
     return measureChoice;
-  }
-  // The work on this thread, as a worker would run it; "取消" is pressed at the first progress.
-  bool RunWithProgress(QWidget*, const QString& title, const ui::ProgressWork& work) override {
-    asked << title;
-    std::atomic<bool> cancel{false};
-    work(
-        [this, &cancel](double share) {
-          progressSeen.push_back(share);
-          if (cancelMeasurement) cancel = true;
-        },
-        cancel);
-    return !cancel;
   }
   std::optional<ui::FilterImportChoice> AskFilterImport(
       QWidget*, const ui::FilterImportRequest& request) override {

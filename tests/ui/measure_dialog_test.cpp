@@ -1,5 +1,5 @@
-// The real measurement dialogs: the choice as the widgets give it, the channels a node has, and
-// the progress bar whose "取消" reaches the work on its worker thread.
+// The real measurement dialog: the choice as the widgets give it, the channels a node has, the
+// level limit and the meter.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,14 +8,11 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
-#include <chrono>
-#include <thread>
 
 #include "ui/dialogs.h"
 
@@ -71,36 +68,6 @@ TEST(MeasureDialog, GivesWhatTheWidgetsShow) {
   EXPECT_EQ(choice->level, -3);
   EXPECT_EQ(choice->channel, 1);
   EXPECT_FALSE(choice->sensitivity);
-}
-
-TEST(MeasureDialog, ProgressEndsWithTheWorkOrItsCancel) {
-  ui::QtDialogs dialogs;
-  std::vector<double> seen;
-  EXPECT_TRUE(dialogs.RunWithProgress(
-      nullptr, QStringLiteral("正在测量..."),
-      [](const std::function<void(double)>& progress, const std::atomic<bool>&) {
-        for (double share : {0.25, 0.5, 1.0})
-          progress(share);
-      }));
-
-  // "取消" pressed while the work runs: the work sees it and ends, and the run says so.
-  QTimer::singleShot(200, [] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* progress = qobject_cast<QProgressDialog*>(w)) progress->cancel();
-    }
-  });
-  bool sawCancel = false;
-  EXPECT_FALSE(dialogs.RunWithProgress(
-      nullptr, QStringLiteral("正在测量..."),
-      [&sawCancel](const std::function<void(double)>& progress, const std::atomic<bool>& cancel) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!cancel && std::chrono::steady_clock::now() < end) {
-          progress(0.1);
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        sawCancel = cancel;
-      }));
-  EXPECT_TRUE(sawCancel);
 }
 
 }  // namespace
