@@ -10,16 +10,16 @@
 #include <memory>
 
 #include "app/channel_edits.h"
-#include "audio/audio.h"
-#include "files/atomic_save.h"
-#include "files/calibration_file.h"
-#include "measure/measurement.h"
-#include "measure/rew_text.h"
 #include "app/tuning_file_commands.h"
+#include "audio/audio.h"
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
+#include "files/atomic_save.h"
+#include "files/calibration_file.h"
 #include "files/file_result.h"
 #include "files/response_file.h"
+#include "measure/measurement.h"
+#include "measure/rew_text.h"
 #include "params/page_registry.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
@@ -202,7 +202,8 @@ QString MeasurementCommands::Measure() {
     return tr("没有测量: %1").arg(why);
   }
   const params::EqChannel& channel = channels[static_cast<size_t>(choice->channel)];
-  if (const std::optional<QString> why = Land({result.response.hz, result.response.db}, channel, tr("测量"))) {
+  if (const std::optional<QString> why =
+          Land({result.response.hz, result.response.db}, channel, tr("测量"))) {
     if (why->isEmpty()) return {};
     dialogs_.ShowWarning(parent_, tr("错误"), *why);
     return tr("没有测量: %1").arg(*why);

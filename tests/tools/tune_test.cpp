@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show",    "diff", "set",     "names", "channels",
+constexpr const char* kCommands[] = {"show",    "diff",   "set",    "names",   "channels",
                                      "import",  "export", "autoeq", "flatten", "send",
                                      "measure", "audio",  "average"};
 

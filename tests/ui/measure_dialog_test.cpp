@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <QTimer>
 
-
 #include "ui/dialogs.h"
 
 namespace {
