@@ -2208,7 +2208,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道会削波（峰值约 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone's input gain</translation>
+        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道几乎听不到扫频（信噪比 %3 dB，至少要 20 dB）</source>
@@ -2216,7 +2216,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道削波了（峰值 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone's input gain</translation>
+        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
     </message>
     <message>
         <source>回环输入第 %1 声道听不到扫频：请检查回环线</source>
@@ -2244,19 +2244,19 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>要写出的测量数据文件（REW 的文本导出格式）</source>
-        <translation>The measurement file to write (REW's text export format)</translation>
+        <translation>The measurement file to write (REW&apos;s text export format)</translation>
     </message>
     <message>
         <source>用扫频测量房间，写出 REW 的文本导出格式的测量数据</source>
-        <translation>Measure the room with a sweep and write the measurement in REW's text export format</translation>
+        <translation>Measure the room with a sweep and write the measurement in REW&apos;s text export format</translation>
     </message>
     <message>
         <source>播放设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The playback device's node.name (veltrano-tune audio lists them)</translation>
+        <translation>The playback device&apos;s node.name (veltrano-tune audio lists them)</translation>
     </message>
     <message>
         <source>录音设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The capture device's node.name (veltrano-tune audio lists them)</translation>
+        <translation>The capture device&apos;s node.name (veltrano-tune audio lists them)</translation>
     </message>
     <message>
         <source>播放扫频的声道，从 1 数起</source>
@@ -2280,7 +2280,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>话筒的校准文件（REW 和 USB 测量话筒的格式）</source>
-        <translation>The microphone's calibration file (as REW and USB measurement microphones write them)</translation>
+        <translation>The microphone&apos;s calibration file (as REW and USB measurement microphones write them)</translation>
     </message>
     <message>
         <source>话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示</source>
@@ -2288,11 +2288,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>扫频的电平，单位 dBFS，最高 -3</source>
-        <translation>The sweep's level in dBFS, at most -3</translation>
+        <translation>The sweep&apos;s level in dBFS, at most -3</translation>
     </message>
     <message>
         <source>扫频的长度，单位秒</source>
-        <translation>The sweep's length in seconds</translation>
+        <translation>The sweep&apos;s length in seconds</translation>
     </message>
     <message>
         <source>测量几个座位，每两个之间提示移动话筒，结果取功率平均</source>
