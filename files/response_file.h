@@ -52,6 +52,8 @@ struct CurveRead {
 
 CurveRead ParseMeasurement(std::string_view text);
 CurveRead ParseTarget(std::string_view text);
+// A measurement microphone's deviation (files/calibration_file.h): the same lines, at least two.
+CurveRead ParseCalibrationCurve(std::string_view text);
 
 // The same on the file at path, read without blocking and only when it is a regular file.
 CurveRead ReadMeasurementFile(const std::filesystem::path& path);

@@ -35,8 +35,9 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names",   "channels",
-                                     "import", "export", "autoeq", "flatten", "send"};
+constexpr const char* kCommands[] = {"show",    "diff",   "set",    "names",   "channels",
+                                     "import",  "export", "autoeq", "flatten", "send",
+                                     "measure", "audio",  "average"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -494,7 +495,8 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
   } cases[] = {
       {{},
        "veltrano-tune: "
-       "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send）"},
+       "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send、"
+       "measure、audio、average）"},
       {{QStringLiteral("shwo"), factory_},
        "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
       {{QStringLiteral("show")},
