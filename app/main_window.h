@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -75,6 +76,11 @@ class RingWnd_window : public ui::Window,
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
+  // What the start has to tell (a settings file left alone, texts not found): over both panes
+  // for a while, as the connection's first messages would replace it in pane 0 at once.
+  void ShowStartNotice(const QString& text);
+  QString StartNotice() const;
+  static constexpr int kStartNoticeMs = 20000;
   int PresetSlot() const { return presetSlot_; }
   int LockState() const { return lockState_; }
   int MicPhaseBits() const { return micPhase_; }
@@ -137,6 +143,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WindTabBtn* tabButtons_ = nullptr;
   QLabel* pane0_ = nullptr;
   QLabel* pane1_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
 
   int presetSlot_ = 0;
   int lockState_ = 0;

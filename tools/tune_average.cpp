@@ -1,6 +1,7 @@
 #include "tools/tune_average.h"
 
-#include "eqfit/response_file.h"
+#include "files/file_result.h"
+#include "files/response_file.h"
 #include "measure/average.h"
 #include "tools/tune_common.h"
 #include "tools/tune_measure.h"
@@ -28,9 +29,9 @@ int RunAverage(const AverageOptions& o) {
   header.lines.push_back("Power average of " + std::to_string(o.files.size()) +
                          " measurements at the frequencies of the first; phase left out:");
   for (const std::string& file : o.files) {
-    const eqfit::CurveRead r = eqfit::ReadMeasurementFile(file);
-    if (!r.Ok()) throw Refusal{params::Format("%1: %2", {Word(file), r.error->message})};
-    curves.push_back(r.curve);
+    const files::CurveRead r = files::ReadMeasurementFile(file);
+    if (!r.Ok()) throw Refusal{files::DescribeFileFailure(file, r.error->message)};
+    curves.push_back({r.curve.hz, r.curve.db});
     header.lines.push_back("  " + file);
   }
   const eqmath::Curve mean = measure::PowerAverage(curves);

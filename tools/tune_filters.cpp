@@ -8,9 +8,11 @@
 #include <iostream>
 
 #include "eqfit/channel_bands.h"
-#include "eqfit/filter_import.h"
-#include "eqfit/response_file.h"
-#include "params/filter_export.h"
+#include "eqfit/channel_filters.h"
+#include "eqfit/filter_landing.h"
+#include "files/atomic_save.h"
+#include "files/file_result.h"
+#include "files/response_file.h"
 #include "tools/tune_command.h"
 #include "tools/tune_common.h"
 
@@ -23,10 +25,10 @@ using params::NamedParameter;
 using params::Tr;
 
 eqmath::Curve ReadCurve(const std::string& path, bool target) {
-  const eqfit::CurveRead r =
-      target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
-  if (!r.Ok()) throw Refusal{params::Format("%1: %2", {Word(path), r.error->message})};
-  return r.curve;
+  const files::CurveRead r =
+      target ? files::ReadTargetFile(path) : files::ReadMeasurementFile(path);
+  if (!r.Ok()) throw Refusal{files::DescribeFileFailure(path, r.error->message)};
+  return {r.curve.hz, r.curve.db};
 }
 
 double RoundedDb(double db) {
@@ -81,7 +83,7 @@ int Import(const ImportOptions& o) {
   const eqfit::FilterImportPlan plan =
       eqfit::PlanFilterImportFile(o.filters, channel, ValuesOf(block));
   if (plan.error) {
-    params::Text message = params::Format("%1: %2", {Word(o.filters), plan.error->message});
+    params::Text message = files::DescribeFileFailure(o.filters, plan.error->message);
     if (!plan.error->text.empty())
       message = params::Format("%1\n  %2", {message, Word(plan.error->text)});
     throw Refusal{message};
@@ -122,16 +124,16 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
 int Export(const ExportOptions& o) {
   const params::EqChannel& channel = FindChannel(o.channel);
   const devlink::FullStateBlock block = ReadBlock(o.file);
-  const std::string text = params::WriteFilterSettings(
+  const std::string text = eqfit::WriteChannelFilters(
       channel, ValuesOf(block),
-      o.format == "rew" ? params::FilterFileFormat::kRew : params::FilterFileFormat::kEqualizerApo);
+      o.format == "rew" ? files::FilterFileFormat::kRew : files::FilterFileFormat::kEqualizerApo);
   if (o.output.empty()) {
     std::cout << text;
     return 0;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const devlink::TuningFileResult r = devlink::SaveFile(o.output, {bytes, text.size()});
-  if (!r.Ok()) throw Refusal{FileError(o.output, r)};
+  const files::FileResult r = files::SaveAtomically(o.output, {bytes, text.size()});
+  if (!r.Ok()) throw Refusal{files::DescribeFileFailure(o.output, r)};
   return 0;
 }
 
@@ -182,8 +184,7 @@ int AutoEq(const AutoEqOptions& o) {
   settings.maxBoost = o.maxBoost;
   const eqfit::ChannelFit fitted =
       eqfit::FitChannel(channel, measurement, target, settings, ValuesOf(block));
-  if (!fitted.error.Empty())
-    throw Refusal{params::Format("%1: %2", {Word(o.measurement), fitted.error})};
+  if (!fitted.error.Empty()) throw Refusal{files::DescribeFileFailure(o.measurement, fitted.error)};
   const eqfit::FitResult& fit = fitted.fit;
   const std::vector<params::BandSetting>& plan = fitted.settings;
   for (const params::BandSetting& s : plan)

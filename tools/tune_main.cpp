@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
   tune::SetTranslator(
       [&lookup](std::string_view source) { return lookup(params::kTextContext, source); });
+  if (!lookup.Missing().empty()) std::cerr << "veltrano-tune: " << lookup.Missing() << '\n';
 
   CLI::App app{
       Help(QT_TRANSLATE_NOOP("veltrano",

@@ -9,7 +9,8 @@
 #include <ctime>
 #include <iostream>
 
-#include "link/tuning_file.h"
+#include "files/atomic_save.h"
+#include "files/file_result.h"
 #include "measure/average.h"
 #include "measure/calibration.h"
 #include "measure/rew_text.h"
@@ -160,9 +161,9 @@ int RunMeasure(const MeasureOptions& o) {
   m.sweep.seconds = o.length;
   measure::Calibration calibration;
   if (!o.calibration.empty()) {
-    measure::CalibrationRead read = measure::ReadCalibrationFile(o.calibration);
-    if (!read.Ok()) throw Refusal{params::Format("%1: %2", {Word(o.calibration), *read.error})};
-    calibration = std::move(read.calibration);
+    const files::CalibrationRead read = files::ReadCalibrationFile(o.calibration);
+    if (!read.Ok()) throw Refusal{files::DescribeFileFailure(o.calibration, read.error->message)};
+    calibration = measure::Calibration::Of(read.calibration);
   }
   calibration.sensitivity = o.sensitivity;
   if (!o.calibration.empty() || o.sensitivity) m.calibration = &calibration;
@@ -232,8 +233,8 @@ void WriteMeasurement(const std::string& path, const measure::Response& response
                       const measure::RewHeader& header) {
   const std::string text = measure::WriteRewText(response, header);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const devlink::TuningFileResult saved = devlink::SaveFile(path, {bytes, text.size()});
-  if (!saved.Ok()) throw Refusal{FileError(path, saved)};
+  const files::FileResult saved = files::SaveAtomically(path, {bytes, text.size()});
+  if (!saved.Ok()) throw Refusal{files::DescribeFileFailure(path, saved)};
 }
 
 }  // namespace tune

@@ -248,12 +248,6 @@
         <translation>REW filter settings</translation>
     </message>
     <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
-    </message>
-    <message>
         <source>没有导出: %1 (%2)</source>
         <translation>Not exported: %1 (%2)</translation>
     </message>
@@ -742,46 +736,17 @@ Veltrano tuning software V1.2</translation>
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
+        <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
+    </message>
+</context>
+<context>
     <name>TuningFiles</name>
     <message>
         <source>调音数据|*.slv;*.dat|所有文件|*.*||</source>
         <translation>Tuning files|*.slv;*.dat|All files|*.*||</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation>Cannot open the file</translation>
-    </message>
-    <message>
-        <source>读取文件失败</source>
-        <translation>Reading the file failed</translation>
-    </message>
-    <message>
-        <source>不是普通文件，没有调出任何数据</source>
-        <translation>Not a regular file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件，没有调出任何数据</source>
-        <translation>Not a valid tuning file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>无法创建文件</source>
-        <translation>Cannot create the file</translation>
-    </message>
-    <message>
-        <source>写入文件失败，原有文件保持不变</source>
-        <translation>Writing the file failed; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>文件不允许写入，原有文件保持不变</source>
-        <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>参数%1</source>
@@ -794,12 +759,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>错误</source>
         <translation>Error</translation>
-    </message>
-    <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
     </message>
     <message>
         <source>%1[*] - Veltrano 调音软件</source>
@@ -892,10 +851,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Line %1: %2</translation>
     </message>
     <message>
-        <source>%1是 UTF-16 编码，请另存为 UTF-8</source>
-        <translation>The %1 is UTF-16 encoded; save it as UTF-8</translation>
-    </message>
-    <message>
         <source>这不是%1（文件含有非文本内容）</source>
         <translation>This is not a %1 (the file is not plain text)</translation>
     </message>
@@ -920,10 +875,6 @@ Veltrano tuning software V1.2</translation>
         <translation>The sound pressure level is not a number (%1)</translation>
     </message>
     <message>
-        <source>声压级超出范围（%1 dB）</source>
-        <translation>Sound pressure level out of range (%1 dB)</translation>
-    </message>
-    <message>
         <source>频率不能是负数（%1）</source>
         <translation>A frequency cannot be negative (%1)</translation>
     </message>
@@ -940,20 +891,8 @@ Veltrano tuning software V1.2</translation>
         <translation>The %1 has fewer than %2 points</translation>
     </message>
     <message>
-        <source>无法打开文件（%1）</source>
-        <translation>Cannot open the file (%1)</translation>
-    </message>
-    <message>
         <source>不是普通文件（文件夹、管道和设备不能读取）</source>
         <translation>Not a regular file (folders, pipes and devices cannot be read)</translation>
-    </message>
-    <message>
-        <source>%1太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）</source>
-        <translation>The %1 is too large (1 MiB at most; export from REW at 1/48 octave)</translation>
-    </message>
-    <message>
-        <source>读取文件失败（%1）</source>
-        <translation>Reading the file failed (%1)</translation>
     </message>
     <message>
         <source>参数%1/%2</source>
@@ -1264,14 +1203,6 @@ Veltrano tuning software V1.2</translation>
         <translation>This is not a filter settings file (no Filter lines)</translation>
     </message>
     <message>
-        <source>不是普通文件（文件夹、管道和设备不能导入）</source>
-        <translation>Not a regular file (folders, pipes and devices cannot be imported)</translation>
-    </message>
-    <message>
-        <source>文件太大（滤波器设置文件不超过 1 MiB）</source>
-        <translation>The file is too large (a filter settings file is 1 MiB at most)</translation>
-    </message>
-    <message>
         <source>控制栏</source>
         <translation>Control bar</translation>
     </message>
@@ -1364,14 +1295,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Reading the file failed</translation>
     </message>
     <message>
-        <source>不是普通文件</source>
-        <translation>Not a regular file</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件</source>
-        <translation>Not a valid tuning file</translation>
-    </message>
-    <message>
         <source>无法创建文件</source>
         <translation>Cannot create the file</translation>
     </message>
@@ -1382,10 +1305,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>文件不允许写入，原有文件保持不变</source>
         <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有写入</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was written</translation>
     </message>
     <message>
         <source>%1: 文件中的数值超出范围: %2 (%3)</source>
@@ -1804,6 +1723,30 @@ Run %1 --help for its usage</translation>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
     <message>
+        <source>文件太大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
+        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
+    </message>
+    <message>
+        <source>文件太大（滤波器设置文件不超过 %1）</source>
+        <translation>The file is too large (a filter settings file is %1 at most)</translation>
+    </message>
+    <message>
+        <source>%1太大（不超过 %2；REW 请以 1/48 倍频程导出）</source>
+        <translation>The %1 is too large (%2 at most; export from REW at 1/48 octave)</translation>
+    </message>
+    <message>
+        <source>不是有效的调音数据文件，没有调出任何数据</source>
+        <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>声压级 %1 dB</source>
+        <translation>level %1 dB</translation>
+    </message>
+    <message>
         <source>声音服务器 PipeWire 没有运行，无法播放和录音</source>
         <translation>The PipeWire sound server is not running, so nothing can be played or recorded</translation>
     </message>
@@ -1844,8 +1787,20 @@ Run %1 --help for its usage</translation>
         <translation>The sound server did not start playing and recording (is the WirePlumber session manager running?)</translation>
     </message>
     <message>
+        <source>话筒校准文件太大（不超过 %1）</source>
+        <translation>The microphone calibration file is too large (at most %1)</translation>
+    </message>
+    <message>
+        <source>话筒校准文件</source>
+        <translation>microphone calibration file</translation>
+    </message>
+    <message>
+        <source>听不到计时基准（第 %1 声道的参考扬声器）：请检查它的连接</source>
+        <translation>The timing reference (the reference speaker on channel %1) is not heard: check how it is connected</translation>
+    </message>
+    <message>
         <source>录音设备 %1 的第 %2 声道会削波（峰值约 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
+        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone's input gain</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道几乎听不到扫频（信噪比 %3 dB，至少要 20 dB）</source>
@@ -1853,7 +1808,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道削波了（峰值 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
+        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone's input gain</translation>
     </message>
     <message>
         <source>回环输入第 %1 声道听不到扫频：请检查回环线</source>
@@ -1872,16 +1827,28 @@ Run %1 --help for its usage</translation>
         <translation>capture</translation>
     </message>
     <message>
+        <source>把几个座位的测量数据取功率平均，写成一个文件</source>
+        <translation>Power-average the measurements of several seats into one file</translation>
+    </message>
+    <message>
+        <source>测量数据文件: REW 文本导出、.frd 或 CSV</source>
+        <translation>Measurement files: REW text export, .frd or CSV</translation>
+    </message>
+    <message>
+        <source>要写出的测量数据文件（REW 的文本导出格式）</source>
+        <translation>The measurement file to write (REW's text export format)</translation>
+    </message>
+    <message>
         <source>用扫频测量房间，写出 REW 的文本导出格式的测量数据</source>
-        <translation>Measure the room with a sweep and write the measurement in REW&apos;s text export format</translation>
+        <translation>Measure the room with a sweep and write the measurement in REW's text export format</translation>
     </message>
     <message>
         <source>播放设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The playback device&apos;s node.name (veltrano-tune audio lists them)</translation>
+        <translation>The playback device's node.name (veltrano-tune audio lists them)</translation>
     </message>
     <message>
         <source>录音设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The capture device&apos;s node.name (veltrano-tune audio lists them)</translation>
+        <translation>The capture device's node.name (veltrano-tune audio lists them)</translation>
     </message>
     <message>
         <source>播放扫频的声道，从 1 数起</source>
@@ -1900,48 +1867,32 @@ Run %1 --help for its usage</translation>
         <translation>The capture channel wired to the loopback cable (the timing reference)</translation>
     </message>
     <message>
-        <source>扫频的电平，单位 dBFS，最高 -3</source>
-        <translation>The sweep&apos;s level in dBFS, at most -3</translation>
-    </message>
-    <message>
-        <source>扫频的长度，单位秒</source>
-        <translation>The sweep&apos;s length in seconds</translation>
-    </message>
-    <message>
-        <source>要写出的测量数据文件（REW 的文本导出格式）</source>
-        <translation>The measurement file to write (REW&apos;s text export format)</translation>
-    </message>
-    <message>
-        <source>以 JSON 输出到达时间、信噪比和峰值</source>
-        <translation>Print the arrival time, signal to noise ratio and peak as JSON</translation>
-    </message>
-    <message>
-        <source>话筒校准文件</source>
-        <translation>microphone calibration file</translation>
-    </message>
-    <message>
-        <source>话筒校准文件太大（不超过 1 MiB）</source>
-        <translation>The microphone calibration file is too large (at most 1 MiB)</translation>
+        <source>没有回环线时，参考扬声器的播放声道（声学计时基准）</source>
+        <translation>Without a loopback, the playback channel of the reference speaker (the acoustic timing reference)</translation>
     </message>
     <message>
         <source>话筒的校准文件（REW 和 USB 测量话筒的格式）</source>
-        <translation>The microphone&apos;s calibration file (as REW and USB measurement microphones write them)</translation>
+        <translation>The microphone's calibration file (as REW and USB measurement microphones write them)</translation>
     </message>
     <message>
         <source>话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示</source>
         <translation>What the microphone reads at 94 dB SPL, in dBFS; with it the result is in dB SPL</translation>
     </message>
     <message>
-        <source>把几个座位的测量数据取功率平均，写成一个文件</source>
-        <translation>Power-average the measurements of several seats into one file</translation>
+        <source>扫频的电平，单位 dBFS，最高 -3</source>
+        <translation>The sweep's level in dBFS, at most -3</translation>
     </message>
     <message>
-        <source>测量数据文件: REW 文本导出、.frd 或 CSV</source>
-        <translation>Measurement files: REW text export, .frd or CSV</translation>
+        <source>扫频的长度，单位秒</source>
+        <translation>The sweep's length in seconds</translation>
     </message>
     <message>
         <source>测量几个座位，每两个之间提示移动话筒，结果取功率平均</source>
         <translation>Measure several seats, asking to move the microphone between them, and power-average the results</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出到达时间、信噪比和峰值</source>
+        <translation>Print the arrival time, signal to noise ratio and peak as JSON</translation>
     </message>
     <message>
         <source>请把话筒移到第 %1 个座位（共 %2 个），然后按回车键</source>
@@ -1954,14 +1905,6 @@ Run %1 --help for its usage</translation>
     <message>
         <source>第 %1 个座位: %2</source>
         <translation>Seat %1: %2</translation>
-    </message>
-    <message>
-        <source>听不到计时基准（第 %1 声道的参考扬声器）：请检查它的连接</source>
-        <translation>The timing reference (the reference speaker on channel %1) is not heard: check how it is connected</translation>
-    </message>
-    <message>
-        <source>没有回环线时，参考扬声器的播放声道（声学计时基准）</source>
-        <translation>Without a loopback, the playback channel of the reference speaker (the acoustic timing reference)</translation>
     </message>
 </context>
 </TS>

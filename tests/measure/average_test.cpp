@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "eqfit/response_file.h"
+#include "files/response_file.h"
 #include "tests/measure/tool_run.h"
 
 namespace {
@@ -53,7 +53,7 @@ TEST(Average, CommandWritesOneFileOrNone) {
   const testsupport::ToolResult r =
       testsupport::RunTool(VELTRANO_TUNE_PROGRAM, {"average", a, b, "-o", out}, folder);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const eqfit::CurveRead mean = eqfit::ReadMeasurementFile(out);
+  const files::CurveRead mean = files::ReadMeasurementFile(out);
   ASSERT_TRUE(mean.Ok());
   ASSERT_EQ(mean.curve.hz.size(), 20u);
   EXPECT_NEAR(mean.curve.db.front(), 10 * std::log10((1e7 + std::pow(10.0, 6.4)) / 2), 1e-3);

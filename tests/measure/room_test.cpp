@@ -10,10 +10,12 @@
 #include <memory>
 #include <numbers>
 
-#include "eqfit/response_file.h"
+#include "devicesim/device_state.h"
 #include "eqfit/smoothing.h"
 #include "eqmath/curve.h"
-#include "measure/calibration.h"
+#include "files/calibration_file.h"
+#include "files/response_file.h"
+#include "link/tuning_file.h"
 #include "measure/fft.h"
 #include "tests/measure/tool_run.h"
 #include "tests/support/pipewire_suite.h"
@@ -39,6 +41,10 @@ class RoomTest : public testsupport::PipeWireSuite {
     return args;
   }
 };
+
+eqmath::Curve AsCurve(const files::ResponseCurve& c) {
+  return {c.hz, c.db};
+}
 
 // The room's own spectrum at the curve's frequencies: the mean power of its FFT's bins within
 // 1/96 octave either side of each (the finest smoothing a file holds; a comb of reflections
@@ -93,28 +99,36 @@ TEST_F(RoomTest, MeasuresTheRoomWithItsArrivalTime) {
   const std::string text = testsupport::ReadText(folder_ / "room.txt");
   EXPECT_EQ(text.rfind("* Measurement data measured by veltrano-tune", 0), 0u);
   EXPECT_NE(text.find("* Smoothing: 1/48 octave\n"), std::string::npos);
-  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / "room.txt");
+  const files::CurveRead read = files::ReadMeasurementFile(folder_ / "room.txt");
   ASSERT_TRUE(read.Ok()) << read.error->message.source;
-  EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
+  EXPECT_LT(WorstDeviation(AsCurve(read.curve), Truth(read.curve.hz)), 0.5);
   // The level is the sweep's: a tone at -12 dBFS through the room, 0.5 at its direct sound.
-  EXPECT_NEAR(eqmath::LevelAt(read.curve, 1000), -12 + eqmath::LevelAt(Truth({1000}), 1000), 1.0);
+  EXPECT_NEAR(eqmath::LevelAt(AsCurve(read.curve), 1000),
+              -12 + eqmath::LevelAt(Truth({1000}), 1000), 1.0);
+
+  // autoeq fits a channel to it.
+  const std::string tuning = (folder_ / "factory.slv").string();
+  ASSERT_TRUE(devlink::WriteTuningFile(tuning, devicesim::DeviceState::FactoryBlock()).Ok());
+  const ToolResult fitted = Tune({"autoeq", (folder_ / "room.txt").string(), tuning, "--channel",
+                                  "front-left", "-o", (folder_ / "fitted.slv").string()});
+  EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
 
   // Again with a real microphone's calibration and a sensitivity: the file's deviation comes
   // off, and a microphone that reads -30 dBFS at 94 dB SPL puts the level 124 dB up.
-  const std::string cal = VELTRANO_MEASURE_DATA "/umik-1-7007184_90deg.txt";
+  const std::string cal = VELTRANO_FILES_DATA "/umik-1-7007184_90deg.txt";
   const ToolResult calibrated =
       Tune(Measure("calibrated.txt", {"--loopback-output", "2", "--loopback-input", "2", "--length",
                                       "1", "--cal", cal, "--sensitivity", "-30"}));
   ASSERT_EQ(calibrated.exitCode, 0) << calibrated.err;
-  const eqfit::CurveRead spl = eqfit::ReadMeasurementFile(folder_ / "calibrated.txt");
+  const files::CurveRead spl = files::ReadMeasurementFile(folder_ / "calibrated.txt");
   ASSERT_TRUE(spl.Ok());
   ASSERT_EQ(spl.curve.hz, read.curve.hz);
-  const measure::CalibrationRead mic = measure::ReadCalibrationFile(cal);
+  const files::CalibrationRead mic = files::ReadCalibrationFile(cal);
   ASSERT_TRUE(mic.Ok());
   for (size_t i = 0; i < spl.curve.hz.size(); ++i) {
     const double f = spl.curve.hz[i];
     EXPECT_NEAR(spl.curve.db[i] - read.curve.db[i],
-                124 - eqmath::LevelAt(mic.calibration.deviation, f), 0.02)
+                124 - eqmath::LevelAt(AsCurve(mic.calibration.deviation), f), 0.02)
         << f << " Hz";
   }
   const std::string header = testsupport::ReadText(folder_ / "calibrated.txt");
@@ -140,10 +154,10 @@ TEST_F(RoomTest, AcousticTimingReference) {
         << "speaker " << c.measured << " against " << c.reference;
   }
   // The cable's sweep alone reached input 1: the room's response is the unit impulse's.
-  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / "timed.txt");
+  const files::CurveRead read = files::ReadMeasurementFile(folder_ / "timed.txt");
   ASSERT_TRUE(read.Ok());
-  EXPECT_NEAR(eqmath::LevelAt(read.curve, 100), -12, 0.1);
-  EXPECT_NEAR(eqmath::LevelAt(read.curve, 10000), -12, 0.1);
+  EXPECT_NEAR(eqmath::LevelAt(AsCurve(read.curve), 100), -12, 0.1);
+  EXPECT_NEAR(eqmath::LevelAt(AsCurve(read.curve), 10000), -12, 0.1);
 }
 
 // Refused with one line on stderr, nothing written.
@@ -201,9 +215,9 @@ TEST_F(RoomTest, SeveralSeats) {
   EXPECT_NE(text.find("* Seats: 2, power average"), std::string::npos);
   EXPECT_NE(text.find("* Freq(Hz), SPL(dB)\n"), std::string::npos);
   // The same seat twice averages to itself.
-  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / "seats.txt");
+  const files::CurveRead read = files::ReadMeasurementFile(folder_ / "seats.txt");
   ASSERT_TRUE(read.Ok());
-  EXPECT_LT(WorstDeviation(read.curve, Truth(read.curve.hz)), 0.5);
+  EXPECT_LT(WorstDeviation(AsCurve(read.curve), Truth(read.curve.hz)), 0.5);
 
   const ToolResult stopped = Tune(Measure("stopped.txt", args));
   EXPECT_EQ(stopped.exitCode, 1);

@@ -162,7 +162,7 @@ TEST_F(TuneTool, ImportTakesRealFilesAndSaysWhatItDid) {
     QFile::remove(out);
     const ToolRun r =
         RunTune({QStringLiteral("import"),
-                 QStringLiteral(VELTRANO_PARAMS_DATA "/") + QString::fromLatin1(c.file),
+                 QStringLiteral(VELTRANO_FILES_DATA "/") + QString::fromLatin1(c.file),
                  QStringLiteral("--channel"), QString::fromLatin1(c.channel), factory_,
                  QStringLiteral("-o"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -262,7 +262,7 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
                            "Filter 2: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n");
   const QString garbled =
       Write(QStringLiteral("garbled.txt"), "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q vier\n");
-  const QString biquads = QStringLiteral(VELTRANO_PARAMS_DATA "/rew-biquads.txt");
+  const QString biquads = QStringLiteral(VELTRANO_FILES_DATA "/rew-biquads.txt");
   const QString notes = Write(QStringLiteral("notes.txt"), "shopping list\nmilk\n");
   const QString shortFile = Write(QStringLiteral("short.dat"), "5A FF");
   QByteArray corrupt;
