@@ -32,6 +32,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, MainMenu::tr("复位"), cmd::kReset);
   bar.AddItem(store, MainMenu::tr("导入滤波器..."), cmd::kImportFilters);
   bar.AddItem(store, MainMenu::tr("导出滤波器..."), cmd::kExportFilters);
+  bar.AddItem(store, MainMenu::tr("测量..."), cmd::kMeasureRoom);
   bar.AddItem(store, MainMenu::tr("导入测量..."), cmd::kImportMeasurement);
   bar.AddItem(store, MainMenu::tr("自动均衡"), cmd::kAutoEq);
   bar.AddItem(store, MainMenu::tr("清除测量"), cmd::kClearMeasurement);

@@ -386,12 +386,14 @@ void RingWnd_window::OnCommand(unsigned id) {
         SendValue(params::num::kPresetSlot, 0);
       }
       return;
+    case cmd::kMeasureRoom:
     case cmd::kImportMeasurement:
     case cmd::kAutoEq:
     case cmd::kClearMeasurement: {
-      const QString status = id == cmd::kImportMeasurement ? measurement_->Import()
-                             : id == cmd::kAutoEq          ? measurement_->AutoEq()
-                                                           : measurement_->Clear();
+      const QString status = id == cmd::kMeasureRoom         ? measurement_->Measure()
+                             : id == cmd::kImportMeasurement ? measurement_->Import()
+                             : id == cmd::kAutoEq            ? measurement_->AutoEq()
+                                                             : measurement_->Clear();
       if (!status.isEmpty()) ShowStatus(status);
       return;
     }

@@ -1,8 +1,11 @@
 #pragma once
-// "导入测量...", "自动均衡" and "清除测量": a room measurement drawn on one channel's chart, under
-// the response the channel's bands give it, and those bands fitted to it.
+// "测量...", "导入测量...", "自动均衡" and "清除测量": a room measurement, made through the sound
+// server or read from a file, drawn on one channel's chart under the response the channel's
+// bands give it, and those bands fitted to it.
 #include <QCoreApplication>
 #include <QString>
+
+#include <optional>
 
 #include "eqmath/curve.h"
 
@@ -27,6 +30,7 @@ class MeasurementCommands {
       : parent_(parent), dialogs_(dialogs), host_(host), history_(history) {}
 
   // Each returns the status text; empty when the user cancelled.
+  QString Measure();
   QString Import();
   QString AutoEq();
   QString Clear();
@@ -38,6 +42,8 @@ class MeasurementCommands {
   ui::Dialogs& dialogs_;
   RingWnd_WndTabs& host_;
   params::EditHistory& history_;
+  // Draws curve on channel's chart; the reason when the chart cannot take it.
+  std::optional<QString> Show(const eqmath::Curve& curve, const params::EqChannel& channel);
   // The channel whose chart shows the measurement, and the measurement as read.
   const params::EqChannel* channel_ = nullptr;
   eqmath::Curve measurement_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -434,6 +435,87 @@ struct Session {
 };
 
 }  // namespace
+
+struct InputMeter::Impl {
+  Graph graph;
+  std::unique_ptr<Stream> stream;
+  int channel = 1;
+  uint32_t node = 0;
+  std::string name;
+  std::optional<params::Text> error;
+  std::atomic<float> peak{0};
+  std::atomic<bool> heard{false};
+
+  static void Process(void* data) {
+    auto* self = static_cast<Impl*>(data);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream->Get());
+    if (!buffer) return;
+    const spa_data& d = buffer->buffer->datas[0];
+    const auto* in = static_cast<const float*>(d.data);
+    if (in) {
+      const auto channels = static_cast<uint32_t>(self->stream->Channels());
+      const uint32_t offset = std::min(d.chunk->offset, d.maxsize);
+      const uint32_t frames =
+          std::min(d.chunk->size, d.maxsize - offset) / (sizeof(float) * channels);
+      in += offset / sizeof(float);
+      float loudest = 0;
+      for (uint32_t f = 0; f < frames; ++f)
+        loudest = std::max(loudest,
+                           std::abs(in[f * channels + static_cast<uint32_t>(self->channel - 1)]));
+      float seen = self->peak.load();
+      while (loudest > seen && !self->peak.compare_exchange_weak(seen, loudest)) {
+      }
+      self->heard.store(true);
+    }
+    pw_stream_queue_buffer(self->stream->Get(), buffer);
+  }
+};
+
+InputMeter::InputMeter(const std::string& captureNode, int channel)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.channel = channel;
+  Graph::Lock lock(m.graph);
+  if (!m.graph.Connected() || !m.graph.Sync()) {
+    m.error = NoServer();
+    return;
+  }
+  const NodeList nodes = m.graph.Nodes();
+  const Node* source = Find(nodes.capture, captureNode);
+  if (!source) {
+    m.error = Tr(QT_TRANSLATE_NOOP("veltrano", "没有名为 %1 的录音设备"), {Literal(captureNode)});
+    return;
+  }
+  if (auto e = CheckChannels(*source, {channel}, false)) {
+    m.error = e;
+    return;
+  }
+  m.node = source->id;
+  m.name = source->name;
+  m.stream = std::make_unique<Stream>(m.graph, *source, false, &m, &Impl::Process);
+  if (!m.stream->Connected())
+    m.error = Tr(QT_TRANSLATE_NOOP("veltrano", "声音服务器拒绝了播放或录音"));
+}
+
+InputMeter::~InputMeter() {
+  Graph::Lock lock(impl_->graph);
+  impl_->stream.reset();
+}
+
+std::optional<double> InputMeter::TakePeakDbfs() {
+  if (!impl_->heard.load()) return std::nullopt;
+  const float peak = impl_->peak.exchange(0);
+  return peak > 0 ? 20 * std::log10(static_cast<double>(peak)) : -200.0;
+}
+
+std::optional<params::Text> InputMeter::Error() const {
+  Graph::Lock lock(impl_->graph);
+  if (impl_->error) return impl_->error;
+  if (impl_->stream && (impl_->stream->Failure() || !impl_->graph.Present(impl_->node)))
+    return Tr(QT_TRANSLATE_NOOP("veltrano", "录音设备 %1 在测量中断开了"), {Literal(impl_->name)});
+  if (!impl_->graph.Connected()) return NoServer();
+  return std::nullopt;
+}
 
 size_t Frames(const PlayRecord& request) {
   size_t longest = 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,25 @@ class VirtualDevice {
  private:
   struct Impl;
   Impl* impl_ = nullptr;
+};
+
+// The level on one channel of a capture node while the meter lives: what a user sets the
+// microphone's gain by before a sweep.
+class InputMeter {
+ public:
+  InputMeter(const std::string& captureNode, int channel);
+  ~InputMeter();
+  InputMeter(const InputMeter&) = delete;
+  InputMeter& operator=(const InputMeter&) = delete;
+
+  // The peak since the last call in dBFS (-200 for silence); nullopt until sound has arrived.
+  std::optional<double> TakePeakDbfs();
+  // Set: the meter cannot run (no server, no such node or channel, the node went away).
+  std::optional<params::Text> Error() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace audio

@@ -24,64 +24,8 @@ namespace {
 using params::Literal;
 using params::Tr;
 
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 double Hundredths(double value) {
   return std::round(value * 100) / 100;
-}
-
-std::string Now() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return text;
-}
-
-measure::RewHeader Header(const MeasureOptions& o, const measure::MeasureOptions& m,
-                          const measure::Measurement& result) {
-  measure::RewHeader h;
-  h.lines.push_back("Measurement data measured by veltrano-tune 1.2");
-  h.lines.push_back("Dated: " + Now());
-  h.lines.push_back("Playback: " + o.playback + ", channel " + std::to_string(o.outputChannel));
-  h.lines.push_back("Capture: " + o.capture + ", channel " + std::to_string(o.inputChannel));
-  h.lines.push_back("Sweep: exponential, " + Fixed(m.sweep.from, 0) + " Hz to " +
-                    Fixed(m.sweep.to, 0) + " Hz, " + Fixed(m.sweep.seconds, 2) + " s, " +
-                    Fixed(result.levelDbfs, 1) + " dBFS, " + std::to_string(m.sweep.rate) +
-                    " Hz sample rate");
-  h.lines.push_back("Impulse response: deconvolved, 500 ms window");
-  if (result.arrivalMs && o.timingReference > 0) {
-    h.lines.push_back("Timing reference: acoustic, the speaker on output " +
-                      std::to_string(o.timingReference) + "; arrival " +
-                      Fixed(*result.arrivalMs, 2) + " ms after it; phase referred to it");
-  } else if (result.arrivalMs) {
-    h.lines.push_back("Timing reference: loopback, output " + std::to_string(o.loopbackOutput) +
-                      " to input " + std::to_string(o.loopbackInput) + ", arrival " +
-                      Fixed(*result.arrivalMs, 2) + " ms; phase referred to it");
-  } else {
-    h.lines.push_back("Timing reference: none; phase referred to the direct sound");
-  }
-  if (!o.calibration.empty()) {
-    const measure::Calibration& c = *m.calibration;
-    h.lines.push_back("Calibration: " + o.calibration +
-                      (c.description.empty() ? "" : " (" + c.description + ")") +
-                      "; its deviation taken off");
-  }
-  if (o.sensitivity) {
-    h.lines.push_back("Microphone sensitivity: " + Fixed(*o.sensitivity, 2) + " dBFS at 94 dB SPL");
-  }
-  h.lines.push_back(result.spl ? "SPL: dB SPL"
-                               : "SPL: dBFS at the input for a tone at the sweep's level");
-  h.lines.push_back("Signal to noise: " + Fixed(result.snrDb, 1) + " dB; peak " +
-                    Fixed(result.peakDbfs, 1) + " dBFS");
-  h.lines.push_back("Smoothing: 1/48 octave");
-  h.lines.push_back("Frequency Step: 1/48 octave");
-  return h;
 }
 
 }  // namespace
@@ -200,7 +144,8 @@ int RunMeasure(const MeasureOptions& o) {
       result.peakDbfs = std::max(result.peakDbfs, s.peakDbfs);
     }
   }
-  measure::RewHeader header = Header(o, m, result);
+  measure::RewHeader header =
+      measure::DescribeMeasurement(m, result, "veltrano-tune 1.2", o.calibration);
   if (seats.size() > 1) {
     header.lines.push_back("Seats: " + std::to_string(seats.size()) +
                            ", power average; the timing and the phase are the first seat's, "

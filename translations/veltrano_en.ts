@@ -382,6 +382,10 @@
         <source>连接到...</source>
         <translation>Connect to...</translation>
     </message>
+    <message>
+        <source>测量...</source>
+        <translation>Measure...</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -450,6 +454,34 @@ Set these values?</translation>
     <message>
         <source>已清除测量</source>
         <translation>Measurement cleared</translation>
+    </message>
+    <message>
+        <source>没有测量: %1</source>
+        <translation>Not measured: %1</translation>
+    </message>
+    <message>
+        <source>正在测量...</source>
+        <translation>Measuring...</translation>
+    </message>
+    <message>
+        <source>测量已取消</source>
+        <translation>The measurement was cancelled</translation>
+    </message>
+    <message>
+        <source>已测量: %1 (信噪比 %2 dB)</source>
+        <translation>Measured: %1 (signal to noise %2 dB)</translation>
+    </message>
+    <message>
+        <source>已测量: %1 (信噪比 %2 dB，到达时间 %3 ms)</source>
+        <translation>Measured: %1 (signal to noise %2 dB, arrival %3 ms)</translation>
+    </message>
+    <message>
+        <source>输入电平: —</source>
+        <translation>Input level: —</translation>
+    </message>
+    <message>
+        <source>输入电平: %1 dBFS</source>
+        <translation>Input level: %1 dBFS</translation>
     </message>
 </context>
 <context>
@@ -567,6 +599,58 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>保存到:</source>
         <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>声道 </source>
+        <translation>Channel </translation>
+    </message>
+    <message>
+        <source>播放设备:</source>
+        <translation>Playback device:</translation>
+    </message>
+    <message>
+        <source>录音设备:</source>
+        <translation>Capture device:</translation>
+    </message>
+    <message>
+        <source>回环线（计时基准）: 播放声道 → 录音声道</source>
+        <translation>Loopback cable (timing reference): playback channel → capture channel</translation>
+    </message>
+    <message>
+        <source>打开话筒校准文件</source>
+        <translation>Open Microphone Calibration File</translation>
+    </message>
+    <message>
+        <source>校准文件|*.txt;*.cal;*.frd|所有文件|*.*||</source>
+        <translation>Calibration files|*.txt;*.cal;*.frd|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>话筒校准文件:</source>
+        <translation>Calibration file:</translation>
+    </message>
+    <message>
+        <source>扫频电平:</source>
+        <translation>Sweep level:</translation>
+    </message>
+    <message>
+        <source>结果显示在:</source>
+        <translation>Show the result on:</translation>
+    </message>
+    <message>
+        <source>保存测量数据</source>
+        <translation>Save Measurement</translation>
+    </message>
+    <message>
+        <source>测量数据|*.txt|所有文件|*.*||</source>
+        <translation>Measurements|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>同时保存为文件:</source>
+        <translation>Also save as a file:</translation>
     </message>
 </context>
 <context>
@@ -1800,7 +1884,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道会削波（峰值约 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone's input gain</translation>
+        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道几乎听不到扫频（信噪比 %3 dB，至少要 20 dB）</source>
@@ -1808,7 +1892,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>录音设备 %1 的第 %2 声道削波了（峰值 %3 dBFS）：请降低电平或话筒的输入增益</source>
-        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone's input gain</translation>
+        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
     </message>
     <message>
         <source>回环输入第 %1 声道听不到扫频：请检查回环线</source>
@@ -1836,19 +1920,19 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>要写出的测量数据文件（REW 的文本导出格式）</source>
-        <translation>The measurement file to write (REW's text export format)</translation>
+        <translation>The measurement file to write (REW&apos;s text export format)</translation>
     </message>
     <message>
         <source>用扫频测量房间，写出 REW 的文本导出格式的测量数据</source>
-        <translation>Measure the room with a sweep and write the measurement in REW's text export format</translation>
+        <translation>Measure the room with a sweep and write the measurement in REW&apos;s text export format</translation>
     </message>
     <message>
         <source>播放设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The playback device's node.name (veltrano-tune audio lists them)</translation>
+        <translation>The playback device&apos;s node.name (veltrano-tune audio lists them)</translation>
     </message>
     <message>
         <source>录音设备的 node.name（veltrano-tune audio 列出）</source>
-        <translation>The capture device's node.name (veltrano-tune audio lists them)</translation>
+        <translation>The capture device&apos;s node.name (veltrano-tune audio lists them)</translation>
     </message>
     <message>
         <source>播放扫频的声道，从 1 数起</source>
@@ -1872,7 +1956,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>话筒的校准文件（REW 和 USB 测量话筒的格式）</source>
-        <translation>The microphone's calibration file (as REW and USB measurement microphones write them)</translation>
+        <translation>The microphone&apos;s calibration file (as REW and USB measurement microphones write them)</translation>
     </message>
     <message>
         <source>话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示</source>
@@ -1880,11 +1964,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>扫频的电平，单位 dBFS，最高 -3</source>
-        <translation>The sweep's level in dBFS, at most -3</translation>
+        <translation>The sweep&apos;s level in dBFS, at most -3</translation>
     </message>
     <message>
         <source>扫频的长度，单位秒</source>
-        <translation>The sweep's length in seconds</translation>
+        <translation>The sweep&apos;s length in seconds</translation>
     </message>
     <message>
         <source>测量几个座位，每两个之间提示移动话筒，结果取功率平均</source>

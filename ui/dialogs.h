@@ -2,8 +2,10 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -41,6 +43,32 @@ struct FilterExportRequest {
   int channel = 0;  // chosen at first
   QStringList formats;
 };
+
+// The measurement dialog: where the sweep plays and is recorded, how loud, the microphone's
+// calibration file, and the equaliser channel whose chart the result lands on.
+struct MeasureRequest {
+  QStringList playback, capture;  // one line per node: its description and node.name
+  std::vector<int> playbackChannels, captureChannels;  // each node's number of channels
+  QStringList channels;                                // the equaliser channels
+  int channel = 0;                                     // chosen at first
+  double level = -12;                                  // dBFS, at first
+  double maxLevel = -3;                                // dBFS, never above
+  // The live input level of a capture node's channel (1-based) as the dialog shows it, asked
+  // a few times a second; may be empty.
+  std::function<QString(int capture, int channel)> meter;
+};
+struct MeasureChoice {
+  int playback = 0, outputChannel = 1;
+  int capture = 0, inputChannel = 1;
+  int loopbackOutput = 0, loopbackInput = 0;  // 1-based; 0: no loopback
+  QString calibration;                        // empty: none
+  double level = -12;
+  int channel = 0;
+  QString saveTo;  // the measurement also written there as REW's text export; empty: not
+};
+// Work for a worker thread, told how far it got (0..1) and whether the user pressed "取消".
+using ProgressWork = std::function<void(const std::function<void(double)>& progress,
+                                        const std::atomic<bool>& cancel)>;
 
 // What a file dialog shows: its title, the filter in the "name|patterns|name|patterns||" form,
 // the folder it opens in, and the suffix a typed name without one gets (save dialogs).
@@ -88,6 +116,19 @@ class Dialogs {
                                          const QString& /*label*/, const QString& /*text*/) {
     return std::nullopt;
   }
+  // The measurement dialog. Empty when the user cancelled.
+  virtual std::optional<MeasureChoice> AskMeasure(QWidget* /*parent*/,
+                                                  const MeasureRequest& /*request*/) {
+    return std::nullopt;
+  }
+  // Runs work on a worker thread with a progress bar and "取消", and returns when it has ended;
+  // false when the user cancelled. Without a person, it simply runs it.
+  virtual bool RunWithProgress(QWidget* /*parent*/, const QString& /*title*/,
+                               const ProgressWork& work) {
+    const std::atomic<bool> cancel{false};
+    work([](double) {}, cancel);
+    return true;
+  }
 };
 
 // The real dialogs (QMessageBox, QFileDialog) with buttons in the user's language.
@@ -110,6 +151,8 @@ class QtDialogs : public Dialogs {
                                                     const FilterExportRequest& request) override;
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
+  std::optional<MeasureChoice> AskMeasure(QWidget* parent, const MeasureRequest& request) override;
+  bool RunWithProgress(QWidget* parent, const QString& title, const ProgressWork& work) override;
 };
 
 // For programs that run without a person: every question is answered no (or with its first

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "tests/support/pipewire_suite.h"
 
@@ -118,6 +120,28 @@ TEST_F(AudioTest, NodeThatVanishesDuringTheSweep) {
   EXPECT_TRUE(rec.channels.empty());
   std::string error;
   ASSERT_TRUE(room_->StartRoom(&error)) << error;
+}
+
+// The meter before a sweep: silence while nothing plays, then the peak of what played.
+TEST_F(AudioTest, InputMeterShowsThePeak) {
+  audio::InputMeter meter(PipeWireRoom::kMicrophones, 2);
+  ASSERT_FALSE(meter.Error());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::optional<double> level;
+  while (!(level = meter.TakePeakDbfs()) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(level) << "the meter's stream never ran";
+  EXPECT_EQ(*level, -200);
+  audio::PlayRecord r = Request(std::vector<float>(4800, 0.5f), 2);
+  r.inputChannels = {2};
+  ASSERT_TRUE(audio::PlayAndRecord(r).Ok());
+  const std::optional<double> played = meter.TakePeakDbfs();
+  ASSERT_TRUE(played);
+  EXPECT_NEAR(*played, -6.02, 0.01);
+
+  EXPECT_EQ(audio::InputMeter("no-such-source", 1).Error()->source, "没有名为 %1 的录音设备");
+  EXPECT_EQ(audio::InputMeter(PipeWireRoom::kMicrophones, 9).Error()->source,
+            "录音设备 %1 没有第 %2 声道（它有 %3 个声道）");
 }
 
 TEST_F(AudioTest, NoSoundServer) {

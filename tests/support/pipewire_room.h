@@ -25,9 +25,11 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -47,6 +49,14 @@ class PipeWireRoom {
     StopRoom();
     Stop(session_);
     Stop(server_);
+    // The rest of the process runs as it would have.
+    for (const auto& [name, value] : kept_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
   }
   PipeWireRoom(const PipeWireRoom&) = delete;
   PipeWireRoom& operator=(const PipeWireRoom&) = delete;
@@ -92,12 +102,12 @@ class PipeWireRoom {
     ::chmod(RuntimeDir().c_str(), 0700);
     for (const char* sub : {"config", "state", "data"})
       std::filesystem::create_directories(folder_ / sub);
-    ::setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (folder_ / "state").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-    ::unsetenv("PIPEWIRE_REMOTE");
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Set("XDG_RUNTIME_DIR", RuntimeDir().string());
+    Set("XDG_CONFIG_HOME", (folder_ / "config").string());
+    Set("XDG_STATE_HOME", (folder_ / "state").string());
+    Set("XDG_DATA_HOME", (folder_ / "data").string());
+    Set("PIPEWIRE_REMOTE", std::nullopt);
+    Set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     WriteWave(folder_ / "room.wav", RoomImpulse());
     WriteWave(folder_ / "cable.wav", {1.0});
     WriteWave(folder_ / "hot.wav", {kHotGain});
@@ -300,8 +310,20 @@ class PipeWireRoom {
     return out;
   }
 
+  // Sets (or, without a value, removes) a variable of this process, keeping what it was.
+  void Set(const std::string& name, const std::optional<std::string>& value) {
+    const char* old = std::getenv(name.c_str());
+    kept_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+
   std::filesystem::path folder_;
   pid_t server_ = -1, session_ = -1, room_ = -1;
+  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
 };
 
 }  // namespace testsupport

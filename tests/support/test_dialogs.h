@@ -3,8 +3,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ui/dialogs.h"
 
@@ -40,6 +42,14 @@ class TestDialogs : public ui::Dialogs {
   QStringList exportChannels;
   int exportFirstChannel = -1;
   QStringList exportFormats;
+  // The measurement dialog: what it offered, what the user picks (none: cancelled), and
+  // whether the progress bar's "取消" is pressed once the work has begun.
+  ui::MeasureRequest measureOffered;
+  std::optional<ui::MeasureChoice> measureChoice;
+  bool cancelMeasurement = false;
+  // Called while the measurement dialog is open, to read its meter.
+  std::function<void(const ui::MeasureRequest&)> watchMeter;
+  std::vector<double> progressSeen;
   // The text line: what the user types (none: cancelled), and what it was shown with.
   std::optional<QString> textAnswer;
   QString textShown;
@@ -74,6 +84,24 @@ class TestDialogs : public ui::Dialogs {
     asked << request.title + QLatin1Char('|') + request.filter;
     fileRequest = request;
     return savePath;
+  }
+  std::optional<ui::MeasureChoice> AskMeasure(QWidget*,
+                                              const ui::MeasureRequest& request) override {
+    measureOffered = request;
+    if (watchMeter) watchMeter(request);
+    return measureChoice;
+  }
+  // The work on this thread, as a worker would run it; "取消" is pressed at the first progress.
+  bool RunWithProgress(QWidget*, const QString& title, const ui::ProgressWork& work) override {
+    asked << title;
+    std::atomic<bool> cancel{false};
+    work(
+        [this, &cancel](double share) {
+          progressSeen.push_back(share);
+          if (cancelMeasurement) cancel = true;
+        },
+        cancel);
+    return !cancel;
   }
   std::optional<ui::FilterImportChoice> AskFilterImport(
       QWidget*, const ui::FilterImportRequest& request) override {
