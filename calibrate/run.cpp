@@ -38,6 +38,9 @@ constexpr unsigned kAllMuted = 0xFF;
 constexpr double kCrossoverDropDb = 6;
 // The level grid is searched this finely for the reference that rounds best.
 constexpr double kReferenceStepDb = 0.05;
+// The repeatability floor is never taken below this: a residual that moved less did not move
+// (two measurements of a perfectly repeatable room still differ in their last bits).
+constexpr double kMinFloorDb = 0.05;
 
 const params::NamedParameter& Named(std::string_view name) {
   return *params::FindParameterName(name);
@@ -181,8 +184,9 @@ class Run {
       measure::Measurement again;
       if (auto why = MeasureAlone(*heard.front().info, 1, done++ / steps, again)) return why;
       if (!again.Ok()) return again.error;
-      result_.floorDb = std::abs(Residual(*heard.front().info, again) -
-                                 result_.speakers[heard.front().row].residualBeforeDb);
+      result_.floorDb =
+          std::max(kMinFloorDb, std::abs(Residual(*heard.front().info, again) -
+                                         result_.speakers[heard.front().row].residualBeforeDb));
     }
     if (!Send(Named("mute"), mute) || !device_.Settle()) return LostText();
 

@@ -65,7 +65,7 @@ struct SpeakerResult {
 
 struct CalibrateResult {
   std::vector<SpeakerResult> speakers;
-  double floorDb = 0;                 // repeatability
+  double floorDb = 0;                 // repeatability, at least 0.05 dB
   std::optional<params::Text> error;  // set: the state from before was sent back
   bool restored = false;              // after an error: the device's block is the one before
   devlink::FullStateBlock before{}, after{};

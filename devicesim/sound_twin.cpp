@@ -104,6 +104,7 @@ TwinSettings SettingsOf(const DeviceState& state) {
         for (const eqmath::EqBand& band : *list) {
           if (c.stages < TwinChannel::kMaxStages && Stage(band, c.biquads[c.stages])) ++c.stages;
         }
+        if (list == &bands.corners) c.cornerStages = c.stages;
       }
     }
   }
@@ -181,7 +182,8 @@ void TwinDsp::Process(const float* in, float* out, size_t frames) {
                                               : (left + right) / 2;
       x = c.on ? x * c.gain : 0.0;
       auto& z = state_[k];
-      for (int s = 0; s < c.stages; ++s)
+      const int stages = room_.equaliserIgnored[k] ? c.cornerStages : c.stages;
+      for (int s = 0; s < stages; ++s)
         x = Run(c.biquads[static_cast<size_t>(s)], z[static_cast<size_t>(s)], x);
       x = Run(speakers_[k].driver, z[TwinChannel::kMaxStages], x);
       std::vector<float>& h = history_[k];

@@ -102,6 +102,8 @@ struct TwinRoom {
                                              {0.4, 0.4, 0.3}}};
   // A speaker not connected: its output is heard nowhere.
   std::array<bool, kTwinSpeakers> connected{true, true, true, true, true, true, true, true};
+  // A speaker whose equaliser's peaking bands have no effect, as a channel nothing can improve.
+  std::array<bool, kTwinSpeakers> equaliserIgnored{};
 };
 
 // What the documented room makes of speaker s at the seat, as a test checks it.
@@ -119,6 +121,7 @@ struct TwinChannel {
   float gain = 0;
   int delay = 0;  // samples
   int stages = 0;
+  int cornerStages = 0;  // the first stages: the high- and low-pass
   std::array<std::array<double, 5>, kMaxStages> biquads{};  // b0 b1 b2 a1 a2, a0 = 1
 };
 using TwinSettings = std::array<TwinChannel, kTwinSpeakers>;

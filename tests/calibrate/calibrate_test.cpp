@@ -21,7 +21,8 @@ using devicesim::TwinSpeaker;
 
 class CalibrateTest : public testsupport::PipeWireSuite {
  protected:
-  static devicesim::TwinRoom Room() {
+  // The side left speaker unplugged.
+  virtual devicesim::TwinRoom Room() const {
     devicesim::TwinRoom room;
     room.connected[static_cast<size_t>(TwinSpeaker::kSideLeft)] = false;
     return room;
@@ -29,10 +30,11 @@ class CalibrateTest : public testsupport::PipeWireSuite {
 
   void SetUp() override {
     PipeWireSuite::SetUp();
+    twin_ = std::make_unique<devicesim::SoundTwin>(Room());
     ASSERT_TRUE(ports_.ok());
     devicesim::SimulatorOptions options;
     options.portDir = ports_.path();
-    options.stateChanged = [this](const devicesim::DeviceState& s) { twin_.Dsp().Update(s); };
+    options.stateChanged = [this](const devicesim::DeviceState& s) { twin_->Dsp().Update(s); };
     simulator_ = std::make_unique<devicesim::Simulator>(options);
     std::string error;
     ASSERT_TRUE(simulator_->Start(&error)) << error;
@@ -44,7 +46,7 @@ class CalibrateTest : public testsupport::PipeWireSuite {
     Set("rear-left.volume", -3);
     Set("centre.delay", 0);
     Set("surround.delay", 0);
-    const auto failure = twin_.Start();
+    const auto failure = twin_->Start();
     ASSERT_FALSE(failure) << params::Render(*failure);
   }
 
@@ -79,7 +81,7 @@ class CalibrateTest : public testsupport::PipeWireSuite {
   }
 
   testsupport::TempFolder ports_;
-  devicesim::SoundTwin twin_{Room()};
+  std::unique_ptr<devicesim::SoundTwin> twin_;
   std::unique_ptr<devicesim::Simulator> simulator_;
 };
 
@@ -137,6 +139,64 @@ TEST_F(CalibrateTest, CancelledHalfWayPutsTheDeviceBackByteForByte) {
   ASSERT_FALSE(result.Ok());
   EXPECT_TRUE(result.restored);
   EXPECT_EQ(simulator_->StateBlock(), before);
+}
+
+// The band values of an equaliser channel as the device holds them.
+std::vector<double> Bands(devicesim::Simulator& simulator, const std::string& channel) {
+  std::vector<double> values;
+  for (const params::NamedParameter& p : params::ParameterNames()) {
+    if (p.band > 0 && p.name.starts_with(channel + ".band"))
+      values.push_back(simulator.GetParameter(p.number, p.sub));
+  }
+  return values;
+}
+
+// The front right speaker's equaliser without effect: nothing can improve it.
+class UnimprovableTest : public CalibrateTest {
+ protected:
+  devicesim::TwinRoom Room() const override {
+    devicesim::TwinRoom room;
+    room.equaliserIgnored[static_cast<size_t>(TwinSpeaker::kFrontRight)] = true;
+    return room;
+  }
+};
+
+TEST_F(UnimprovableTest, AnEqualiserThatDidNotHelpGetsItsBandsBack) {
+  const std::vector<double> right = Bands(*simulator_, "front-right");
+  const std::vector<double> left = Bands(*simulator_, "front-left");
+  calibrate::LinkDevice device;
+  ASSERT_FALSE(device.Open((ports_ / "COM1").string()));
+  calibrate::CalibrateOptions o = Options({"front-left", "front-right"});
+  o.set = {false, false, false, true};
+  const calibrate::CalibrateResult result = calibrate::Calibrate(o, device);
+  ASSERT_TRUE(result.Ok()) << params::Render(*result.error);
+  ASSERT_EQ(result.speakers.size(), 2u);
+  EXPECT_TRUE(result.speakers[0].kept);
+  EXPECT_LT(result.speakers[0].residualAfterDb, result.speakers[0].residualBeforeDb);
+  EXPECT_FALSE(result.speakers[1].kept);
+  EXPECT_EQ(Bands(*simulator_, "front-right"), right);
+  EXPECT_NE(Bands(*simulator_, "front-left"), left);
+}
+
+TEST_F(CalibrateTest, DeviceRefusesToSendAValueOutsideItsRange) {
+  calibrate::LinkDevice device;
+  ASSERT_FALSE(device.Open((ports_ / "COM1").string()));
+  const params::NamedParameter* volume = params::FindParameterName("centre.volume");
+  const params::NamedParameter* delay = params::FindParameterName("centre.delay");
+  EXPECT_FALSE(device.Send(volume->number, volume->sub, volume->maximum + 1));
+  EXPECT_FALSE(device.Send(delay->number, delay->sub, -1));
+  EXPECT_TRUE(device.Send(delay->number, delay->sub, delay->maximum));
+  ASSERT_TRUE(device.Settle());
+  // Only the value in range reached the device.
+  int sentVolumes = 0;
+  for (const devicesim::ReceivedFrame& f : simulator_->Frames()) {
+    if (f.kind == devicesim::FrameKind::kCommand && f.bytes.size() > 2 &&
+        f.bytes[2] == volume->number - 1)
+      ++sentVolumes;
+  }
+  EXPECT_EQ(sentVolumes, 0);
+  EXPECT_EQ(simulator_->GetParameter(delay->number, delay->sub), delay->maximum);
+  EXPECT_EQ(simulator_->GetParameter(volume->number, volume->sub), 5);
 }
 
 }  // namespace
