@@ -1,17 +1,26 @@
 // The sound twin: what the simulated device's outputs make a microphone at the seat hear,
 // offline through its DSP and measured through a real, headless sound server.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "audio/audio.h"
 #include "devicesim/simulator.h"
 #include "devicesim/sound_twin.h"
 #include "measure/measurement.h"
 #include "params/names.h"
 #include "tests/support/pipewire_suite.h"
 #include "tests/support/temp_folder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -186,6 +195,54 @@ TEST_F(TwinMeasureTest, MeasuredArrivalLevelAndMuteAreTheDocumentedTruth) {
   Set("mute", 0xFF);
   const measure::Measurement muted = MeasureOnly(1);
   EXPECT_FALSE(muted.Ok());
+}
+
+class TwinProgramTest : public testsupport::PipeWireSuite {
+ protected:
+  static pid_t Start(std::vector<std::string> args) {
+    args.insert(args.begin(), VELTRANO_DEVICESIM_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    return pid;
+  }
+  static int Exit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static bool HasTwin() {
+    const audio::NodeList nodes = audio::ListNodes();
+    auto named = [](const std::vector<audio::Node>& list, const char* name, int channels) {
+      return std::any_of(list.begin(), list.end(), [&](const audio::Node& n) {
+        return n.name == name && n.Channels() == channels;
+      });
+    };
+    return named(nodes.playback, devicesim::kTwinSink, 3) &&
+           named(nodes.capture, devicesim::kTwinSource, 2);
+  }
+};
+
+TEST_F(TwinProgramTest, AudioPutsTheTwinsNodesOnTheServerUntilStopped) {
+  testsupport::TempFolder ports;
+  const pid_t pid =
+      Start({"--port-dir", ports.path().string(), "--audio", "--unplug", "centre,subwoofer"});
+  ASSERT_GT(pid, 0);
+  bool seen = false;
+  for (int i = 0; i < 500 && !(seen = HasTwin()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(seen);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Exit(pid), 0);
+  EXPECT_FALSE(HasTwin());
+}
+
+TEST_F(TwinProgramTest, UnplugNamesOnlySpeakers) {
+  testsupport::TempFolder ports;
+  EXPECT_EQ(Exit(Start({"--port-dir", ports.path().string(), "--audio", "--unplug", "woofer"})), 2);
 }
 
 }  // namespace
