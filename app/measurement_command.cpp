@@ -113,7 +113,8 @@ QString MeasurementCommands::Measure() {
     std::unique_ptr<audio::InputMeter> meter;
   };
   auto meter = std::make_shared<Meter>();
-  request.meter = [meter, &nodes](int capture, int channel) -> QString {
+  request.meter = [meter, &nodes](int capture, int channel,
+                                  std::optional<double> sensitivity) -> QString {
     if (capture < 0 || capture >= static_cast<int>(nodes.capture.size())) return {};
     if (!meter->meter || meter->capture != capture || meter->channel != channel) {
       meter->meter.reset();
@@ -125,7 +126,11 @@ QString MeasurementCommands::Measure() {
     if (const std::optional<params::Text> why = meter->meter->Error()) return ui::Translate(*why);
     const std::optional<double> peak = meter->meter->TakePeakDbfs();
     if (!peak) return tr("输入电平: —");
-    return tr("输入电平: %1 dBFS").arg(std::max(*peak, -99.9), 0, 'f', 1);
+    const double dbfs = std::max(*peak, -99.9);
+    if (!sensitivity) return tr("输入电平: %1 dBFS").arg(dbfs, 0, 'f', 1);
+    return tr("输入电平: %1 dBFS（%2 dB SPL）")
+        .arg(dbfs, 0, 'f', 1)
+        .arg(dbfs - *sensitivity + 94, 0, 'f', 1);
   };
   const std::optional<ui::MeasureChoice> choice = dialogs_.AskMeasure(parent_, request);
   meter->meter.reset();
@@ -145,6 +150,10 @@ QString MeasurementCommands::Measure() {
   o.loopbackInput = choice->loopbackInput;
   o.levelDbfs = choice->level;
   measure::Calibration calibration;
+  if (choice->sensitivity) {
+    calibration.sensitivity = choice->sensitivity;
+    o.calibration = &calibration;
+  }
   if (!choice->calibration.isEmpty()) {
     const files::CalibrationRead read =
         files::ReadCalibrationFile(QFile::encodeName(choice->calibration).toStdString());
@@ -154,6 +163,7 @@ QString MeasurementCommands::Measure() {
       return tr("没有测量: %1").arg(why);
     }
     calibration = measure::Calibration::Of(read.calibration);
+    calibration.sensitivity = choice->sensitivity;
     o.calibration = &calibration;
   }
 

@@ -495,6 +495,10 @@ Set these values?</translation>
         <source>输入电平: %1 dBFS</source>
         <translation>Input level: %1 dBFS</translation>
     </message>
+    <message>
+        <source>输入电平: %1 dBFS（%2 dB SPL）</source>
+        <translation>Input level: %1 dBFS (%2 dB SPL)</translation>
+    </message>
 </context>
 <context>
     <name>OfflineEdits</name>
@@ -663,6 +667,10 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>同时保存为文件:</source>
         <translation>Also save as a file:</translation>
+    </message>
+    <message>
+        <source>话筒灵敏度（94 dB SPL 时）:</source>
+        <translation>Microphone sensitivity (at 94 dB SPL):</translation>
     </message>
 </context>
 <context>

@@ -291,11 +291,25 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
 
   auto* meter = new QLabel(&dialog);
   grid->addWidget(meter, row++, 1, 1, 2);
+  auto* calibrated = new QCheckBox(tr("话筒灵敏度（94 dB SPL 时）:"), &dialog);
+  auto* sensitivity = new QDoubleSpinBox(&dialog);
+  sensitivity->setRange(-140, 0);
+  sensitivity->setDecimals(2);
+  sensitivity->setSuffix(QStringLiteral(" dBFS"));
+  sensitivity->setValue(-18);
+  grid->addWidget(calibrated, row, 0);
+  grid->addWidget(sensitivity, row++, 1);
+  auto sensitivityGiven = [calibrated, sensitivity]() -> std::optional<double> {
+    if (!calibrated->isChecked()) return std::nullopt;
+    return sensitivity->value();
+  };
   QTimer meterTimer;
   if (request.meter) {
-    QObject::connect(&meterTimer, &QTimer::timeout, meter, [&request, meter, capture, input] {
-      meter->setText(request.meter(capture->currentIndex(), input->value()));
-    });
+    QObject::connect(
+        &meterTimer, &QTimer::timeout, meter, [&request, meter, capture, input, sensitivityGiven] {
+          meter->setText(
+              request.meter(capture->currentIndex(), input->value(), sensitivityGiven()));
+        });
     meterTimer.start(150);
   }
 
@@ -321,6 +335,7 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
   addRow(tr("话筒校准文件:"), calibration, browse);
 
   auto* level = new QDoubleSpinBox(&dialog);
+  level->setObjectName(QStringLiteral("level"));
   level->setRange(-60, request.maxLevel);
   level->setDecimals(1);
   level->setSuffix(QStringLiteral(" dBFS"));
@@ -362,6 +377,7 @@ std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const Measur
     choice.loopbackInput = loopIn->value();
   }
   choice.calibration = calibration->text();
+  choice.sensitivity = sensitivityGiven();
   choice.level = level->value();
   choice.channel = channel->currentIndex();
   choice.saveTo = saveTo->text();

@@ -53,15 +53,16 @@ struct MeasureRequest {
   int channel = 0;                                     // chosen at first
   double level = -12;                                  // dBFS, at first
   double maxLevel = -3;                                // dBFS, never above
-  // The live input level of a capture node's channel (1-based) as the dialog shows it, asked
-  // a few times a second; may be empty.
-  std::function<QString(int capture, int channel)> meter;
+  // The live input level of a capture node's channel (1-based) as the dialog shows it, in
+  // dB SPL too with the microphone's sensitivity; asked a few times a second; may be empty.
+  std::function<QString(int capture, int channel, std::optional<double> sensitivity)> meter;
 };
 struct MeasureChoice {
   int playback = 0, outputChannel = 1;
   int capture = 0, inputChannel = 1;
   int loopbackOutput = 0, loopbackInput = 0;  // 1-based; 0: no loopback
   QString calibration;                        // empty: none
+  std::optional<double> sensitivity;          // dBFS at 94 dB SPL; with it, dB SPL
   double level = -12;
   int channel = 0;
   QString saveTo;  // the measurement also written there as REW's text export; empty: not

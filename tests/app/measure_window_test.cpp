@@ -102,15 +102,18 @@ TEST_F(MeasureWindowTest, TheDialogsMeterShowsTheInputLevel) {
                                     .arg(QLatin1String(PipeWireRoom::kMicrophones))));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
-      shown << request.meter(capture, 1);
+      shown << request.meter(capture, 1, std::nullopt);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (shown.last() == QStringLiteral("输入电平: —") &&
              std::chrono::steady_clock::now() < end);
-    shown << request.meter(capture, 9);
+    shown << request.meter(capture, 1, -30.0) << request.meter(capture, 9, std::nullopt);
   };
   Choose(cmd::kMeasureRoom);
   ASSERT_GE(shown.size(), 2);
-  EXPECT_EQ(shown[shown.size() - 2], QStringLiteral("输入电平: -99.9 dBFS"));  // silence
+  ASSERT_GE(shown.size(), 3);
+  EXPECT_EQ(shown[shown.size() - 3], QStringLiteral("输入电平: -99.9 dBFS"));  // silence
+  // With a sensitivity of -30 dBFS at 94 dB SPL, the same silence as sound pressure.
+  EXPECT_EQ(shown[shown.size() - 2], QStringLiteral("输入电平: -99.9 dBFS（24.1 dB SPL）"));
   EXPECT_TRUE(shown.last().contains(QStringLiteral("没有第 9 声道"))) << shown.last().toStdString();
 }
 
