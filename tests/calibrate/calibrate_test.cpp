@@ -63,7 +63,7 @@ class CalibrateTest : public testsupport::PipeWireSuite {
     o.measure.moreOutputs = {2};
     o.measure.loopbackOutput = 3;
     o.measure.loopbackInput = 2;
-    o.measure.sweep.seconds = 1;
+    o.measure.sweep.seconds = 0.5;
     o.speakers = std::move(speakers);
     return o;
   }
@@ -91,7 +91,7 @@ TEST_F(CalibrateTest, ToolLevelsAndAlignsTheSpeakersAndNamesTheUnpluggedOne) {
       VELTRANO_TUNE_PROGRAM,
       {"calibrate", "--port", (ports_ / "COM1").string(), "--playback", devicesim::kTwinSink,
        "--capture", devicesim::kTwinSource, "--loopback-output", "3", "--loopback-input", "2",
-       "--speakers", "front-left,front-right,centre,rear-left,side-left", "--length", "1", "-o",
+       "--speakers", "front-left,front-right,centre,rear-left,side-left", "--length", "0.5", "-o",
        out, "--json"},
       folder_);
   ASSERT_EQ(r.exitCode, 0) << r.err;
