@@ -206,13 +206,17 @@ class Run {
           for (const eqmath::EqBand& b : bands.peaking)
             flat.db[i] -= eqmath::BandResponseDb(b.kind, b.frequency, b.gain, b.q, flat.hz[i]);
         }
-        const eqfit::ChannelFit fit =
-            eqfit::FitChannel(*channel, flat, target_, FitFor(*those.front()->info), Reader());
-        if (!fit.error.Empty()) continue;
-        for (const params::BandSetting& b : fit.settings) {
+        eqfit::FitSettings settings = FitFor(*those.front()->info);
+        settings.ranges = eqfit::RangesOfChannel(*channel);
+        const eqfit::FitProblem problem(flat, target_, bands.corners, settings);
+        if (!problem.Error().Empty()) continue;
+        const eqfit::FitResult fit = eqfit::FitBands(problem, channel->group.bands);
+        const std::vector<params::BandSetting> values =
+            eqfit::BandSettings(*channel, fit.bands, Reader());
+        for (const params::BandSetting& b : values) {
           if (!Send(*b.parameter, b.newValue)) return RefusedText(*b.parameter);
         }
-        fitted[channel] = fit.settings;
+        fitted[channel] = values;
       }
     }
 
