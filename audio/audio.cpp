@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace audio {
 
@@ -164,6 +165,11 @@ class Graph {
 
   // Whether the node of that id is still there (lock held).
   bool Present(uint32_t id) const { return nodes_.count(id) != 0; }
+  // The ports the registry has shown of that node, in or out (lock held).
+  size_t Ports(uint32_t id, bool in) const {
+    const auto it = nodes_.find(id);
+    return it == nodes_.end() ? 0 : (in ? it->second.inPorts : it->second.outPorts).size();
+  }
 
  private:
   static void OnDone(void* data, uint32_t id, int seq) {
@@ -225,6 +231,7 @@ class Graph {
       NodeInfo& info = self->nodes_[static_cast<uint32_t>(std::atoi(node))];
       auto& ports = std::strcmp(direction, "in") == 0 ? info.inPorts : info.outPorts;
       ports[portId ? static_cast<uint32_t>(std::atoi(portId)) : id] = channel ? channel : "";
+      pw_thread_loop_signal(self->loop_, false);
     }
   }
 
@@ -263,6 +270,27 @@ std::optional<Text> CheckChannels(const Node& node, const std::vector<int>& chan
   return std::nullopt;
 }
 
+// Connects a stream of 48 kHz float samples, one channel per position ("FL", "AUX0", ...).
+bool Connect(pw_stream* stream, const std::vector<std::string>& positions, pw_direction direction,
+             pw_stream_flags more) {
+  spa_audio_info_raw info{};
+  info.format = SPA_AUDIO_FORMAT_F32;
+  info.rate = kSampleRate;
+  info.channels = static_cast<uint32_t>(std::min<size_t>(positions.size(), SPA_AUDIO_MAX_CHANNELS));
+  for (uint32_t c = 0; c < info.channels; ++c) {
+    const uint32_t position =
+        spa_debug_type_find_type_short(spa_type_audio_channel, positions[c].c_str());
+    info.position[c] = position == SPA_ID_INVALID ? SPA_AUDIO_CHANNEL_AUX0 + c : position;
+  }
+  uint8_t buffer[1024];
+  spa_pod_builder builder{};
+  spa_pod_builder_init(&builder, buffer, sizeof buffer);
+  const spa_pod* format = spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info);
+  const auto flags =
+      static_cast<pw_stream_flags>(PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS | more);
+  return pw_stream_connect(stream, direction, PW_ID_ANY, flags, &format, 1) == 0;
+}
+
 // One stream, playback or capture, with the node's own channels so that nothing is remixed:
 // channel n of the stream is channel n of the node.
 class Stream {
@@ -286,23 +314,9 @@ class Stream {
     if (!stream_) return;
     pw_stream_add_listener(stream_, &listener_, &events, this);
 
-    spa_audio_info_raw info{};
-    info.format = SPA_AUDIO_FORMAT_F32;
-    info.rate = kSampleRate;
-    info.channels = static_cast<uint32_t>(channels_);
-    for (int c = 0; c < channels_; ++c) {
-      const uint32_t position =
-          spa_debug_type_find_type_short(spa_type_audio_channel, node.positions[c].c_str());
-      info.position[c] = position == SPA_ID_INVALID ? SPA_AUDIO_CHANNEL_AUX0 + c : position;
-    }
-    uint8_t buffer[1024];
-    spa_pod_builder builder{};
-    spa_pod_builder_init(&builder, buffer, sizeof buffer);
-    const spa_pod* format = spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info);
-    const auto flags = static_cast<pw_stream_flags>(
-        PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
-    connected_ = pw_stream_connect(stream_, playback ? PW_DIRECTION_OUTPUT : PW_DIRECTION_INPUT,
-                                   PW_ID_ANY, flags, &format, 1) == 0;
+    connected_ =
+        Connect(stream_, node.positions, playback ? PW_DIRECTION_OUTPUT : PW_DIRECTION_INPUT,
+                PW_STREAM_FLAG_AUTOCONNECT);
   }
 
   ~Stream() {
@@ -621,6 +635,211 @@ Recording PlayAndRecord(const PlayRecord& request) {
   pw_stream_set_active(capture.Get(), false);
   if (!result.error) result.channels = std::move(session.recorded);
   return result;
+}
+
+namespace {
+
+// Frames of several channels handed from the sink's process callback to the source's; one
+// writer, one reader, no locks.
+class FrameRing {
+ public:
+  void Reset(size_t channels, size_t frames) {
+    channels_ = channels;
+    data_.assign(channels * frames, 0.0f);
+    frames_ = frames;
+    written_ = read_ = 0;
+  }
+  size_t Filled() const { return written_.load() - read_.load(); }
+  // Drops what does not fit: the reader has stopped.
+  void Write(const float* in, size_t frames) {
+    const size_t w = written_.load();
+    frames = std::min(frames, frames_ - (w - read_.load()));
+    for (size_t f = 0; f < frames; ++f)
+      std::copy_n(in + f * channels_, channels_, &data_[((w + f) % frames_) * channels_]);
+    written_.store(w + frames);
+  }
+  void Read(float* out, size_t frames) {
+    const size_t r = read_.load();
+    for (size_t f = 0; f < frames; ++f)
+      std::copy_n(&data_[((r + f) % frames_) * channels_], channels_, out + f * channels_);
+    read_.store(r + frames);
+  }
+
+ private:
+  size_t channels_ = 0, frames_ = 0;
+  std::vector<float> data_;
+  std::atomic<size_t> written_{0}, read_{0};
+};
+
+// A stream that stands as a node of its own (a sink or a source) rather than playing to one.
+class NodeStream {
+ public:
+  NodeStream(Graph& graph, const std::string& name, const std::string& description,
+             const std::vector<std::string>& positions, bool sink, void* owner,
+             void (*process)(void*))
+      : owner_(owner), process_(process), loop_(graph.Loop()) {
+    pw_properties* props = pw_properties_new(
+        PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CLASS, sink ? "Audio/Sink" : "Audio/Source",
+        PW_KEY_NODE_NAME, name.c_str(), PW_KEY_NODE_DESCRIPTION, description.c_str(),
+        // One driver for both halves, so that they run in the same cycles.
+        PW_KEY_NODE_GROUP, "veltrano-virtual-device", nullptr);
+    std::string positionList;
+    for (const std::string& p : positions)
+      positionList += (positionList.empty() ? "" : ",") + p;
+    pw_properties_set(props, PW_KEY_AUDIO_CHANNELS, std::to_string(positions.size()).c_str());
+    pw_properties_set(props, SPA_KEY_AUDIO_POSITION, positionList.c_str());
+    static const pw_stream_events events = [] {
+      pw_stream_events e{};
+      e.version = PW_VERSION_STREAM_EVENTS;
+      e.process = &NodeStream::OnProcess;
+      e.state_changed = &NodeStream::OnState;
+      return e;
+    }();
+    stream_ = pw_stream_new(graph.Core(), name.c_str(), props);
+    if (!stream_) return;
+    pw_stream_add_listener(stream_, &listener_, &events, this);
+    connected_ = Connect(stream_, positions, sink ? PW_DIRECTION_INPUT : PW_DIRECTION_OUTPUT,
+                         PW_STREAM_FLAG_NONE);
+  }
+  ~NodeStream() {
+    if (stream_) pw_stream_destroy(stream_);
+  }
+  NodeStream(const NodeStream&) = delete;
+  NodeStream& operator=(const NodeStream&) = delete;
+
+  bool Connected() const { return stream_ && connected_; }
+  pw_stream* Get() const { return stream_; }
+  // Lock held: the node has its ports (the format is agreed), or it failed.
+  bool Ready() const { return ready_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  static void OnProcess(void* data) {
+    auto* self = static_cast<NodeStream*>(data);
+    self->process_(self->owner_);
+  }
+  static void OnState(void* data, pw_stream_state, pw_stream_state state, const char*) {
+    auto* self = static_cast<NodeStream*>(data);
+    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) self->ready_ = true;
+    if (state == PW_STREAM_STATE_ERROR) self->failed_ = true;
+    pw_thread_loop_signal(self->loop_, false);
+  }
+  void* owner_;
+  void (*process_)(void*);
+  pw_thread_loop* loop_;
+  bool ready_ = false, failed_ = false;
+  pw_stream* stream_ = nullptr;
+  spa_hook listener_{};
+  bool connected_ = false;
+};
+
+}  // namespace
+
+struct VirtualDevice::Impl {
+  DeviceNodes nodes;
+  size_t inChannels = 0, outChannels = 0;
+  std::vector<float> processed;  // kMaxFrames of the source's channels
+  FrameRing ring;
+  bool flowing = false;  // source side only
+  Graph graph;
+  std::unique_ptr<NodeStream> sink, source;
+
+  static void Sink(void* data) {
+    auto* self = static_cast<Impl*>(data);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(self->sink->Get());
+    if (!buffer) return;
+    const spa_data& d = buffer->buffer->datas[0];
+    const auto* in = static_cast<const float*>(d.data);
+    if (in) {
+      const auto stride = static_cast<uint32_t>(sizeof(float) * self->inChannels);
+      const uint32_t offset = std::min(d.chunk->offset, d.maxsize);
+      const size_t frames =
+          std::min<size_t>(std::min(d.chunk->size, d.maxsize - offset) / stride, kMaxFrames);
+      in += offset / sizeof(float);
+      self->nodes.process(in, self->processed.data(), frames);
+      self->ring.Write(self->processed.data(), frames);
+    }
+    pw_stream_queue_buffer(self->sink->Get(), buffer);
+  }
+
+  static void Source(void* data) {
+    auto* self = static_cast<Impl*>(data);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(self->source->Get());
+    if (!buffer) return;
+    spa_data& d = buffer->buffer->datas[0];
+    auto* out = static_cast<float*>(d.data);
+    if (!out) return;
+    const auto stride = static_cast<uint32_t>(sizeof(float) * self->outChannels);
+    uint64_t frames = d.maxsize / stride;
+    if (buffer->requested) frames = std::min<uint64_t>(frames, buffer->requested);
+    // Start once two blocks wait, so that whichever half the cycle runs first, the source
+    // never runs dry; run dry (nothing plays to the sink), start over.
+    if (!self->flowing && self->ring.Filled() >= 2 * frames) self->flowing = true;
+    if (self->flowing && self->ring.Filled() < frames) self->flowing = false;
+    if (self->flowing) {
+      self->ring.Read(out, frames);
+    } else {
+      std::fill(out, out + frames * self->outChannels, 0.0f);
+    }
+    d.chunk->offset = 0;
+    d.chunk->stride = static_cast<int32_t>(stride);
+    d.chunk->size = static_cast<uint32_t>(frames * stride);
+    pw_stream_queue_buffer(self->source->Get(), buffer);
+  }
+};
+
+VirtualDevice::VirtualDevice() = default;
+
+VirtualDevice::~VirtualDevice() {
+  Stop();
+}
+
+std::optional<params::Text> VirtualDevice::Start(DeviceNodes nodes) {
+  Stop();
+  impl_ = new Impl;
+  Impl& d = *impl_;
+  d.nodes = std::move(nodes);
+  d.inChannels = d.nodes.sinkPositions.size();
+  d.outChannels = d.nodes.sourcePositions.size();
+  d.processed.assign(kMaxFrames * d.outChannels, 0.0f);
+  d.ring.Reset(d.outChannels, 4 * kMaxFrames);
+  Graph::Lock lock(d.graph);
+  if (!d.graph.Connected() || !d.graph.Sync()) return NoServer();
+  d.sink = std::make_unique<NodeStream>(d.graph, d.nodes.sinkName, d.nodes.sinkDescription,
+                                        d.nodes.sinkPositions, true, &d, &Impl::Sink);
+  d.source = std::make_unique<NodeStream>(d.graph, d.nodes.sourceName, d.nodes.sourceDescription,
+                                          d.nodes.sourcePositions, false, &d, &Impl::Source);
+  const auto refused = [] {
+    return Tr(QT_TRANSLATE_NOOP("veltrano", "声音服务器拒绝了播放或录音"));
+  };
+  if (!d.sink->Connected() || !d.source->Connected()) return refused();
+  timespec until{};
+  pw_thread_loop_get_time(d.graph.Loop(), &until, kSyncSeconds * kNanosecondsPerSecond);
+  // Ready once the registry shows every port, as other clients will see them.
+  const auto ready = [&d] {
+    return d.sink->Ready() && d.source->Ready() &&
+           d.graph.Ports(pw_stream_get_node_id(d.sink->Get()), true) == d.inChannels &&
+           d.graph.Ports(pw_stream_get_node_id(d.source->Get()), false) == d.outChannels;
+  };
+  while (!ready()) {
+    if (d.sink->Failed() || d.source->Failed() || !d.graph.Connected() ||
+        pw_thread_loop_timed_wait_full(d.graph.Loop(), &until) != 0)
+      return refused();
+  }
+  // Everything the server made of them, ports included, is now there for other clients.
+  if (!d.graph.Sync()) return NoServer();
+  return std::nullopt;
+}
+
+void VirtualDevice::Stop() {
+  if (!impl_) return;
+  {
+    Graph::Lock lock(impl_->graph);
+    impl_->source.reset();
+    impl_->sink.reset();
+  }
+  delete impl_;
+  impl_ = nullptr;
 }
 
 }  // namespace audio

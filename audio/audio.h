@@ -68,6 +68,40 @@ struct Recording {
 // Plays and records; returns when the tail has been recorded, or at the first failure.
 Recording PlayAndRecord(const PlayRecord& request);
 
+// A sink and a source of this program's own, as a sound card's outputs and inputs are to the
+// sound server: what is played to the sink goes through process and comes out of the source,
+// one graph cycle (plus a quantum of jitter room) later; that latency is the same on every
+// channel, so a loopback through the same path times the others exactly.
+struct DeviceNodes {
+  std::string sinkName, sinkDescription;
+  std::vector<std::string> sinkPositions;  // one per channel
+  std::string sourceName, sourceDescription;
+  std::vector<std::string> sourcePositions;
+  // On the graph's data thread; it must neither block nor allocate. in holds frames of the
+  // sink's channels interleaved, out gets frames of the source's.
+  std::function<void(const float* in, float* out, size_t frames)> process;
+};
+
+class VirtualDevice {
+ public:
+  VirtualDevice();
+  ~VirtualDevice();
+  VirtualDevice(const VirtualDevice&) = delete;
+  VirtualDevice& operator=(const VirtualDevice&) = delete;
+
+  // Creates both nodes and returns once the server has them; the reason when it could not.
+  std::optional<params::Text> Start(DeviceNodes nodes);
+  // Takes both nodes away; process is not called after it returns.
+  void Stop();
+
+  // The largest block process is ever given.
+  static constexpr size_t kMaxFrames = 8192;
+
+ private:
+  struct Impl;
+  Impl* impl_ = nullptr;
+};
+
 // The level on one channel of a capture node while the meter lives: what a user sets the
 // microphone's gain by before a sweep.
 class InputMeter {

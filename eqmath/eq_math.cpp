@@ -35,12 +35,8 @@ FrequencyAxis MakeAxis(std::initializer_list<int32_t> labels,
   return axis;
 }
 
-// Unnormalised biquad coefficients (the ratio N / D does not need the division by a0).
-struct Biquad {
-  double b0, b1, b2, a0, a1, a2;
-};
+}  // namespace
 
-// False when the band is bypassed: 0 dB everywhere, nothing else computed.
 bool BandBiquad(EqBandKind kind, double frequency, double gain, double q, Biquad& out) {
   const auto k = static_cast<int32_t>(kind);
   if (k == static_cast<int32_t>(EqBandKind::HighPass)) {
@@ -65,6 +61,8 @@ bool BandBiquad(EqBandKind kind, double frequency, double gain, double q, Biquad
   }
   return true;
 }
+
+namespace {
 
 // cos and sin of w and 2w at one evaluation frequency.
 struct Phase {

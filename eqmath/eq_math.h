@@ -64,6 +64,14 @@ constexpr double kFrequencyStep = 1.0;
 constexpr double kDefaultGainStep = 0.1;
 constexpr double kQStep = 0.05;
 
+// A band's biquad at 48 kHz, unnormalised: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 +
+// a2 z^-2). The charts evaluate it on the unit circle; the simulated device filters with it.
+struct Biquad {
+  double b0, b1, b2, a0, a1, a2;
+};
+// False when the band is bypassed: 0 dB everywhere, out untouched.
+bool BandBiquad(EqBandKind kind, double frequency, double gain, double q, Biquad& out);
+
 // Response of one band in dB at f Hz; minus infinity where a pass filter has its zero.
 double BandResponseDb(EqBandKind kind, double frequency, double gain, double q, double f);
 

@@ -77,6 +77,10 @@ Run Play(const MeasureOptions& o, std::vector<float> signal, std::vector<audio::
     if (o.loopbackOutput != o.outputChannel) request.outputs.push_back({o.loopbackOutput, signal});
     request.inputChannels.push_back(o.loopbackInput);
   }
+  for (int more : o.moreOutputs) {
+    if (more != o.outputChannel && more != o.loopbackOutput)
+      request.outputs.push_back({more, signal});
+  }
   request.outputs.push_back({o.outputChannel, std::move(signal)});
   for (audio::Output& other : others)
     request.outputs.push_back(std::move(other));

@@ -34,6 +34,9 @@ constexpr double kTailSeconds = 0.55;
 struct MeasureOptions {
   std::string playback, capture;
   int outputChannel = 1, inputChannel = 1;
+  // Further outputs that play the same sweep: both inputs of a processor whose speakers are fed
+  // from left, right or their sum.
+  std::vector<int> moreOutputs;
   int loopbackOutput = 0, loopbackInput = 0;  // both 0: no loopback
   // Without a loopback, the output of a reference speaker whose short sweep before the sweep
   // is the acoustic timing reference; 0: none.

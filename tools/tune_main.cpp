@@ -14,6 +14,7 @@
 #include "params/text.h"
 #include "tools/tune_audio.h"
 #include "tools/tune_average.h"
+#include "tools/tune_calibrate.h"
 #include "tools/tune_command.h"
 #include "tools/tune_commands.h"
 #include "tools/tune_common.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddMeasureCommand, tune::RunMeasure),
       tune::Register(app, tune::AddAudioCommand, tune::RunAudio),
       tune::Register(app, tune::AddAverageCommand, tune::RunAverage),
+      tune::Register(app, tune::AddCalibrateCommand, tune::RunCalibrate),
   };
 
   return tune::RunCommandLine(app, commands, argc, argv, {tune::kExitRefused, tune::kExitMisuse});

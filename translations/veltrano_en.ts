@@ -2314,5 +2314,77 @@ Run %1 --help for its usage</translation>
         <source>第 %1 个座位: %2</source>
         <translation>Seat %1: %2</translation>
     </message>
+    <message>
+        <source>%1 上的设备没有送回它的设置</source>
+        <translation>The device on %1 did not send back its settings</translation>
+    </message>
+    <message>
+        <source>校准已取消</source>
+        <translation>The calibration was cancelled</translation>
+    </message>
+    <message>
+        <source>与设备的连接断开了</source>
+        <translation>The connection to the device was lost</translation>
+    </message>
+    <message>
+        <source>设备不接受 %1 的新值</source>
+        <translation>The device does not take the new value of %1</translation>
+    </message>
+    <message>
+        <source>一个扬声器也没有听到：%1</source>
+        <translation>No speaker was heard: %1</translation>
+    </message>
+    <message>
+        <source>通过设备校准房间：逐个测量扬声器，设置电平、延时和均衡，再测量一次验证，没有改善的声道恢复原值</source>
+        <translation>Calibrate the room through the device: measure each speaker, set levels, delays and equalisers, measure again to verify, and put back the channels that did not improve</translation>
+    </message>
+    <message>
+        <source>设备的端口：COMn、设备文件或网络地址</source>
+        <translation>The device's port: COMn, a device file or a network address</translation>
+    </message>
+    <message>
+        <source>目标曲线文件；不指定时为平直</source>
+        <translation>Target curve file; flat when not given</translation>
+    </message>
+    <message>
+        <source>要校准的扬声器，用逗号分开；不指定时为全部</source>
+        <translation>The speakers to calibrate, separated by commas; all when not given</translation>
+    </message>
+    <message>
+        <source>测量几个座位，每两个之间提示移动话筒</source>
+        <translation>How many seats to measure, with a prompt to move the microphone between them</translation>
+    </message>
+    <message>
+        <source>要设置的内容：levels、delays、crossovers、eq，用逗号分开；不指定时为 levels,delays,eq（分频点只作建议）</source>
+        <translation>What to set: levels, delays, crossovers, eq, separated by commas; levels,delays,eq when not given (the crossovers only as a suggestion)</translation>
+    </message>
+    <message>
+        <source>校准后的调音数据文件</source>
+        <translation>The tuning file to write after the calibration</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出每个扬声器的结果</source>
+        <translation>Print each speaker's result as JSON</translation>
+    </message>
+    <message>
+        <source>测量 %1</source>
+        <translation>Measuring %1</translation>
+    </message>
+    <message>
+        <source>验证 %1</source>
+        <translation>Verifying %1</translation>
+    </message>
+    <message>
+        <source>%1；设备已恢复到校准前的设置</source>
+        <translation>%1; the device is back at its settings from before the calibration</translation>
+    </message>
+    <message>
+        <source>%1；没能确认设备恢复到了校准前的设置，请用 veltrano-tune send 发送备份</source>
+        <translation>%1; could not confirm that the device is back at its settings from before the calibration: send a backup with veltrano-tune send</translation>
+    </message>
+    <message>
+        <source>没有听到 %1，已跳过：%2</source>
+        <translation>%1 was not heard and is skipped: %2</translation>
+    </message>
 </context>
 </TS>

@@ -26,10 +26,7 @@
 #include <QVBoxLayout>
 
 #include <thread>
-
 #include <utility>
-
-#include <thread>
 
 namespace ui {
 
