@@ -40,6 +40,13 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   for (const HistoryStep& step : kHistorySteps)
     bar.AddItem(edit, MainMenu::tr(step.verb), step.id);
 
+  QMenu* compare = bar.AddMenu(MainMenu::tr("对比"));
+  bar.AddItem(compare, MainMenu::tr("与文件比较..."), cmd::kCompareFile);
+  bar.AddItem(compare, MainMenu::tr("与联机时的设备比较"), cmd::kCompareDevice);
+  bar.AddItem(compare, MainMenu::tr("从文件调出 B..."), cmd::kLoadB);
+  bar.AddItem(compare, MainMenu::tr("与 B 比较"), cmd::kCompareB);
+  bar.AddItem(compare, MainMenu::tr("切换 A/B") + QStringLiteral("\tF9"), cmd::kSwitchAb);
+
   QMenu* phase = bar.AddMenu(MainMenu::tr("话筒相位调节"));
   for (int s = 0; s < 4; ++s) {
     m.phases[s] = bar.AddSubmenu(phase, MainMenu::tr(kPhaseMenus[s].title));

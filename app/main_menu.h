@@ -42,6 +42,11 @@ constexpr unsigned kSidePhase180 = 40077;
 constexpr unsigned kAbout = 40031;
 constexpr unsigned kUndo = 40091;
 constexpr unsigned kRedo = 40092;
+constexpr unsigned kCompareFile = 40100;
+constexpr unsigned kCompareDevice = 40101;
+constexpr unsigned kLoadB = 40102;
+constexpr unsigned kCompareB = 40103;
+constexpr unsigned kSwitchAb = 40104;
 }  // namespace cmd
 
 namespace app {

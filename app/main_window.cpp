@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/filter_import_command.h"
@@ -54,6 +55,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
                        devlink::SendFullStateBlock(link_, block.data(), block.size());
                      },
                      [this](const QString& text) { ShowStatus(text); }}) {
+  fileTitle_ = kTitle;
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(resources::ImagePath(111)));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -100,7 +102,14 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
       shortcut->setContext(Qt::ApplicationShortcut);
     }
   }
+  undo_->SetWindowApply([this](int origin, std::span<const params::EditValue> values) {
+    ApplyWindowEntry(origin, values);
+  });
   history_.SetListener([this](bool edited) { OnHistoryChanged(edited); });
+  controlBar_->SetAbSwitch([this] { OnCommand(cmd::kSwitchAb); });
+  auto* abKey =
+      new QShortcut(QKeySequence(Qt::Key_F9), this, [this] { OnCommand(cmd::kSwitchAb); });
+  abKey->setContext(Qt::ApplicationShortcut);
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
@@ -112,6 +121,11 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
     pane->setMinimumWidth(1);
   status->addWidget(pane0_, 850);
   status->addWidget(pane1_, 150);
+  // Only while there is a B: which of the two the device has.
+  abPane_ = new QLabel(status);
+  abPane_->setObjectName(QStringLiteral("ab"));
+  status->addPermanentWidget(abPane_);
+  abPane_->hide();
   layout->addWidget(status);
 
   // The window keeps its size: no resizing, no maximising.
@@ -286,12 +300,24 @@ void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::Paramete
 }
 
 void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& values, bool refresh) {
-  for (const devlink::ParameterValue& v : values)
+  if (TakeEcho(values)) return;
+  bool changed = false;
+  for (const devlink::ParameterValue& v : values) {
+    changed = changed || GetParameter(v.number, v.sub) != v.value;
     SetParameter(v.number, v.sub, v.value);
+  }
   if (refresh) {
     OnMessage(ui::kMsgRefreshCharts, 0, 0);
-    // A bulk report is the device's whole state: after a reset, a preset or a connect.
-    RestartHistory();
+    // A bulk report is the device's whole state: after a reset, a preset or a connect. The
+    // echo of a block the window sent changes nothing, and the steps to it stay undoable.
+    if (changed) RestartHistory();
+    const bool whole = std::any_of(values.begin(), values.end(), [](const auto& v) {
+      return v.number == params::kLastParameter;
+    });
+    if (whole && awaitingDeviceState_) {
+      awaitingDeviceState_ = false;
+      deviceAtConnect_ = devlink::BuildFullStateBlock(*this);
+    }
   }
   ScheduleModifiedCheck();
 }
@@ -402,6 +428,13 @@ void RingWnd_window::OnCommand(unsigned id) {
     case cmd::kUndo:
       UndoEdit();
       return;
+    case cmd::kCompareFile:
+    case cmd::kCompareDevice:
+    case cmd::kLoadB:
+    case cmd::kCompareB:
+    case cmd::kSwitchAb:
+      OnCompareCommand(id);
+      return;
     case cmd::kRedo:
       RedoEdit();
       return;
@@ -480,7 +513,8 @@ void RingWnd_window::closeEvent(QCloseEvent* event) {
 
 void RingWnd_window::TakeAsFileState(const QString& path) {
   fileState_ = devlink::BuildFullStateBlock(*this);
-  setWindowTitle(app::TitleForFile(path));
+  fileTitle_ = app::TitleForFile(path);
+  ShowTitle();
   setWindowModified(false);
 }
 
@@ -509,7 +543,7 @@ void RingWnd_window::LoadTuningFile() {
   if (loaded.ok) {
     host_->RefreshCharts();
     RestartHistory();
-    devlink::SendFullStateBlock(link_, block.data(), block.size());
+    SendBlock(block);
     // Offline the block goes nowhere: the device is asked about it on the next connection.
     if (!IsOnline()) offlineEdits_.MarkUnsent();
     TakeAsFileState(loaded.path);

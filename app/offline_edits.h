@@ -56,6 +56,8 @@ class OfflineEdits {
 
  private:
   void Settle();
+  // What the question lists: the held values that differ from the window's.
+  QString Differences();
 
   QWidget* parent_;
   ui::Dialogs& dialogs_;

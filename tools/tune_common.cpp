@@ -1,5 +1,7 @@
 #include "tools/tune_common.h"
 
+#include "link/tuning_diff.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -79,11 +81,6 @@ params::Text FileError(const std::string& path, const devlink::TuningFileResult&
 
 namespace {
 
-int Decimals(const NamedParameter& p) {
-  if (p.step >= 1) return 0;
-  return p.step >= 0.1 - 1e-9 ? 1 : 2;
-}
-
 // Letters to change, insert, delete or swap to turn a into b.
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
@@ -141,13 +138,11 @@ void WriteBlock(const std::string& path, devlink::FullStateBlock& block) {
 }
 
 double Value(const devlink::FullStateBlock& block, const NamedParameter& p) {
-  const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub);
-  return f ? devlink::ReadBlockField(block.data(), *f) : 0.0;
+  return devlink::BlockValue(block, p);
 }
 
 void SetValue(devlink::FullStateBlock& block, const NamedParameter& p, double value) {
-  if (const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub))
-    devlink::WriteBlockField(block.data(), *f, value);
+  devlink::SetBlockValue(block, p, value);
 }
 
 params::ValueReader ValuesOf(const devlink::FullStateBlock& block) {
@@ -158,15 +153,11 @@ params::ValueReader ValuesOf(const devlink::FullStateBlock& block) {
 }
 
 std::string Format(const NamedParameter& p, double value) {
-  std::ostringstream s;
-  s.setf(std::ios::fixed);
-  s.precision(Decimals(p));
-  s << (value == 0 ? 0.0 : value);
-  return s.str();
+  return devlink::FormatValue(p, value);
 }
 
 nlohmann::json Rounded(const NamedParameter& p, double value) {
-  const int decimals = Decimals(p);
+  const int decimals = devlink::DecimalsOf(p);
   if (decimals == 0) return static_cast<int64_t>(std::llround(value));
   const double scale = std::pow(10.0, decimals);
   return std::round(value * scale) / scale;

@@ -27,6 +27,7 @@
 #include "link/full_state.h"
 #include "link/port_faults.h"
 #include "link/port_names.h"
+#include "link/tuning_diff.h"
 #include "params/names.h"
 #include "params/text.h"
 #include "tools/tune_common.h"
@@ -65,27 +66,23 @@ int Show(const std::string& file, bool json) {
 
 // As diff(1): 1 when the files differ.
 int Diff(const std::string& a, const std::string& b, bool json) {
-  const devlink::FullStateBlock first = tune::ReadBlock(a);
-  const devlink::FullStateBlock second = tune::ReadBlock(b);
+  const std::vector<devlink::TuningDifference> differences =
+      devlink::DiffTunings(tune::ReadBlock(a), tune::ReadBlock(b));
   nlohmann::json out = nlohmann::json::array();
-  bool differ = false;
-  for (const NamedParameter& p : params::ParameterNames()) {
-    const double x = tune::Value(first, p);
-    const double y = tune::Value(second, p);
-    if (x == y) continue;
-    differ = true;
+  for (const devlink::TuningDifference& d : differences) {
+    const NamedParameter& p = *d.parameter;
     if (json) {
       nlohmann::json row = tune::Describe(p);
-      row["a"] = tune::Rounded(p, x);
-      row["b"] = tune::Rounded(p, y);
+      row["a"] = tune::Rounded(p, d.a);
+      row["b"] = tune::Rounded(p, d.b);
       out.push_back(std::move(row));
     } else {
-      std::cout << p.name << '\t' << tune::Format(p, x) << '\t' << tune::Format(p, y) << '\t'
+      std::cout << p.name << '\t' << tune::Format(p, d.a) << '\t' << tune::Format(p, d.b) << '\t'
                 << tune::Row(p) << '\n';
     }
   }
   if (json) std::cout << out.dump(2) << '\n';
-  return differ ? 1 : 0;
+  return differences.empty() ? 0 : 1;
 }
 
 // Every name with its unit, range and where the program shows it.

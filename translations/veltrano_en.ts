@@ -195,6 +195,53 @@
     </message>
 </context>
 <context>
+    <name>DifferenceList</name>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1  %2: %3 → %4</source>
+        <translation>%1  %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>本机 → 对方</source>
+        <translation>This computer → other</translation>
+    </message>
+    <message>
+        <source>只取这些</source>
+        <translation>Take Only These</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>与%1的不同</source>
+        <translation>Differences from %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>没有不同的参数</source>
+        <translation>No parameters differ</translation>
+    </message>
+    <message>
+        <source>%1个参数不同</source>
+        <translation>%1 parameters differ</translation>
+    </message>
+</context>
+<context>
     <name>EditUndo</name>
     <message>
         <source>没有可以撤销的操作</source>
@@ -388,6 +435,30 @@
         <source>连接到...</source>
         <translation>Connect to...</translation>
     </message>
+    <message>
+        <source>对比</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>与文件比较...</source>
+        <translation>Compare with File...</translation>
+    </message>
+    <message>
+        <source>与联机时的设备比较</source>
+        <translation>Compare with the Device at Connect</translation>
+    </message>
+    <message>
+        <source>从文件调出 B...</source>
+        <translation>Load B from File...</translation>
+    </message>
+    <message>
+        <source>与 B 比较</source>
+        <translation>Compare with B</translation>
+    </message>
+    <message>
+        <source>切换 A/B</source>
+        <translation>Switch A/B</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -485,6 +556,14 @@ Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?
     <message>
         <source>已使用设备中的调音数据</source>
         <translation>The device&apos;s tuning is now in use</translation>
+    </message>
+    <message>
+        <source>不同的参数（本机 → 设备）:</source>
+        <translation>Parameters that differ (this computer → device):</translation>
+    </message>
+    <message>
+        <source>……另外还有%1个</source>
+        <translation>… and %1 more</translation>
     </message>
 </context>
 <context>
@@ -624,6 +703,22 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
         <source>最大限制</source>
         <translation>Limit</translation>
     </message>
+    <message>
+        <source>B 在用</source>
+        <translation>B live</translation>
+    </message>
+    <message>
+        <source>A 在用</source>
+        <translation>A live</translation>
+    </message>
+    <message>
+        <source>在 A 和 B 之间切换 (F9)</source>
+        <translation>Switch between A and B (F9)</translation>
+    </message>
+    <message>
+        <source>还没有 B: 先调出 B</source>
+        <translation>No B yet: load a B first</translation>
+    </message>
 </context>
 <context>
     <name>RingWnd_WindTabBtn</name>
@@ -739,6 +834,78 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>通讯端口:%1</source>
         <translation>Port: %1</translation>
+    </message>
+    <message>
+        <source>只取不同的%1个参数</source>
+        <translation>Take %1 differing parameters</translation>
+    </message>
+    <message>
+        <source>B 正在使用: 先切换回 A，再调出新的 B</source>
+        <translation>B is live: switch back to A before loading a new B</translation>
+    </message>
+    <message>
+        <source>B: %1</source>
+        <translation>B: %1</translation>
+    </message>
+    <message>
+        <source>还没有 B: 先调出 B</source>
+        <translation>No B yet: load a B first</translation>
+    </message>
+    <message>
+        <source>切换到 A</source>
+        <translation>Switch to A</translation>
+    </message>
+    <message>
+        <source>切换到 B</source>
+        <translation>Switch to B</translation>
+    </message>
+    <message>
+        <source> [B 在用]</source>
+        <translation> [B live]</translation>
+    </message>
+    <message>
+        <source> [A 在用]</source>
+        <translation> [A live]</translation>
+    </message>
+    <message>
+        <source>B 在用</source>
+        <translation>B live</translation>
+    </message>
+    <message>
+        <source>A 在用</source>
+        <translation>A live</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>选择要比较的调音数据文件</source>
+        <translation>Choose a Tuning File to Compare</translation>
+    </message>
+    <message>
+        <source>文件 %1</source>
+        <translation>file %1</translation>
+    </message>
+    <message>
+        <source>还没有联机时的设备数据</source>
+        <translation>No device state from a connect yet</translation>
+    </message>
+    <message>
+        <source>联机时的设备</source>
+        <translation>the device at connect</translation>
+    </message>
+    <message>
+        <source>调出 B 的调音数据文件</source>
+        <translation>Load a Tuning File as B</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
     </message>
 </context>
 <context>
