@@ -46,6 +46,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(compare, MainMenu::tr("从文件调出 B..."), cmd::kLoadB);
   bar.AddItem(compare, MainMenu::tr("与 B 比较"), cmd::kCompareB);
   bar.AddItem(compare, MainMenu::tr("切换 A/B") + QStringLiteral("\tF9"), cmd::kSwitchAb);
+  bar.AddItem(compare, MainMenu::tr("快照..."), cmd::kSnapshots);
 
   QMenu* phase = bar.AddMenu(MainMenu::tr("话筒相位调节"));
   for (int s = 0; s < 4; ++s) {

@@ -47,6 +47,7 @@ constexpr unsigned kCompareDevice = 40101;
 constexpr unsigned kLoadB = 40102;
 constexpr unsigned kCompareB = 40103;
 constexpr unsigned kSwitchAb = 40104;
+constexpr unsigned kSnapshots = 40105;
 }  // namespace cmd
 
 namespace app {

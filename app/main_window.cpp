@@ -433,6 +433,7 @@ void RingWnd_window::OnCommand(unsigned id) {
     case cmd::kLoadB:
     case cmd::kCompareB:
     case cmd::kSwitchAb:
+    case cmd::kSnapshots:
       OnCompareCommand(id);
       return;
     case cmd::kRedo:

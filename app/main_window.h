@@ -12,6 +12,8 @@
 #include "app/main_menu.h"
 #include "app/measurement_command.h"
 #include "app/offline_edits.h"
+#include "app/snapshot_store.h"
+#include "app/snapshots_dialog.h"
 #include "link/full_state.h"
 #include "link/link_owner.h"
 #include "link/send_pacer.h"
@@ -88,6 +90,10 @@ class RingWnd_window : public ui::Window,
   void TakeValues(std::span<const params::EditValue> values, const QString& label);
   // Shows the page of a parameter with its control marked.
   void OpenParameter(const params::NamedParameter& p);
+  // "快照...": the snapshots of the folder given, by default app::SnapshotFolder().
+  void ShowSnapshots();
+  void SetSnapshotFolder(const QString& folder);
+  app::SnapshotsDialog* Snapshots() const { return snapshots_; }
   // The mark OpenParameter left; null when there is none.
   QWidget* ParameterMark() const { return mark_; }
 
@@ -193,5 +199,7 @@ class RingWnd_window : public ui::Window,
   bool awaitingDeviceState_ = false;
   std::deque<devlink::FullStateBlock> echoes_;
   app::DifferenceList* differences_ = nullptr;
+  std::optional<app::SnapshotStore> snapshotStore_;
+  app::SnapshotsDialog* snapshots_ = nullptr;
   QWidget* mark_ = nullptr;
 };

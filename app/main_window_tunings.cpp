@@ -1,5 +1,6 @@
 // The main window's comparisons of whole tunings: the difference list, taking values from
 // another tuning, and the A/B switch.
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <algorithm>
@@ -176,6 +177,50 @@ void RingWnd_window::OpenParameter(const params::NamedParameter& p) {
   });
 }
 
+void RingWnd_window::SetSnapshotFolder(const QString& folder) {
+  delete snapshots_;
+  snapshots_ = nullptr;
+  snapshotStore_.emplace(QFile::encodeName(folder).toStdString());
+}
+
+void RingWnd_window::ShowSnapshots() {
+  if (!snapshotStore_) SetSnapshotFolder(app::SnapshotFolder());
+  if (!snapshots_) {
+    app::SnapshotsDialog::Actions actions;
+    actions.state = [this] { return devlink::BuildFullStateBlock(*this); };
+    actions.measurements = [this] {
+      std::vector<app::SnapshotMeasurement> out;
+      if (const params::EqChannel* c = measurement_->Channel())
+        out.push_back({std::string(c->name), measurement_->Measured()});
+      return out;
+    };
+    auto named = [](const app::Snapshot& s) { return QString::fromStdString(s.name); };
+    actions.restore = [this, named](const app::Snapshot& s, const devlink::FullStateBlock& block) {
+      const QString label = tr("恢复快照: %1").arg(named(s));
+      const auto values =
+          ValuesOf(devlink::DiffTunings(devlink::BuildFullStateBlock(*this), block));
+      if (values.empty()) return tr("快照 %1 与本机的调音数据相同").arg(named(s));
+      TakeValues(values, label);
+      return label;
+    };
+    actions.compare = [this, named](const app::Snapshot& s, const devlink::FullStateBlock& block) {
+      CompareWith(tr("快照 %1").arg(named(s)), block);
+      return QString();
+    };
+    actions.takeAsB = [this, named](const app::Snapshot& s, const devlink::FullStateBlock& block) {
+      SetB(block, tr("快照 %1").arg(named(s)));
+      return StatusText(0);
+    };
+    actions.status = [this](const QString& text) {
+      if (!text.isEmpty()) ShowStatus(text);
+    };
+    snapshots_ = new app::SnapshotsDialog(this, dialogs_, *snapshotStore_, std::move(actions));
+  }
+  snapshots_->Reload();
+  snapshots_->show();
+  snapshots_->raise();
+}
+
 void RingWnd_window::OnCompareCommand(unsigned id) {
   switch (id) {
     case cmd::kCompareFile: {
@@ -210,6 +255,9 @@ void RingWnd_window::OnCompareCommand(unsigned id) {
       return;
     case cmd::kSwitchAb:
       SwitchAb();
+      return;
+    case cmd::kSnapshots:
+      ShowSnapshots();
       return;
     default:
       return;

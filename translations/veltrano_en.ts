@@ -459,6 +459,10 @@
         <source>切换 A/B</source>
         <translation>Switch A/B</translation>
     </message>
+    <message>
+        <source>快照...</source>
+        <translation>Snapshots...</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -906,6 +910,125 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>B</source>
         <translation>B</translation>
+    </message>
+    <message>
+        <source>恢复快照: %1</source>
+        <translation>Restore snapshot: %1</translation>
+    </message>
+    <message>
+        <source>快照 %1 与本机的调音数据相同</source>
+        <translation>Snapshot %1 is the same as this computer's tuning</translation>
+    </message>
+    <message>
+        <source>快照 %1</source>
+        <translation>snapshot %1</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotsDialog</name>
+    <message>
+        <source>保存快照...</source>
+        <translation>Take Snapshot...</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>重命名...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>设为 B</source>
+        <translation>Take as B</translation>
+    </message>
+    <message>
+        <source>快照</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measurements</translation>
+    </message>
+    <message>
+        <source>文件夹: %1</source>
+        <translation>Folder: %1</translation>
+    </message>
+    <message>
+        <source>保存快照</source>
+        <translation>Take Snapshot</translation>
+    </message>
+    <message>
+        <source>快照的名称:</source>
+        <translation>Name of the snapshot:</translation>
+    </message>
+    <message>
+        <source>备注:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>无法保存快照到 %1</source>
+        <translation>Could not save the snapshot in %1</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>已保存快照: %1</source>
+        <translation>Snapshot taken: %1</translation>
+    </message>
+    <message>
+        <source>重命名快照</source>
+        <translation>Rename Snapshot</translation>
+    </message>
+    <message>
+        <source>新的名称:</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>无法重命名快照 %1</source>
+        <translation>Could not rename snapshot %1</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>是否删除快照 %1?</source>
+        <translation>Delete snapshot %1?</translation>
+    </message>
+    <message>
+        <source>无法删除快照 %1</source>
+        <translation>Could not delete snapshot %1</translation>
+    </message>
+    <message>
+        <source>快照 %1 的调音数据文件已损坏或不存在</source>
+        <translation>The tuning file of snapshot %1 is damaged or missing</translation>
     </message>
 </context>
 <context>
