@@ -48,6 +48,7 @@ constexpr unsigned kLoadB = 40102;
 constexpr unsigned kCompareB = 40103;
 constexpr unsigned kSwitchAb = 40104;
 constexpr unsigned kSnapshots = 40105;
+constexpr unsigned kReport = 40106;
 }  // namespace cmd
 
 namespace app {

@@ -263,6 +263,7 @@ void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
 }
 
 void RingWnd_window::ShowPort(const QString& port) {
+  port_ = port;
   pane1_->setText(tr("通讯端口:%1").arg(port));
   // A network address may be longer than the pane.
   pane1_->setToolTip(pane1_->text());
@@ -434,6 +435,7 @@ void RingWnd_window::OnCommand(unsigned id) {
     case cmd::kCompareB:
     case cmd::kSwitchAb:
     case cmd::kSnapshots:
+    case cmd::kReport:
       OnCompareCommand(id);
       return;
     case cmd::kRedo:

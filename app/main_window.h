@@ -92,6 +92,8 @@ class RingWnd_window : public ui::Window,
   void OpenParameter(const params::NamedParameter& p);
   // "快照...": the snapshots of the folder given, by default app::SnapshotFolder().
   void ShowSnapshots();
+  // "报告...": the report of the window's tuning, with the differences from a reference.
+  void WriteReport();
   void SetSnapshotFolder(const QString& folder);
   app::SnapshotsDialog* Snapshots() const { return snapshots_; }
   // The mark OpenParameter left; null when there is none.
@@ -189,6 +191,7 @@ class RingWnd_window : public ui::Window,
   std::optional<devlink::FullStateBlock> fileState_;
   bool modifiedCheckPending_ = false;
   QString fileTitle_;
+  QString port_ = QStringLiteral("COM1");
   // The tuning that is not live, A or B; none until a B is chosen.
   std::optional<devlink::FullStateBlock> abOther_;
   bool bLive_ = false;

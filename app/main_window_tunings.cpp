@@ -1,5 +1,6 @@
 // The main window's comparisons of whole tunings: the difference list, taking values from
 // another tuning, and the A/B switch.
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -7,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/tuning_file_commands.h"
+#include "app/tuning_report.h"
 #include "link/command_sink.h"
 #include "link/device_link.h"
 #include "link/tuning_diff.h"
@@ -221,6 +223,53 @@ void RingWnd_window::ShowSnapshots() {
   snapshots_->raise();
 }
 
+void RingWnd_window::WriteReport() {
+  QString path =
+      dialogs_.GetSaveFileName(this, {tr("保存报告"), tr("PDF 文件|*.pdf|所有文件|*.*||"),
+                                      app::TuningFileFolder(), QStringLiteral("pdf")});
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  app::ReportRequest request;
+  request.tuning =
+      fileState_ ? windowTitle().section(QLatin1Char('['), 0, 0) : tr("本机的调音数据");
+  request.port = IsOnline() ? port_ : tr("没有联机");
+  request.when = QDateTime::currentDateTime();
+  // The reference: none, the device as it was at connect, the other of A and B, or a file.
+  QStringList references{tr("不比较")};
+  std::vector<std::pair<QString, std::optional<devlink::FullStateBlock>>> choices{{{}, {}}};
+  if (deviceAtConnect_) {
+    references << tr("联机时的设备");
+    choices.push_back({references.last(), deviceAtConnect_});
+  }
+  if (abOther_) {
+    references << (bLive_ ? tr("A") : tr("B"));
+    choices.push_back({references.last(), abOther_});
+  }
+  references << tr("调音数据文件...");
+  const int picked = dialogs_.AskItem(this, tr("报告"), tr("列出与哪个调音的不同:"), references, 0);
+  if (picked < 0) return;
+  if (picked == static_cast<int>(choices.size())) {
+    devlink::FullStateBlock file{};
+    const app::FileOutcome read =
+        app::ReadTuningFileAsked(this, dialogs_, tr("选择参考的调音数据文件"), file);
+    if (!read.ok) return;
+    request.reference = file;
+    request.referenceName = QFileInfo(read.path).fileName();
+  } else {
+    request.reference = choices[static_cast<size_t>(picked)].second;
+    request.referenceName = choices[static_cast<size_t>(picked)].first;
+  }
+  if (const params::EqChannel* c = measurement_->Channel())
+    request.measurements.push_back({c, measurement_->Measured()});
+  const QString why = app::WriteTuningReport(path, *this, *host_, request);
+  if (!why.isEmpty()) {
+    dialogs_.ShowWarning(this, tr("错误"), tr("%1\n%2").arg(path, why));
+    ShowStatus(tr("没有保存报告: %1 (%2)").arg(QFileInfo(path).fileName(), why));
+    return;
+  }
+  ShowStatus(tr("已保存报告 %1").arg(QFileInfo(path).fileName()));
+}
+
 void RingWnd_window::OnCompareCommand(unsigned id) {
   switch (id) {
     case cmd::kCompareFile: {
@@ -258,6 +307,9 @@ void RingWnd_window::OnCompareCommand(unsigned id) {
       return;
     case cmd::kSnapshots:
       ShowSnapshots();
+      return;
+    case cmd::kReport:
+      WriteReport();
       return;
     default:
       return;

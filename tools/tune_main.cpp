@@ -32,6 +32,7 @@
 #include "params/text.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
+#include "tools/tune_report.h"
 #include "translations/language.h"
 
 namespace {
@@ -500,6 +501,9 @@ int main(int argc, char** argv) {
           "PORT"));
   send->add_flag("--json", json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出每个端口的结果")));
 
+  tune::ReportOptions reportOptions;
+  CLI::App* report = tune::AddReportCommand(app, reportOptions);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -522,6 +526,7 @@ int main(int argc, char** argv) {
     if (*import) return tune::Import(importOptions);
     if (*exportFilters) return tune::Export(exportOptions);
     if (*autoeq) return tune::AutoEq(autoeqOptions);
+    if (*report) return tune::Report(reportOptions);
     if (*send) {
       for (const std::string& port : ports) {
         if (devlink::IsUsablePortName(port)) continue;

@@ -463,6 +463,10 @@
         <source>快照...</source>
         <translation>Snapshots...</translation>
     </message>
+    <message>
+        <source>报告...</source>
+        <translation>Report...</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -917,11 +921,61 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>快照 %1 与本机的调音数据相同</source>
-        <translation>Snapshot %1 is the same as this computer's tuning</translation>
+        <translation>Snapshot %1 is the same as this computer&apos;s tuning</translation>
     </message>
     <message>
         <source>快照 %1</source>
         <translation>snapshot %1</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save Report</translation>
+    </message>
+    <message>
+        <source>PDF 文件|*.pdf|所有文件|*.*||</source>
+        <translation>PDF files|*.pdf|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>本机的调音数据</source>
+        <translation>this computer&apos;s tuning</translation>
+    </message>
+    <message>
+        <source>不比较</source>
+        <translation>No comparison</translation>
+    </message>
+    <message>
+        <source>调音数据文件...</source>
+        <translation>Tuning File...</translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>列出与哪个调音的不同:</source>
+        <translation>List the differences from:</translation>
+    </message>
+    <message>
+        <source>选择参考的调音数据文件</source>
+        <translation>Choose the Reference Tuning File</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>没有保存报告: %1 (%2)</source>
+        <translation>Report not saved: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已保存报告 %1</source>
+        <translation>Report saved: %1</translation>
     </message>
 </context>
 <context>
@@ -1118,6 +1172,81 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>已调出 %1</source>
         <translation>Loaded %1</translation>
+    </message>
+</context>
+<context>
+    <name>TuningReport</name>
+    <message>
+        <source>电平、延时、分频点和其他设置</source>
+        <translation>Levels, delays, corners and other settings</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>测量的残差 (均方根): %1 dB</source>
+        <translation>Residual of the measurement (RMS): %1 dB</translation>
+    </message>
+    <message>
+        <source>测量无法使用: %1</source>
+        <translation>The measurement cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>频段</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>频率 (Hz)</source>
+        <translation>Frequency (Hz)</translation>
+    </message>
+    <message>
+        <source>增益 (dB)</source>
+        <translation>Gain (dB)</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>调音报告</source>
+        <translation>Commissioning report</translation>
+    </message>
+    <message>
+        <source>无法生成 PDF</source>
+        <translation>Could not make the PDF</translation>
+    </message>
+    <message>
+        <source>日期: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>端口: %1</source>
+        <translation>Port: %1</translation>
+    </message>
+    <message>
+        <source>模式: %1</source>
+        <translation>Mode: %1</translation>
+    </message>
+    <message>
+        <source>调音数据: %1</source>
+        <translation>Tuning: %1</translation>
+    </message>
+    <message>
+        <source>与参考 %1 的不同（参考 → 本调音）</source>
+        <translation>Differences from the reference %1 (reference → this tuning)</translation>
+    </message>
+    <message>
+        <source>没有不同的参数</source>
+        <translation>No parameters differ</translation>
     </message>
 </context>
 <context>
@@ -2088,6 +2217,34 @@ Run %1 --help for its usage</translation>
     <message>
         <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>把调音数据文件写成调试报告 (PDF)</source>
+        <translation>write a tuning file&apos;s commissioning report (PDF)</translation>
+    </message>
+    <message>
+        <source>声道=测量数据文件: 画在这个声道的图上，并算出残差；可以给出多次</source>
+        <translation>CHANNEL=MEASUREMENT: drawn on that channel&apos;s chart, with its residual; may be given more than once</translation>
+    </message>
+    <message>
+        <source>列出与这个调音数据文件的不同</source>
+        <translation>list the differences from this tuning file</translation>
+    </message>
+    <message>
+        <source>写在报告中的设备端口</source>
+        <translation>the device&apos;s port, as the report names it</translation>
+    </message>
+    <message>
+        <source>报告的 PDF 文件</source>
+        <translation>the report&apos;s PDF file</translation>
+    </message>
+    <message>
+        <source>%1 应写成 声道=文件</source>
+        <translation>%1 should be CHANNEL=FILE</translation>
+    </message>
+    <message>
+        <source>%1: 不是有效的调音数据文件</source>
+        <translation>%1: not a valid tuning file</translation>
     </message>
 </context>
 </TS>

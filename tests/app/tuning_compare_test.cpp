@@ -30,6 +30,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using app::ValueText;
 using testsupport::PumpUntil;
 
 // Values another tuning holds otherwise: a band on a page, a level on the control bar, a
@@ -206,6 +207,28 @@ TEST_F(TuningCompare, F9SwitchesTheDeviceBetweenAAndBOneBlockEach) {
   EXPECT_FALSE(window_->IsBLive());
   EXPECT_EQ(devlink::BuildFullStateBlock(*window_), a);
   EXPECT_TRUE(PumpUntil([&] { return sim_->StateBlock() == a; }));
+}
+
+TEST_F(TuningCompare, TheReportHoldsTheWindowsTuningAndItsDifferencesFromB) {
+  dialogs_.openPath = QString::fromStdString(Write("b.slv", other_));
+  Choose(cmd::kLoadB);
+  const QString pdf = QString::fromStdString(dir_.path() + "/report");
+  dialogs_.savePath = pdf;
+  // The reference offered after "不比较" and the device at connect: B.
+  dialogs_.item = 2;
+  Choose(cmd::kReport);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存报告 report.pdf"));
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf + QStringLiteral(".pdf"), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(-1));
+  ASSERT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
+  const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(shown.contains(QStringLiteral("端口: COM1")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("与参考 B 的不同")));
+  const params::NamedParameter& level = *params::FindParameterName("music.volume");
+  EXPECT_TRUE(shown.contains(ValueText(level, 12) + QStringLiteral(" → ") +
+                             ValueText(level, window_->GetParameter(level.number, level.sub))))
+      << shown.toStdString();
 }
 
 }  // namespace
