@@ -21,6 +21,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(m.device, MainMenu::tr("锁键"), cmd::kLock);
   bar.AddItem(m.device, MainMenu::tr("开锁"), cmd::kUnlock);
   bar.AddItem(m.device, MainMenu::tr("联调模式"), cmd::kJointTuning);
+  bar.AddItem(m.device, MainMenu::tr("通讯监视"), cmd::kFrameMonitor);
   bar.AddItem(m.device, MainMenu::tr("退出"), cmd::kExit);
 
   QMenu* store = bar.AddMenu(MainMenu::tr("保存与调用"));

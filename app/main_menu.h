@@ -49,6 +49,7 @@ constexpr unsigned kCompareB = 40103;
 constexpr unsigned kSwitchAb = 40104;
 constexpr unsigned kSnapshots = 40105;
 constexpr unsigned kReport = 40106;
+constexpr unsigned kFrameMonitor = 40107;
 }  // namespace cmd
 
 namespace app {

@@ -142,8 +142,12 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
 
 RingWnd_window::~RingWnd_window() {
   history_.SetListener({});
-  // No worker may outlive the window it reports to.
+  // It stops the trace as it goes, while the pacer it watches is still there.
+  delete monitor_;
+  monitor_ = nullptr;
+  // No worker may outlive the window it reports to, nor the trace it writes to.
   link_.Disconnect();
+  link_.SetTrace(nullptr);
   // It watches the whole application; the history it feeds goes before the child widgets do.
   delete undo_;
 }
@@ -436,6 +440,7 @@ void RingWnd_window::OnCommand(unsigned id) {
     case cmd::kSwitchAb:
     case cmd::kSnapshots:
     case cmd::kReport:
+    case cmd::kFrameMonitor:
       OnCompareCommand(id);
       return;
     case cmd::kRedo:

@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "app/connection.h"
 #include "app/difference_list.h"
+#include "app/frame_monitor.h"
 #include "app/main_menu.h"
 #include "app/measurement_command.h"
 #include "app/offline_edits.h"
@@ -96,6 +98,9 @@ class RingWnd_window : public ui::Window,
   void WriteReport();
   void SetSnapshotFolder(const QString& folder);
   app::SnapshotsDialog* Snapshots() const { return snapshots_; }
+  // "通讯监视": the traffic with the device while the monitor is shown.
+  void ShowFrameMonitor();
+  app::FrameMonitor* Monitor() const { return monitor_; }
   // The mark OpenParameter left; null when there is none.
   QWidget* ParameterMark() const { return mark_; }
 
@@ -204,5 +209,7 @@ class RingWnd_window : public ui::Window,
   app::DifferenceList* differences_ = nullptr;
   std::optional<app::SnapshotStore> snapshotStore_;
   app::SnapshotsDialog* snapshots_ = nullptr;
+  app::FrameMonitor* monitor_ = nullptr;
+  std::unique_ptr<devlink::FrameTracer> tracer_;
   QWidget* mark_ = nullptr;
 };

@@ -270,6 +270,32 @@ void RingWnd_window::WriteReport() {
   ShowStatus(tr("已保存报告 %1").arg(QFileInfo(path).fileName()));
 }
 
+void RingWnd_window::ShowFrameMonitor() {
+  if (!monitor_) {
+    // The workers post their rows; the monitor may be gone by the time they arrive.
+    tracer_ = std::make_unique<devlink::FrameTracer>([this](std::vector<devlink::TraceRow> rows) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, rows = std::move(rows)] {
+            if (monitor_ && monitor_->isVisible()) monitor_->AddRows(rows);
+          },
+          Qt::QueuedConnection);
+    });
+    monitor_ = new app::FrameMonitor(this, dialogs_, [this](bool listening) {
+      link_.SetTrace(listening ? tracer_.get() : nullptr);
+      if (listening) {
+        pacer_.SetHeldObserver([this](const devlink::CommandFrame& frame, int waitedMs) {
+          monitor_->NoteHeld(frame, waitedMs);
+        });
+      } else {
+        pacer_.SetHeldObserver({});
+      }
+    });
+  }
+  monitor_->show();
+  monitor_->raise();
+}
+
 void RingWnd_window::OnCompareCommand(unsigned id) {
   switch (id) {
     case cmd::kCompareFile: {
@@ -310,6 +336,9 @@ void RingWnd_window::OnCompareCommand(unsigned id) {
       return;
     case cmd::kReport:
       WriteReport();
+      return;
+    case cmd::kFrameMonitor:
+      ShowFrameMonitor();
       return;
     default:
       return;

@@ -310,6 +310,135 @@
     </message>
 </context>
 <context>
+    <name>FrameMonitor</name>
+    <message>
+        <source>命令 %1</source>
+        <translation>command %1</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>握手</source>
+        <translation>handshake</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>poll</translation>
+    </message>
+    <message>
+        <source>调音数据块</source>
+        <translation>tuning block</translation>
+    </message>
+    <message>
+        <source>设备数据 %1</source>
+        <translation>device frame %1</translation>
+    </message>
+    <message>
+        <source>拒收 %1</source>
+        <translation>rejected %1</translation>
+    </message>
+    <message>
+        <source>未知字节</source>
+        <translation>unknown bytes</translation>
+    </message>
+    <message>
+        <source>参数%1/%2</source>
+        <translation>parameter %1/%2</translation>
+    </message>
+    <message>
+        <source>通讯监视</source>
+        <translation>Frame Monitor</translation>
+    </message>
+    <message>
+        <source>筛选:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>参数或类型</source>
+        <translation>parameter or type</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存为文本...</source>
+        <translation>Save as Text...</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>out</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>%1个数值</source>
+        <translation>%1 values</translation>
+    </message>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>等待了 %1 ms</source>
+        <translation>waited %1 ms</translation>
+    </message>
+    <message>
+        <source>保存通讯记录</source>
+        <translation>Save the Traffic</translation>
+    </message>
+    <message>
+        <source>文本文件|*.txt|所有文件|*.*||</source>
+        <translation>Text files|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+</context>
+<context>
     <name>MainMenu</name>
     <message>
         <source>设备</source>
@@ -466,6 +595,10 @@
     <message>
         <source>报告...</source>
         <translation>Report...</translation>
+    </message>
+    <message>
+        <source>通讯监视</source>
+        <translation>Frame Monitor</translation>
     </message>
 </context>
 <context>

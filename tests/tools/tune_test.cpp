@@ -489,7 +489,8 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
     const char* message;
   } cases[] = {
       {{},
-       "veltrano-tune: 缺少命令（show、diff、set、names、channels、import、export、autoeq、send、report）"},
+       "veltrano-tune: "
+       "缺少命令（show、diff、set、names、channels、import、export、autoeq、send、report）"},
       {{QStringLiteral("shwo"), factory_},
        "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
       {{QStringLiteral("show")},
