@@ -13,7 +13,7 @@
 
 #include "app/difference_list.h"
 #include "app/tuning_file_commands.h"
-#include "link/tuning_file.h"
+#include "files/atomic_save.h"
 #include "params/names.h"
 #include "ui/dialogs.h"
 #include "ui/texts.h"
@@ -202,11 +202,12 @@ void FrameMonitor::Save() {
                                       TuningFileFolder(), QStringLiteral("txt")});
   if (path.isEmpty()) return;
   const QByteArray text = (Lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-  const devlink::TuningFileResult saved = devlink::SaveFile(
+  const files::FileResult saved = files::SaveAtomically(
       QFile::encodeName(path).toStdString(),
       {reinterpret_cast<const uint8_t*>(text.constData()), static_cast<size_t>(text.size())});
   if (!saved.Ok())
-    dialogs_.ShowWarning(this, tr("错误"), tr("%1\n%2").arg(path, TuningFileError(saved)));
+    dialogs_.ShowWarning(this, tr("错误"),
+                         ui::Translate(files::DescribeFileFailure(path.toStdString(), saved)));
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "app/filter_import_command.h"
 #include "app/port_choice.h"
 #include "app/tuning_file_commands.h"
+#include "files/atomic_save.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
@@ -127,6 +128,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   status->addPermanentWidget(abPane_);
   abPane_->hide();
   layout->addWidget(status);
+  statusBar_ = status;
 
   // The window keeps its size: no resizing, no maximising.
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -135,9 +137,18 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   RestartHistory();
   offlineEdits_.TakeDeviceView();
   // A save killed in the last run may have left its temporary where the user saves.
-  devlink::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
+  files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString(),
+                                devlink::kFullStateSize);
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void RingWnd_window::ShowStartNotice(const QString& text) {
+  statusBar_->showMessage(text, kStartNoticeMs);
+}
+
+QString RingWnd_window::StartNotice() const {
+  return statusBar_->currentMessage();
 }
 
 RingWnd_window::~RingWnd_window() {

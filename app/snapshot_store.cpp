@@ -10,7 +10,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "eqfit/response_file.h"
+#include "files/atomic_save.h"
+#include "files/response_file.h"
 #include "link/tuning_file.h"
 
 namespace app {
@@ -131,8 +132,8 @@ bool SnapshotStore::WriteIndex(const std::vector<Snapshot>& all) const {
                     {"measurements", s.channels}});
   }
   const std::string text = nlohmann::json{{"snapshots", rows}}.dump(2) + "\n";
-  return devlink::SaveFile(folder_ / kIndex,
-                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()})
+  return files::SaveAtomically(folder_ / kIndex,
+                               {reinterpret_cast<const uint8_t*>(text.data()), text.size()})
       .Ok();
 }
 
@@ -157,7 +158,7 @@ std::optional<Snapshot> SnapshotStore::Add(const std::string& name, const std::s
   s.id = stem;
   for (int n = 2; std::filesystem::exists(TuningPath(s.id), ec); ++n)
     s.id = stem + "-" + std::to_string(n);
-  const devlink::TuningFileResult written = devlink::WriteTuningFile(TuningPath(s.id), block);
+  const files::FileResult written = devlink::WriteTuningFile(TuningPath(s.id), block);
   if (!written.Ok()) {
     if (why) *why = written.systemError;
     return std::nullopt;
@@ -170,8 +171,8 @@ std::optional<Snapshot> SnapshotStore::Add(const std::string& name, const std::s
     for (size_t i = 0; i < m.curve.hz.size(); ++i)
       text << m.curve.hz[i] << ' ' << m.curve.db[i] << '\n';
     const std::string bytes = text.str();
-    if (devlink::SaveFile(folder_ / MeasurementFile(s.id, m.channel),
-                          {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})
+    if (files::SaveAtomically(folder_ / MeasurementFile(s.id, m.channel),
+                              {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})
             .Ok())
       s.channels.push_back(m.channel);
   }
@@ -215,8 +216,8 @@ std::vector<SnapshotMeasurement> SnapshotStore::Measurements(const std::string& 
   for (const Snapshot& s : List()) {
     if (s.id != id) continue;
     for (const std::string& c : s.channels) {
-      const eqfit::CurveRead read = eqfit::ReadMeasurementFile(folder_ / MeasurementFile(id, c));
-      if (!read.error) out.push_back({c, read.curve});
+      const files::CurveRead read = files::ReadMeasurementFile(folder_ / MeasurementFile(id, c));
+      if (!read.error) out.push_back({c, eqmath::Curve{read.curve.hz, read.curve.db}});
     }
   }
   return out;

@@ -14,6 +14,7 @@
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
 #include "eqfit/fitter.h"
+#include "files/atomic_save.h"
 #include "link/tuning_diff.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
@@ -195,10 +196,10 @@ QString WriteTuningReport(const QString& path, devlink::ParameterAccess& access,
     }
   }
   const QByteArray bytes = pdf.data();
-  const devlink::TuningFileResult saved = devlink::SaveFile(
+  const files::FileResult saved = files::SaveAtomically(
       QFile::encodeName(path).toStdString(),
       {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())});
-  return saved.Ok() ? QString() : TuningFileError(saved);
+  return saved.Ok() ? QString() : ui::Translate(files::FileFailureReason(saved));
 }
 
 }  // namespace app

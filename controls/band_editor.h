@@ -47,7 +47,6 @@ class RingWnd_WndQVal : public ui::Window {
   double GetValue() const { return q_; }
   // A locked control ignores arrows and Enter; locking also makes the edit read-only for good.
   void SetLock(int lock);
-  bool IsLocked() const { return locked_; }
 
   RingEditQ* Edit() const { return edit_; }
   RingWnd_WndVDwn* DownArrow() const { return down_; }

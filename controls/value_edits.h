@@ -74,7 +74,6 @@ class RingEditFq : public controls::FilteredEdit {
   // Only in mode 0: stores the value truncated to whole hertz, as the device takes it.
   void SetValue(double value) override;
   void SetMode(int mode);
-  int GetMode() const { return mode_; }
 
  private:
   int mode_ = 0;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "eqfit/fitter.h"
-#include "params/filter_import.h"
 #include "params/names.h"
 
 namespace eqfit {

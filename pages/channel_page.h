@@ -82,7 +82,6 @@ class ChannelPage : public DevicePage {
   void OnSlider(int param, int sub, double value);
   void OnEditor(unsigned msg, unsigned band, const eqmath::BandTriple& triple);
   void OnChart(unsigned msg, int c, int b, eqmath::BandTriple triple);
-  void OnToneChart(unsigned msg, int b, eqmath::BandTriple triple);
 
   // The band value a band target shows: frequency, gain or Q.
   static const BandField& FieldOf(Target target);

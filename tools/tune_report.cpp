@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/tuning_report.h"
-#include "eqfit/response_file.h"
+#include "files/response_file.h"
 #include "link/device_link.h"
 #include "shell/page_host.h"
 #include "tools/tune_common.h"
@@ -59,9 +59,9 @@ int Report(const ReportOptions& o) {
     }
     const params::EqChannel& channel = FindChannel(m.substr(0, eq));
     const std::string path = m.substr(eq + 1);
-    const eqfit::CurveRead read = eqfit::ReadMeasurementFile(path);
+    const files::CurveRead read = files::ReadMeasurementFile(path);
     if (!read.Ok()) throw Refusal{params::Format("%1: %2", {Word(path), read.error->message})};
-    measurements.push_back({&channel, read.curve});
+    measurements.push_back({&channel, eqmath::Curve{read.curve.hz, read.curve.db}});
   }
 
   // The window's own painting, without a screen.

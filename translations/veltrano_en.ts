@@ -295,12 +295,6 @@
         <translation>REW filter settings</translation>
     </message>
     <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
-    </message>
-    <message>
         <source>没有导出: %1 (%2)</source>
         <translation>Not exported: %1 (%2)</translation>
     </message>
@@ -431,12 +425,6 @@
         <source>错误</source>
         <translation>Error</translation>
     </message>
-    <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
-    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -565,6 +553,14 @@
         <translation>Connect to...</translation>
     </message>
     <message>
+        <source>通讯监视</source>
+        <translation>Frame Monitor</translation>
+    </message>
+    <message>
+        <source>报告...</source>
+        <translation>Report...</translation>
+    </message>
+    <message>
         <source>对比</source>
         <translation>Compare</translation>
     </message>
@@ -591,14 +587,6 @@
     <message>
         <source>快照...</source>
         <translation>Snapshots...</translation>
-    </message>
-    <message>
-        <source>报告...</source>
-        <translation>Report...</translation>
-    </message>
-    <message>
-        <source>通讯监视</source>
-        <translation>Frame Monitor</translation>
     </message>
 </context>
 <context>
@@ -1021,40 +1009,12 @@ Veltrano tuning software V1.2</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>选择要比较的调音数据文件</source>
-        <translation>Choose a Tuning File to Compare</translation>
-    </message>
-    <message>
-        <source>文件 %1</source>
-        <translation>file %1</translation>
-    </message>
-    <message>
-        <source>还没有联机时的设备数据</source>
-        <translation>No device state from a connect yet</translation>
-    </message>
-    <message>
-        <source>联机时的设备</source>
-        <translation>the device at connect</translation>
-    </message>
-    <message>
-        <source>调出 B 的调音数据文件</source>
-        <translation>Load a Tuning File as B</translation>
-    </message>
-    <message>
-        <source>A</source>
-        <translation>A</translation>
-    </message>
-    <message>
-        <source>B</source>
-        <translation>B</translation>
-    </message>
-    <message>
         <source>恢复快照: %1</source>
         <translation>Restore snapshot: %1</translation>
     </message>
     <message>
         <source>快照 %1 与本机的调音数据相同</source>
-        <translation>Snapshot %1 is the same as this computer&apos;s tuning</translation>
+        <translation>Snapshot %1 is the same as this computer's tuning</translation>
     </message>
     <message>
         <source>快照 %1</source>
@@ -1070,11 +1030,23 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>本机的调音数据</source>
-        <translation>this computer&apos;s tuning</translation>
+        <translation>this computer's tuning</translation>
     </message>
     <message>
         <source>不比较</source>
         <translation>No comparison</translation>
+    </message>
+    <message>
+        <source>联机时的设备</source>
+        <translation>the device at connect</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
     </message>
     <message>
         <source>调音数据文件...</source>
@@ -1109,6 +1081,29 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>已保存报告 %1</source>
         <translation>Report saved: %1</translation>
+    </message>
+    <message>
+        <source>选择要比较的调音数据文件</source>
+        <translation>Choose a Tuning File to Compare</translation>
+    </message>
+    <message>
+        <source>文件 %1</source>
+        <translation>file %1</translation>
+    </message>
+    <message>
+        <source>还没有联机时的设备数据</source>
+        <translation>No device state from a connect yet</translation>
+    </message>
+    <message>
+        <source>调出 B 的调音数据文件</source>
+        <translation>Load a Tuning File as B</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
+        <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
     </message>
 </context>
 <context>
@@ -1225,42 +1220,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Tuning files|*.slv;*.dat|All files|*.*||</translation>
     </message>
     <message>
-        <source>无法打开文件</source>
-        <translation>Cannot open the file</translation>
-    </message>
-    <message>
-        <source>读取文件失败</source>
-        <translation>Reading the file failed</translation>
-    </message>
-    <message>
-        <source>不是普通文件，没有调出任何数据</source>
-        <translation>Not a regular file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件，没有调出任何数据</source>
-        <translation>Not a valid tuning file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>无法创建文件</source>
-        <translation>Cannot create the file</translation>
-    </message>
-    <message>
-        <source>写入文件失败，原有文件保持不变</source>
-        <translation>Writing the file failed; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>文件不允许写入，原有文件保持不变</source>
-        <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
-    </message>
-    <message>
         <source>参数%1</source>
         <translation>parameter %1</translation>
     </message>
@@ -1271,12 +1230,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>错误</source>
         <translation>Error</translation>
-    </message>
-    <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
     </message>
     <message>
         <source>%1[*] - Veltrano 调音软件</source>
@@ -1444,10 +1397,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Line %1: %2</translation>
     </message>
     <message>
-        <source>%1是 UTF-16 编码，请另存为 UTF-8</source>
-        <translation>The %1 is UTF-16 encoded; save it as UTF-8</translation>
-    </message>
-    <message>
         <source>这不是%1（文件含有非文本内容）</source>
         <translation>This is not a %1 (the file is not plain text)</translation>
     </message>
@@ -1472,10 +1421,6 @@ Veltrano tuning software V1.2</translation>
         <translation>The sound pressure level is not a number (%1)</translation>
     </message>
     <message>
-        <source>声压级超出范围（%1 dB）</source>
-        <translation>Sound pressure level out of range (%1 dB)</translation>
-    </message>
-    <message>
         <source>频率不能是负数（%1）</source>
         <translation>A frequency cannot be negative (%1)</translation>
     </message>
@@ -1492,20 +1437,8 @@ Veltrano tuning software V1.2</translation>
         <translation>The %1 has fewer than %2 points</translation>
     </message>
     <message>
-        <source>无法打开文件（%1）</source>
-        <translation>Cannot open the file (%1)</translation>
-    </message>
-    <message>
         <source>不是普通文件（文件夹、管道和设备不能读取）</source>
         <translation>Not a regular file (folders, pipes and devices cannot be read)</translation>
-    </message>
-    <message>
-        <source>%1太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）</source>
-        <translation>The %1 is too large (1 MiB at most; export from REW at 1/48 octave)</translation>
-    </message>
-    <message>
-        <source>读取文件失败（%1）</source>
-        <translation>Reading the file failed (%1)</translation>
     </message>
     <message>
         <source>参数%1/%2</source>
@@ -1816,14 +1749,6 @@ Veltrano tuning software V1.2</translation>
         <translation>This is not a filter settings file (no Filter lines)</translation>
     </message>
     <message>
-        <source>不是普通文件（文件夹、管道和设备不能导入）</source>
-        <translation>Not a regular file (folders, pipes and devices cannot be imported)</translation>
-    </message>
-    <message>
-        <source>文件太大（滤波器设置文件不超过 1 MiB）</source>
-        <translation>The file is too large (a filter settings file is 1 MiB at most)</translation>
-    </message>
-    <message>
         <source>控制栏</source>
         <translation>Control bar</translation>
     </message>
@@ -1916,14 +1841,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Reading the file failed</translation>
     </message>
     <message>
-        <source>不是普通文件</source>
-        <translation>Not a regular file</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件</source>
-        <translation>Not a valid tuning file</translation>
-    </message>
-    <message>
         <source>无法创建文件</source>
         <translation>Cannot create the file</translation>
     </message>
@@ -1934,10 +1851,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>文件不允许写入，原有文件保持不变</source>
         <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有写入</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was written</translation>
     </message>
     <message>
         <source>%1: 文件中的数值超出范围: %2 (%3)</source>
@@ -2182,6 +2095,10 @@ Channels: %3</translation>
         <translation>%1: must be apo or rew</translation>
     </message>
     <message>
+        <source>%1 只能是 zh 或 en</source>
+        <translation>%1: must be zh or en</translation>
+    </message>
+    <message>
         <source>要写出的滤波器文件；不指定时写到标准输出</source>
         <translation>Filter file to write; standard output without it</translation>
     </message>
@@ -2352,12 +2269,36 @@ Run %1 --help for its usage</translation>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
     <message>
+        <source>文件太大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
+        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
+    </message>
+    <message>
+        <source>文件太大（滤波器设置文件不超过 %1）</source>
+        <translation>The file is too large (a filter settings file is %1 at most)</translation>
+    </message>
+    <message>
+        <source>%1太大（不超过 %2；REW 请以 1/48 倍频程导出）</source>
+        <translation>The %1 is too large (%2 at most; export from REW at 1/48 octave)</translation>
+    </message>
+    <message>
+        <source>不是有效的调音数据文件，没有调出任何数据</source>
+        <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>声压级 %1 dB</source>
+        <translation>level %1 dB</translation>
+    </message>
+    <message>
         <source>把调音数据文件写成调试报告 (PDF)</source>
-        <translation>write a tuning file&apos;s commissioning report (PDF)</translation>
+        <translation>write a tuning file's commissioning report (PDF)</translation>
     </message>
     <message>
         <source>声道=测量数据文件: 画在这个声道的图上，并算出残差；可以给出多次</source>
-        <translation>CHANNEL=MEASUREMENT: drawn on that channel&apos;s chart, with its residual; may be given more than once</translation>
+        <translation>CHANNEL=MEASUREMENT: drawn on that channel's chart, with its residual; may be given more than once</translation>
     </message>
     <message>
         <source>列出与这个调音数据文件的不同</source>
@@ -2365,11 +2306,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>写在报告中的设备端口</source>
-        <translation>the device&apos;s port, as the report names it</translation>
+        <translation>the device's port, as the report names it</translation>
     </message>
     <message>
         <source>报告的 PDF 文件</source>
-        <translation>the report&apos;s PDF file</translation>
+        <translation>the report's PDF file</translation>
     </message>
     <message>
         <source>%1 应写成 声道=文件</source>

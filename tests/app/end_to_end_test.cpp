@@ -132,7 +132,7 @@ TEST_F(EndToEnd, FirstConnectAfterTheToolSentAFileGoesOnline) {
 
 // "连接到..." takes a port, checks it, connects to it and remembers it for the next start.
 TEST_F(EndToEnd, ConnectToChecksThePortConnectsAndRemembersIt) {
-  QSettings settings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
+  QSettings settings;
   settings.clear();
   EXPECT_FALSE(window_->Menu()->IsEnabled(cmd::kConnectTo));
   Choose(cmd::kDisconnect);

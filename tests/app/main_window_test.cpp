@@ -26,10 +26,10 @@
 #include "controls/eq_chart.h"
 #include "controls/value_edits.h"
 #include "eqmath/eq_math.h"
+#include "files/filter_file.h"
 #include "link/command_frames.h"
 #include "link/full_state.h"
 #include "pages/channel_page.h"
-#include "params/filter_import.h"
 #include "params/names.h"
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
@@ -441,11 +441,11 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     EXPECT_EQ(dialogs_.exportFormats, (QStringList{QStringLiteral("Equalizer APO 滤波器"),
                                                    QStringLiteral("REW 滤波器设置")}));
     EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音"));
-    const params::FilterList back = params::ReadFilterSettingsFile(out);
+    const files::FilterList back = files::ReadFilterSettingsFile(out);
     ASSERT_FALSE(back.error) << params::Render(back.error->message);
     ASSERT_EQ(back.filters.size(), 8u);
     std::vector<double> written, shown;
-    for (const params::FileFilter& f : back.filters)
+    for (const files::FileFilter& f : back.filters)
       written.push_back(f.frequency * 1e6 + f.gain * 1e3 + f.q);
     for (int k = 0; k < 8; ++k) {
       shown.push_back(sub.Editor(0, k)->GetFrequency() * 1e6 + sub.Editor(0, k)->GetGain() * 1e3 +
@@ -463,7 +463,7 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
   Choose(cmd::kExportFilters);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
   EXPECT_TRUE(dialogs_.asked.back().startsWith(
-      QStringLiteral("错误|/nonexistent-folder/filters.txt\n无法创建文件")))
+      QStringLiteral("错误|/nonexistent-folder/filters.txt: 无法创建文件")))
       << dialogs_.asked.back().toStdString();
   std::filesystem::remove(out);
 }
@@ -611,7 +611,7 @@ TEST_F(MainWindowTest, LoadRefusesAFileWithAValueOutOfRangeNamingIt) {
   Choose(cmd::kLoadFromComputer);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
   EXPECT_EQ(dialogs_.asked.last(),
-            QStringLiteral("错误|%1\n文件中的数值超出范围: 话筒音量 (117)").arg(dialogs_.openPath));
+            QStringLiteral("错误|%1: 文件中的数值超出范围: 话筒音量 (117)").arg(dialogs_.openPath));
   EXPECT_EQ(window_->GetParameter(params::num::kMicVolume, 0), 30.0);
   EXPECT_TRUE(online_.Quiet().empty()) << "the refused file was sent";
   std::filesystem::remove(file);
@@ -666,8 +666,7 @@ TEST_F(MainWindowTest, AboutBoxHasNoEmptyField) {
 // The window says which file it shows and whether the tuning still is what the file holds; the
 // dialogs open where the last file was, across runs too.
 TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
-  QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"))
-      .remove(QStringLiteral("files/folder"));
+  QSettings().remove(QStringLiteral("files/folder"));
   QTemporaryDir dir;
   const QString base = dir.path() + QStringLiteral("/调音1");
   dialogs_.savePath = base;
@@ -709,8 +708,8 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("现场.dat[*] - Veltrano 调音软件"));
 
   // The next run opens there too, and first clears what a killed save of the last run left.
-  const QString stale = dir.path() + QStringLiteral("/.现场.dat.tmp-999999999-1");
-  std::ofstream(stale.toStdString()).put('x');
+  const QString stale = dir.path() + QStringLiteral("/.现场.dat.veltrano-save-0123456789abcdef");
+  std::ofstream(stale.toStdString()) << std::string(devlink::kFullStateSize, 'x');
   window_ = std::make_unique<RingWnd_window>(online_.Link(), dialogs_, /*startScan=*/false);
   EXPECT_FALSE(QFileInfo::exists(stale));
   dialogs_.openPath.clear();

@@ -2,7 +2,7 @@
 // Filters from a room measurement or a headphone correction: reads the filter lists that REW,
 // Equalizer APO and AutoEq write into the peaking filters they hold, as the file gives them, and
 // says what else the file holds. Only reads: how the filters land on a channel's bands (as they
-// are, or fitted) is decided in eqfit/filter_import.h.
+// are, or fitted) is decided in eqfit/filter_landing.h.
 //
 // Dialects, told apart line by line:
 //   Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00      REW filter settings
@@ -17,30 +17,27 @@
 // file names are read; the others are named. `#` comments, REW's header and notes and every
 // other line are ignored.
 //
-// Numbers are read in the file's decimal style: a comma between digits in any filter value (or
-// in REW's "Room EQ V5,01" line) makes the comma the decimal mark, and then `.`, space and
-// no-break space separate thousands ("Fc   8.000 Hz", "Fc   1 275 Hz"). Text is UTF-8, UTF-16
-// with a byte-order mark or Latin-1 (see params/text_encoding.h), with LF or CRLF line ends;
-// every line and message given back is UTF-8.
-#include <cstddef>
+// Numbers are read in the file's decimal style (files/text_lexer.h): a comma between digits in
+// any filter value (or in REW's "Room EQ V5,01" line) makes the comma the decimal mark, and then
+// `.`, space and no-break space separate thousands ("Fc   8.000 Hz", "Fc   1 275 Hz"). Text is
+// decoded as files/text_encoding.h says, with LF, CRLF or CR line ends; every line and message
+// given back is UTF-8 without control characters and holds at most kShownCharacters of the file.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "params/names.h"
 #include "params/text.h"
 
-namespace params {
+namespace files {
 
 // Why a file is refused. The message is ready to show in the user's language; it names the line
 // when one line is at fault, in Chinese: "第3行: 无法识别的滤波器行（频率不是数字）".
-struct FilterImportError {
+struct FilterFileError {
   int line = 0;      // 1-based; 0 when no single line is at fault
   std::string text;  // that line as it is in the file, without its line end
-  Text message;
+  params::Text message;
 };
 
 // One peaking filter with the values the file gives, not yet fitted to any device.
@@ -53,31 +50,19 @@ struct FileFilter {
 };
 
 struct FilterList {
-  std::vector<FileFilter> filters;  // the peaking filters in file order
-  std::vector<Text> warnings;       // what the file holds that is not imported, ready to show
-  bool hasFilterLines = false;      // the text is a filter list, whatever it holds
-  std::optional<FilterImportError> error;  // set: refused, filters and warnings are empty
+  std::vector<FileFilter> filters;       // the peaking filters in file order
+  std::vector<params::Text> warnings;    // what the file holds that is not imported, ready to show
+  bool hasFilterLines = false;           // the text is a filter list, whatever it holds
+  std::optional<FilterFileError> error;  // set: refused, filters and warnings are empty
 };
 
 // Reads the whole content of a filter file. It is refused only when it holds no peaking filter
 // that can be read; the message then says what it holds.
 FilterList ParseFilterSettings(std::string_view bytes);
 
-// A filter list is a few kilobytes; a file far larger is not one.
-constexpr size_t kFilterFileLimit = size_t{1} << 20;
-
 // ParseFilterSettings on the file at path, read with ReadInputFile: a folder, a pipe, a device,
-// a file over kFilterFileLimit or one that does not open is refused with its message (line 0).
+// a file over kFilterFileLimit (files/limits.h) or one that does not open is refused with its
+// message (line 0).
 FilterList ReadFilterSettingsFile(const std::filesystem::path& path);
 
-// One value to set, in the order to send: band 1 frequency, gain, Q, band 2 ...
-struct BandSetting {
-  const NamedParameter* parameter;
-  std::optional<double> oldValue;  // when the caller gave the current values
-  double newValue;
-};
-
-// Current value of an address, for the old values; may be empty.
-using ValueReader = std::function<double(int number, int sub)>;
-
-}  // namespace params
+}  // namespace files

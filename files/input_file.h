@@ -6,25 +6,20 @@
 #include <filesystem>
 #include <string>
 
-namespace params {
+#include "files/file_result.h"
 
-enum class InputFileStatus {
-  kOk,
-  kCannotOpen,
-  kNotRegularFile,  // a folder, a pipe, a device, a socket: refused before a byte is read
-  kTooLarge,        // more than the limit
-  kReadError,
-};
+namespace files {
 
 struct InputFile {
-  InputFileStatus status = InputFileStatus::kOk;
-  int systemError = 0;  // errno for kCannotOpen and kReadError, else 0
-  std::string bytes;    // the whole file when status is kOk, else empty
-  bool Ok() const { return status == InputFileStatus::kOk; }
+  // kOk, kCannotOpen, kReadError, kNotRegularFile (a folder, a pipe, a device, a socket:
+  // refused before a byte is read) or kTooLarge (more than the limit).
+  FileResult result;
+  std::string bytes;  // the whole file when result is kOk, else empty
+  bool Ok() const { return result.Ok(); }
 };
 
 // Opens without blocking, refuses anything but a regular file, and reads at most limit bytes;
 // a file with more is kTooLarge (one byte more is read to tell).
 InputFile ReadInputFile(const std::filesystem::path& path, size_t limit);
 
-}  // namespace params
+}  // namespace files

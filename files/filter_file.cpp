@@ -1,69 +1,34 @@
-#include "params/filter_import.h"
+#include "files/filter_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <variant>
 
-#include "params/input_file.h"
-#include "params/text_encoding.h"
+#include "files/input_file.h"
+#include "files/limits.h"
+#include "files/text_encoding.h"
+#include "files/text_lexer.h"
 
-namespace params {
+namespace files {
 
 namespace {
 
-// What the response maths can compute at the device's 48 kHz and what a real filter holds;
-// beyond these a value is a typing error, not a filter to fit.
-constexpr double kFrequencyMin = 1;
-constexpr double kFrequencyMax = 23000;
-constexpr double kGainLimit = 60;
-constexpr double kQMin = 0.01;
-constexpr double kQMax = 1000;
+using params::Format;
+using params::Literal;
+using params::Text;
+using params::Tr;
 
 // A warning lists this many lines and counts the rest: a file of thousands of shelves must
 // not fill the dialog.
 constexpr size_t kListedLines = 20;
-
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
 // Equalizer APO commands that change the sound; the others (Device:, Eval:, If: ...) and
 // REW's "Equaliser:", "Notes:" and "Dated:" lines say nothing about it.
 constexpr std::string_view kSoundCommands[] = {
     "GraphicEQ", "Include", "Delay", "Copy", "Convolution", "VSTPlugin", "LoudnessCorrection"};
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::vector<std::string_view> Tokens(std::string_view s) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && IsSpace(s[i]))
-      ++i;
-    const size_t start = i;
-    while (i < s.size() && !IsSpace(s[i]))
-      ++i;
-    if (i > start) out.push_back(s.substr(start, i - start));
-  }
-  return out;
 }
 
 std::string Join(const std::vector<std::string_view>& tokens, size_t from, size_t to) {
@@ -71,27 +36,6 @@ std::string Join(const std::vector<std::string_view>& tokens, size_t from, size_
   for (size_t i = from; i < to && i < tokens.size(); ++i) {
     if (!s.empty()) s += ' ';
     s += tokens[i];
-  }
-  return s;
-}
-
-bool HasDecimalComma(std::string_view s) {
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    if (s[i] == ',' && IsDigit(s[i - 1]) && IsDigit(s[i + 1])) return true;
-  }
-  return false;
-}
-
-// A line as it may be shown: a control character of the file must not reach a terminal.
-std::string Shown(std::string_view line) {
-  std::string s;
-  for (char c : Trim(line)) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && c != '\t') || b == 0x7F) {
-      s += "\xEF\xBF\xBD";
-    } else {
-      s += c;
-    }
   }
   return s;
 }
@@ -104,7 +48,7 @@ std::optional<std::string_view> FilterBody(std::string_view line) {
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   for (char c : line.substr(kHead.size(), colon - kHead.size())) {
-    if (!IsSpace(c) && !IsDigit(c)) return std::nullopt;
+    if (!IsBlank(c) && !IsDigit(c)) return std::nullopt;
   }
   return line.substr(colon + 1);
 }
@@ -152,95 +96,17 @@ std::optional<TableRow> TableRowOf(std::string_view line) {
   return row;
 }
 
-// The decimal comma is a property of the file: REW writes every value in its locale's style.
-bool FileUsesDecimalComma(const std::vector<std::string_view>& lines) {
+// The values whose decimals tell the file's style: REW writes every value in its locale's.
+DecimalStyle StyleOf(const std::vector<std::string_view>& lines) {
+  std::vector<std::string_view> values;
   for (std::string_view raw : lines) {
     const std::string_view line = Trim(raw);
-    if (line.substr(0, 9) == "Room EQ V" && HasDecimalComma(line)) return true;
-    if (const auto body = FilterBody(line); body && HasDecimalComma(*body)) return true;
-    if (const auto row = TableRowOf(line); row && !row->commaSeparated) {
-      for (std::string_view f : row->fields) {
-        if (HasDecimalComma(f)) return true;
-      }
-    }
+    if (line.substr(0, 9) == "Room EQ V") values.push_back(line);
+    if (const auto body = FilterBody(line)) values.push_back(*body);
+    if (const auto row = TableRowOf(line); row && !row->commaSeparated)
+      values.insert(values.end(), row->fields.begin(), row->fields.end());
   }
-  return false;
-}
-
-bool ThreeDigitsAt(std::string_view s, size_t i) {
-  if (i + 3 > s.size()) return false;
-  for (size_t k = i; k < i + 3; ++k) {
-    if (!IsDigit(s[k])) return false;
-  }
-  return i + 3 == s.size() || !IsDigit(s[i + 3]);
-}
-
-struct Decimal {
-  double value = 0;
-  std::string_view text;  // the number as the file writes it
-  std::string_view rest;  // what follows it
-};
-
-// The number at the start of s, in the file's style: with a decimal comma, "8.000" and
-// "1 275" are whole thousands; digit groups of three may be split by a space or a no-break
-// space in either style. Empty when s does not start with a finite number.
-std::optional<Decimal> ReadDecimal(std::string_view s, bool comma) {
-  std::string clean;
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') clean += '-';
-    ++i;
-  }
-  const char mark = comma ? ',' : '.';
-  bool digits = false;
-  bool fraction = false;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (IsDigit(c)) {
-      clean += c;
-      digits = true;
-      ++i;
-      continue;
-    }
-    if (c == mark && !fraction && i + 1 < s.size() && IsDigit(s[i + 1])) {
-      if (!digits) clean += '0';
-      clean += '.';
-      fraction = true;
-      ++i;
-      continue;
-    }
-    size_t separator = 0;
-    if (digits && !fraction) {
-      if (c == ' ' || (comma && c == '.')) {
-        separator = 1;
-      } else if (s.substr(i, kNoBreakSpace.size()) == kNoBreakSpace) {
-        separator = kNoBreakSpace.size();
-      }
-    }
-    if (separator > 0 && ThreeDigitsAt(s, i + separator)) {
-      i += separator;
-      continue;
-    }
-    break;
-  }
-  if (!digits) return std::nullopt;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && IsDigit(s[j])) {
-      clean += s.substr(i, j - i);
-      while (j < s.size() && IsDigit(s[j]))
-        clean += s[j++];
-      i = j;
-    }
-  }
-  Decimal d;
-  const auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), d.value);
-  if (ec != std::errc{} || ptr != clean.data() + clean.size() || !std::isfinite(d.value))
-    return std::nullopt;
-  d.text = s.substr(0, i);
-  d.rest = s.substr(i);
-  return d;
+  return DecimalStyleOf(values);
 }
 
 // What follows a value besides its unit: "Hz" (REW once wrote "100H z"), "dB" or nothing.
@@ -277,8 +143,9 @@ Unreadable Garbled(const char* why) {
   return Garbled(Tr(why));
 }
 
+// A piece of the file, as a message may show it.
 Text Word(std::string_view word) {
-  return Literal(std::string(word));
+  return Literal(Shown(word));
 }
 
 // what: "频率 25000 Hz"; limits: "1～23000 Hz".
@@ -294,35 +161,36 @@ struct Value {
   std::optional<Unreadable> error;
 };
 
-Value ReadValue(std::string_view text, std::string_view unit, const char* notNumber, bool comma) {
-  const std::optional<Decimal> d = ReadDecimal(text, comma);
-  if (!d) return {std::nullopt, {}, Garbled(notNumber)};
-  const std::string_view extra = ExtraAfter(d->rest, unit);
+Value ReadValue(std::string_view text, std::string_view unit, const char* notNumber,
+                DecimalStyle style) {
+  const Number d = ReadNumber(text, style);
+  if (d.kind != NumberKind::kNumber) return {std::nullopt, {}, Garbled(notNumber)};
+  const std::string_view extra = ExtraAfter(d.rest, unit);
   if (!extra.empty()) {
     const std::vector<std::string_view> words = Tokens(extra);
     return {std::nullopt,
             {},
             Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word(words.front())}))};
   }
-  return {d->value, std::string(d->text), std::nullopt};
+  return {d.value, std::string(d.text), std::nullopt};
 }
 
 // The filter when its values are ones a response can be computed for. bandwidthText: the
 // octaves the file gave instead of Q.
 std::variant<FileFilter, Unreadable> Checked(const Value& fc, const Value& gain, const Value& q,
                                              std::string_view bandwidthText) {
-  if (!(*fc.number >= kFrequencyMin && *fc.number <= kFrequencyMax))
+  if (!kFilterFrequency.Holds(*fc.number))
     return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "频率 %1 Hz"), {Word(fc.text)}),
-                        Word("1～23000 Hz"));
-  if (!(std::fabs(*gain.number) <= kGainLimit))
+                        RangeText(kFilterFrequency));
+  if (!kFilterGain.Holds(*gain.number))
     return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "增益 %1 dB"), {Word(gain.text)}),
-                        Word("-60～60 dB"));
-  if (!(*q.number >= kQMin && *q.number <= kQMax)) {
+                        RangeText(kFilterGain));
+  if (!kFilterQ.Holds(*q.number)) {
     if (bandwidthText.empty())
       return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {Word(q.text)}),
-                          Word("0.01～1000"));
+                          RangeText(kFilterQ));
     // Chinese writes no space after 倍频程.
-    const Text limits = Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {Word("0.01～1000")});
+    const Text limits = Tr(QT_TRANSLATE_NOOP("veltrano", "Q值 %1"), {RangeText(kFilterQ)});
     return Unreadable{Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围 %2"),
                          {Word(bandwidthText), limits}),
                       Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围（%2）"),
@@ -357,7 +225,7 @@ std::string TypeOf(const std::vector<std::string_view>& t, size_t* first) {
 
 // The values of a peaking filter from its parameters, t[first..].
 std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_view>& t,
-                                                 size_t first, bool comma) {
+                                                 size_t first, DecimalStyle style) {
   Value fc, gain, q;
   bool bandwidth = false;
   std::string_view bandwidthText;
@@ -372,13 +240,13 @@ std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_v
     const std::string value = Join(t, i + 1, end);
     i = end;
     if (key == "Fc") {
-      fc = ReadValue(value, "Hz", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), comma);
+      fc = ReadValue(value, "Hz", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), style);
       if (fc.error) return *fc.error;
     } else if (key == "Gain") {
-      gain = ReadValue(value, "dB", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), comma);
+      gain = ReadValue(value, "dB", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), style);
       if (gain.error) return *gain.error;
     } else if (key == "Q") {
-      q = ReadValue(value, "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), comma);
+      q = ReadValue(value, "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), style);
       if (q.error) return *q.error;
       bandwidth = false;
     } else if (key == "BW") {
@@ -386,7 +254,7 @@ std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_v
       if (std::string_view(value).substr(0, kOctaves.size()) != kOctaves)
         return Garbled(Tr(QT_TRANSLATE_NOOP("veltrano", "不认识的参数 %1"), {Word("BW")}));
       const Value octaves = ReadValue(value.substr(kOctaves.size()), "",
-                                      QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"), comma);
+                                      QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"), style);
       if (octaves.error || !(*octaves.number > 0))
         return Garbled(QT_TRANSLATE_NOOP("veltrano", "带宽不是正数"));
       // Huge and tiny bandwidths give inf / inf and x / 0 here; the limits refuse both.
@@ -404,17 +272,18 @@ std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_v
 }
 
 // A row of the formatted table: number, enabled, control, type, frequency, gain, Q, ...
-std::variant<FileFilter, Unreadable> ReadTablePeaking(const TableRow& row, bool comma) {
+std::variant<FileFilter, Unreadable> ReadTablePeaking(const TableRow& row, DecimalStyle style) {
   if (row.fields.size() < 7) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少数值"));
-  const bool rowComma = comma && !row.commaSeparated;
+  // Commas that separate the columns are no decimal marks.
+  const DecimalStyle rowStyle = row.commaSeparated ? DecimalStyle::kPoint : style;
   const Value fc =
-      ReadValue(row.fields[4], "", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), rowComma);
+      ReadValue(row.fields[4], "", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), rowStyle);
   if (fc.error) return *fc.error;
   const Value gain =
-      ReadValue(row.fields[5], "", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), rowComma);
+      ReadValue(row.fields[5], "", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), rowStyle);
   if (gain.error) return *gain.error;
   const Value q =
-      ReadValue(row.fields[6], "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), rowComma);
+      ReadValue(row.fields[6], "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), rowStyle);
   if (q.error) return *q.error;
   return Checked(fc, gain, q, {});
 }
@@ -446,7 +315,7 @@ Text Listed(Text head, const std::vector<Named>& items) {
 
 // Everything a file holds, line by line, before it is judged.
 struct Reading {
-  bool comma = false;
+  DecimalStyle style = DecimalStyle::kPoint;
   std::vector<FileFilter> filters;
   std::vector<Named> leftOut;      // other filter types and the commands that change the sound
   std::vector<std::string> kinds;  // their names, each once, in file order
@@ -455,7 +324,7 @@ struct Reading {
   std::string firstChannel;
   bool inOtherChannel = false;
   std::vector<Named> unreadable;  // with their reasons
-  std::optional<FilterImportError> firstUnreadable;
+  std::optional<FilterFileError> firstUnreadable;
   bool hasFilterLines = false;
   bool biquads = false;
 
@@ -469,9 +338,9 @@ struct Reading {
   void Unread(int line, const std::string& text, const Unreadable& why) {
     unreadable.push_back({line, text, why.reason});
     if (!firstUnreadable) {
-      firstUnreadable = FilterImportError{line, text,
-                                          Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
-                                             {Literal(std::to_string(line)), why.message})};
+      firstUnreadable = FilterFileError{line, text,
+                                        Tr(QT_TRANSLATE_NOOP("veltrano", "第%1行: %2"),
+                                           {Literal(std::to_string(line)), why.message})};
     }
   }
   // A filter the file means for this channel, or for another one.
@@ -509,7 +378,7 @@ void ReadFilterLine(Reading& r, int line, const std::string& text, std::string_v
     r.LeaveOut(line, text, t[1]);
     return;
   }
-  r.Take(line, text, ReadPeaking(t, first, r.comma));
+  r.Take(line, text, ReadPeaking(t, first, r.style));
 }
 
 void ReadTableRow(Reading& r, int line, const std::string& text, const TableRow& row) {
@@ -520,7 +389,7 @@ void ReadTableRow(Reading& r, int line, const std::string& text, const TableRow&
     r.LeaveOut(line, text, type);
     return;
   }
-  r.Take(line, text, ReadTablePeaking(row, r.comma));
+  r.Take(line, text, ReadTablePeaking(row, r.style));
 }
 
 void ReadCommand(Reading& r, int line, const std::string& text, std::string_view command,
@@ -552,23 +421,9 @@ bool IsBiquadLine(std::string_view line) {
   return !line.empty() && std::all_of(line.begin(), line.end(), IsDigit);
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  return lines;
-}
-
 FilterList Refused(int line, std::string text, Text message) {
   FilterList list;
-  list.error = FilterImportError{line, std::move(text), std::move(message)};
+  list.error = FilterFileError{line, std::move(text), std::move(message)};
   return list;
 }
 
@@ -586,22 +441,22 @@ FilterList Judge(Reading& r) {
     if (r.firstUnreadable) {
       refused.error = std::move(r.firstUnreadable);
     } else if (r.biquads && !r.hasFilterLines) {
-      refused.error = FilterImportError{
-          0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这是双二阶系数文件，无法导入"))};
+      refused.error =
+          FilterFileError{0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这是双二阶系数文件，无法导入"))};
     } else if (!r.kinds.empty()) {
-      refused.error = FilterImportError{
+      refused.error = FilterFileError{
           0,
           {},
           Tr(QT_TRANSLATE_NOOP("veltrano", "文件中没有峰值滤波器，无法导入（只有 %1）"),
              {JoinKinds(r.kinds)})};
     } else if (r.hasFilterLines) {
-      refused.error = FilterImportError{
+      refused.error = FilterFileError{
           0,
           {},
           Tr(QT_TRANSLATE_NOOP("veltrano",
                                "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"))};
     } else {
-      refused.error = FilterImportError{
+      refused.error = FilterFileError{
           0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（没有 Filter 行）"))};
     }
     refused.hasFilterLines = r.hasFilterLines;
@@ -642,7 +497,7 @@ FilterList ParseFilterSettings(std::string_view bytes) {
                    Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（文件含有非文本内容）")));
   const std::vector<std::string_view> lines = Lines(text);
   Reading r;
-  r.comma = FileUsesDecimalComma(lines);
+  r.style = StyleOf(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     const std::string_view line = Trim(lines[i]);
@@ -665,22 +520,13 @@ FilterList ParseFilterSettings(std::string_view bytes) {
 
 FilterList ReadFilterSettingsFile(const std::filesystem::path& path) {
   const InputFile file = ReadInputFile(path, kFilterFileLimit);
-  auto refuse = [](Text message) { return Refused(0, {}, std::move(message)); };
-  const Text why = Literal(std::strerror(file.systemError));
-  switch (file.status) {
-    case InputFileStatus::kOk:
-      break;
-    case InputFileStatus::kCannotOpen:
-      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "无法打开文件（%1）"), {why}));
-    case InputFileStatus::kNotRegularFile:
-      return refuse(
-          Tr(QT_TRANSLATE_NOOP("veltrano", "不是普通文件（文件夹、管道和设备不能导入）")));
-    case InputFileStatus::kTooLarge:
-      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "文件太大（滤波器设置文件不超过 1 MiB）")));
-    case InputFileStatus::kReadError:
-      return refuse(Tr(QT_TRANSLATE_NOOP("veltrano", "读取文件失败（%1）"), {why}));
+  if (file.result.status == FileStatus::kTooLarge) {
+    return Refused(0, {},
+                   Tr(QT_TRANSLATE_NOOP("veltrano", "文件太大（滤波器设置文件不超过 %1）"),
+                      {SizeText(kFilterFileLimit)}));
   }
+  if (!file.Ok()) return Refused(0, {}, FileFailureReason(file.result));
   return ParseFilterSettings(file.bytes);
 }
 
-}  // namespace params
+}  // namespace files

@@ -2,33 +2,39 @@
 // Readers of the text files that hold a level over frequency: a room measurement and a target
 // curve.
 //
+// Lines end with LF, CRLF or a CR alone.
+//
 // Measurements: REW's text export (lines starting with * are comments; frequency, SPL and an
 // optional phase), .frd files, and CSV with a header row. Columns are split by spaces, tabs,
 // commas or semicolons; decimals are written with a dot or, where the columns are split by
-// something else, a comma ("20,5;75,1"). Columns after the second are ignored. Points at 0 Hz
-// are dropped (a linear export starts there, a log axis cannot show it).
+// something else, a comma ("20,5;75,1"), the file's style as files/text_lexer.h decides it.
+// Text is decoded as files/text_encoding.h says. Columns after the second are ignored. Points
+// at 0 Hz are dropped (a linear export starts there, a log axis cannot show it).
 //
 // Targets: the same text, frequency and level per line, as REW's house curves and the target
 // files of Debian's drc package are written; their 0 Hz points are dropped too.
 //
 // A file is refused with a message naming why, to be shown in the user's language: fewer points
 // than the kind needs, frequencies that do not rise, no numbers, a number that is not finite, a
-// level beyond 1000 dB either way, a filter-settings file, a file that is not text, and for files
-// on disk anything but a regular file under kResponseFileLimit.
+// level outside kMeasurementLevel (files/limits.h), a filter-settings file, a file that is not
+// text, and for files on disk anything but a regular file under kResponseFileLimit.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "eqmath/curve.h"
 #include "params/text.h"
 
-namespace eqfit {
+namespace files {
 
-// An export at REW's finest log spacing is about 50 kB; a linear one of 64k points about 2 MB
-// would be too big, and that is what REW's 1/48 octave export is for.
-constexpr size_t kResponseFileLimit = size_t{1} << 20;
+// A level over frequency as the file gives it: hz rises strictly and is above 0.
+struct ResponseCurve {
+  std::vector<double> hz;
+  std::vector<double> db;
+  bool Empty() const { return hz.empty(); }
+};
 
 // A measurement needs this many points to say anything about a room.
 constexpr size_t kMinMeasurementPoints = 10;
@@ -39,7 +45,7 @@ struct ReadError {
 };
 
 struct CurveRead {
-  eqmath::Curve curve;
+  ResponseCurve curve;
   std::optional<ReadError> error;  // set: the file is refused and curve is empty
   bool Ok() const { return !error; }
 };
@@ -51,4 +57,4 @@ CurveRead ParseTarget(std::string_view text);
 CurveRead ReadMeasurementFile(const std::filesystem::path& path);
 CurveRead ReadTargetFile(const std::filesystem::path& path);
 
-}  // namespace eqfit
+}  // namespace files

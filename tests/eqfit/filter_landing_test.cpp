@@ -1,6 +1,6 @@
 // A filter file's peaking filters on a channel: exactly where they fit, fitted where they do
 // not, and written back out by the export.
-#include "eqfit/filter_import.h"
+#include "eqfit/filter_landing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "eqfit/channel_filters.h"
 #include "eqmath/curve.h"
-#include "params/filter_export.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using eqfit::EqBand;
 using eqmath::EqBandKind;
 
 fs::path Data(const char* name) {
-  return fs::path(VELTRANO_PARAMS_DATA) / name;
+  return fs::path(VELTRANO_FILES_DATA) / name;
 }
 
 // Every address reads as a value a band may hold, different per band: band k at 100 (k + 1)
@@ -137,9 +137,9 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
         eqfit::PlanFilterImportFile(Data(c.file), channel, Current);
     ASSERT_FALSE(plan.error) << params::Render(plan.error->message);
     EXPECT_TRUE(plan.fitted);
-    const params::FilterList list = params::ReadFilterSettingsFile(Data(c.file));
+    const files::FilterList list = files::ReadFilterSettingsFile(Data(c.file));
     std::vector<EqBand> file;
-    for (const params::FileFilter& f : list.filters)
+    for (const files::FileFilter& f : list.filters)
       file.push_back({EqBandKind::Peaking, f.frequency, f.gain, f.q});
 
     // By hand: the largest gains, each value clamped into what a band holds and rounded.
@@ -189,11 +189,10 @@ TEST(FilterExport, ReadsBackToTheSameBandsInBothFormats) {
       if (number == channel.group.gain) return gains[sub];
       return qs[sub];
     };
-    for (params::FilterFileFormat format :
-         {params::FilterFileFormat::kEqualizerApo, params::FilterFileFormat::kRew}) {
-      SCOPED_TRACE(std::string(name) +
-                   (format == params::FilterFileFormat::kRew ? " REW" : " APO"));
-      const std::string text = params::WriteFilterSettings(channel, value, format);
+    for (files::FilterFileFormat format :
+         {files::FilterFileFormat::kEqualizerApo, files::FilterFileFormat::kRew}) {
+      SCOPED_TRACE(std::string(name) + (format == files::FilterFileFormat::kRew ? " REW" : " APO"));
+      const std::string text = eqfit::WriteChannelFilters(channel, value, format);
       const eqfit::FilterImportPlan plan = eqfit::PlanFilterImport(text, channel, value);
       ASSERT_FALSE(plan.error) << params::Render(plan.error->message);
       EXPECT_FALSE(plan.fitted);
@@ -208,9 +207,9 @@ TEST(FilterExport, ReadsBackToTheSameBandsInBothFormats) {
       EXPECT_EQ(after, before) << text;
     }
   }
-  const std::string apo = params::WriteFilterSettings(
+  const std::string apo = eqfit::WriteChannelFilters(
       *params::FindEqChannel("movie.subwoofer"), [](int, int) { return 1.0; },
-      params::FilterFileFormat::kEqualizerApo);
+      files::FilterFileFormat::kEqualizerApo);
   EXPECT_EQ(apo.substr(0, apo.find('\n', apo.find('\n') + 1) + 1),
             "# Veltrano 电影模式 超重低 超重低音\nFilter 1: ON PK Fc 1 Hz Gain 1.0 dB Q 1.00\n");
 }

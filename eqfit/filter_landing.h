@@ -1,6 +1,6 @@
 #pragma once
 // A filter file's peaking filters onto one equaliser channel (the reader is
-// params/filter_import.h).
+// files/filter_file.h).
 //
 // When the filters fit the channel (no more than its bands, every value on the device's grid
 // inside its ranges) they land as they are, rounded to the grid and sorted by frequency, and
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "eqfit/fitter.h"
-#include "params/filter_import.h"
+#include "files/filter_file.h"
 #include "params/names.h"
 
 namespace eqfit {
@@ -39,15 +39,15 @@ struct FilterImportPlan {
   bool fitted = false;
   double rms = 0;         // dB from the file's response, on kImportGrid
   double clampedRms = 0;  // the same for the largest filters kept and clamped (when fitted)
-  std::optional<params::FilterImportError> error;  // set: nothing is to change
+  std::optional<files::FilterFileError> error;  // set: nothing is to change
 };
 
 // The filters of list (which the reader did not refuse) on channel; current gives the values
 // the bands have now, for the old values and the bands left flat.
-FilterImportPlan PlanFilterImport(const params::FilterList& list, const params::EqChannel& channel,
+FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::EqChannel& channel,
                                   const params::ValueReader& current = {});
 // The same from the content of a file, or from the file at path (read as
-// params::ReadFilterSettingsFile reads it).
+// files::ReadFilterSettingsFile reads it).
 FilterImportPlan PlanFilterImport(std::string_view bytes, const params::EqChannel& channel,
                                   const params::ValueReader& current = {});
 FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,

@@ -1,4 +1,4 @@
-#include "params/filter_import.h"
+#include "files/filter_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,17 +9,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "params/text_encoding.h"
+#include "files/limits.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using params::FilterList;
-using params::ParseFilterSettings;
+using files::FilterList;
+using files::ParseFilterSettings;
 
 fs::path Data(const char* name) {
-  return fs::path(VELTRANO_PARAMS_DATA) / name;
+  return fs::path(VELTRANO_FILES_DATA) / name;
 }
 
 // Published filter files of every dialect (sources in data/README.md): how many peaking
@@ -72,13 +73,13 @@ TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const FilterList list = params::ReadFilterSettingsFile(Data(c.file));
+    const FilterList list = files::ReadFilterSettingsFile(Data(c.file));
     ASSERT_FALSE(list.error) << params::Render(list.error->message);
     EXPECT_TRUE(list.hasFilterLines);
     ASSERT_EQ(list.filters.size(), c.filters);
     const auto it =
         std::find_if(list.filters.begin(), list.filters.end(),
-                     [&](const params::FileFilter& f) { return f.line == c.probe.line; });
+                     [&](const files::FileFilter& f) { return f.line == c.probe.line; });
     ASSERT_NE(it, list.filters.end());
     EXPECT_NEAR(it->frequency, c.probe.frequency, 1e-9);
     EXPECT_NEAR(it->gain, c.probe.gain, 1e-9);
@@ -103,7 +104,7 @@ TEST(FilterImport, RefusesPublishedFilesWithoutPeakingFilters) {
       {"apo-iir_lowpass.txt", "文件中没有峰值滤波器，无法导入（只有 IIR）"},
   };
   for (const auto& c : cases) {
-    const FilterList list = params::ReadFilterSettingsFile(Data(c.file));
+    const FilterList list = files::ReadFilterSettingsFile(Data(c.file));
     ASSERT_TRUE(list.error) << c.file;
     EXPECT_EQ(params::Render(list.error->message), c.message) << c.file;
     EXPECT_TRUE(list.filters.empty()) << c.file;
@@ -145,7 +146,7 @@ TEST(FilterImport, ReadsNumbersInTheFilesDecimalStyle) {
 }
 
 // Whatever the file's encoding, every line given back is UTF-8 with its text intact.
-TEST(FilterImport, DecodesUtf8Utf16AndLatin1) {
+TEST(FilterImport, DecodesUtf8Utf16AndWindows1252) {
   const std::string line = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q sechs # réglé";
   auto utf16 = [](std::string_view ascii, bool bigEndian) {
     std::string s = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -154,14 +155,14 @@ TEST(FilterImport, DecodesUtf8Utf16AndLatin1) {
     }
     return s;
   };
-  const std::string latin1 = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q sechs # r\xE9gl\xE9\r\n";
+  const std::string cp1252 = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q sechs # r\xE9gl\xE9\r\n";
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
       {"UTF-8", line + "\n"},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + line + "\r\n"},
-      {"Latin-1", latin1},
+      {"Windows-1252", cp1252},
   };
   for (const auto& c : cases) {
     const FilterList list = ParseFilterSettings(c.bytes);
@@ -178,12 +179,19 @@ TEST(FilterImport, DecodesUtf8Utf16AndLatin1) {
     ASSERT_EQ(list.filters.size(), 1u);
     EXPECT_EQ(list.filters[0].q, 4);
   }
-  // A surrogate pair, and a lone half of one.
-  EXPECT_EQ(params::DecodeText(std::string_view("\xFF\xFE\x3D\xD8\x00\xDE", 6)),
-            "\xF0\x9F\x98\x80");
-  EXPECT_EQ(params::DecodeText(std::string_view("\xFF\xFE\x00\xD8\x41\x00", 6)),
-            "\xEF\xBF\xBD"
-            "A");
+  // Every kind of line end, a CR alone as old Mac programs write it; the lines count as the
+  // user's editor counts them.
+  const FilterList ends = ParseFilterSettings(
+      "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\rFilter 2: ON PK Fc 100 Hz Gain 1 dB Q 2\r\n"
+      "Filter 3: ON PK Fc 200 Hz Gain 1 dB Q x\r");
+  ASSERT_FALSE(ends.error);
+  ASSERT_EQ(ends.filters.size(), 2u);
+  EXPECT_EQ(ends.filters[1].line, 2);
+  ASSERT_EQ(ends.warnings.size(), 1u);
+  EXPECT_NE(
+      params::Render(ends.warnings[0]).find("第3行: Filter 3: ON PK Fc 200 Hz Gain 1 dB Q x（"),
+      std::string::npos)
+      << params::Render(ends.warnings[0]);
   // A control character of the file does not reach the terminal.
   const FilterList escape = ParseFilterSettings("Filter 1: ON PK Fc \x1B[2J Hz\n");
   ASSERT_TRUE(escape.error);
@@ -290,16 +298,16 @@ TEST(FilterImport, RefusesOnlyWhatHoldsNoPeakingFilterItCanRead) {
 // What a file dialog may return besides a filter list: each refused at once with its reason,
 // without waiting for a pipe's writer or reading an endless device.
 TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
-  char pattern[] = "/tmp/veltrano-filters-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const testsupport::TempFolder folder("veltrano-filters");
+  ASSERT_TRUE(folder.ok());
+  const fs::path& dir = folder.path();
   auto write = [&](const char* name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
   };
   const std::string line = "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n";
   std::string full = line;
-  full.resize(params::kFilterFileLimit, '#');
+  full.resize(files::kFilterFileLimit, '#');
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   struct Case {
     const char* name;
@@ -310,13 +318,13 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
       {"exactly the limit", write("full.txt", full), nullptr},
       {"one byte more", write("over.txt", full + "#"), "文件太大（滤波器设置文件不超过 1 MiB）"},
       {"2 MiB", write("big.txt", std::string(2 << 20, 'x')), "文件太大"},
-      {"folder", dir, "不是普通文件（文件夹、管道和设备不能导入）"},
+      {"folder", dir, "不是普通文件（文件夹、管道和设备不能读取）"},
       {"pipe", dir / "pipe", "不是普通文件"},
       {"device", "/dev/zero", "不是普通文件"},
       {"missing", dir / "missing.txt", "无法打开文件（"},
   };
   for (const Case& c : cases) {
-    const FilterList list = params::ReadFilterSettingsFile(c.path);
+    const FilterList list = files::ReadFilterSettingsFile(c.path);
     if (!c.refusal) {
       EXPECT_FALSE(list.error) << c.name << ": " << params::Render(list.error->message);
       EXPECT_FALSE(list.filters.empty()) << c.name;
@@ -327,7 +335,6 @@ TEST(FilterImportFile, ReadsRegularFilesUpToTheLimitOnly) {
         << c.name << ": " << params::Render(list.error->message);
     EXPECT_TRUE(list.filters.empty()) << c.name;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

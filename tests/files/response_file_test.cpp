@@ -10,12 +10,13 @@
 #include <fstream>
 #include <string>
 
-#include "eqfit/response_file.h"
+#include "files/limits.h"
+#include "files/response_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using eqfit::CurveRead;
+using files::CurveRead;
 
 constexpr int kPoints = 12;
 
@@ -44,6 +45,22 @@ std::string Rows(const char* format, bool decimalComma = false) {
   return text;
 }
 
+// The text with a CR alone for each line end.
+std::string Cr(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text;
+}
+
+// ASCII text as UTF-16 LE with a byte-order mark.
+std::string Utf16(std::string_view ascii) {
+  std::string s = "\xFF\xFE";
+  for (char c : ascii)
+    s += std::string{c, '\0'};
+  return s;
+}
+
 const std::string kRewHeader =
     "* Measurement data measured by REW V5.20.13\n"
     "* Smoothing: 1/48 octave\n"
@@ -65,11 +82,13 @@ TEST(MeasurementReader, ReadsEveryDialect) {
       {"CSV with a header row", "Frequency,SPL,Phase\n" + Rows("%.6f,%.3f,%.4f")},
       {"frd with signs and padding", "* driver\n" + Rows("  %+10.4f  %+9.4f  %+8.3f  ")},
       {"CRLF and a byte-order mark", "\xEF\xBB\xBF" + kRewHeader + Rows("%.6f %.3f %.4f\r")},
+      {"a CR alone ends each line", Cr(kRewHeader + Rows("%.6f %.3f %.4f"))},
+      {"UTF-16 as Notepad saves it", Utf16(kRewHeader + Rows("%.6f\t%.3f\t%.4f\r"))},
       {"a 0 Hz point is dropped", "0 60 0\n" + Rows("%.6f %.3f")},
       {"lines of separators only", ";;\n , \n" + Rows("%.6f;%.3f", true) + "\t;\n"},
   };
   for (const Case& c : cases) {
-    const CurveRead r = eqfit::ParseMeasurement(c.text);
+    const CurveRead r = files::ParseMeasurement(c.text);
     ASSERT_TRUE(r.Ok()) << c.name << ": " << params::Render(r.error->message);
     ASSERT_EQ(r.curve.hz.size(), static_cast<size_t>(kPoints)) << c.name;
     for (int i = 0; i < kPoints; ++i) {
@@ -102,19 +121,20 @@ TEST(MeasurementReader, RefusesNamingWhy) {
       {"not a number", "20 nan\n" + Rows("%.6f %.3f"), 1, "第1行: 数值无效（nan）"},
       {"infinite", "20 70\n1e999 70\n", 2, "第2行: 数值无效（1e999）"},
       {"text among the numbers", "20 70\n30 71\nend of data\n", 3, "第3行: 不是数字（end）"},
-      {"a level no sound has", "20 70\n30 70100\n", 2, "第2行: 声压级超出范围（70100 dB）"},
+      {"a level no sound has", "20 70\n30 70100\n", 2,
+       "第2行: 声压级 70100 dB 超出可用范围（-50～200 dB）"},
+      {"999 dB", Rows("%.6f %.3f") + "90000 999\n", kPoints + 1,
+       "第13行: 声压级 999 dB 超出可用范围（-50～200 dB）"},
+      {"below the range", "20 -50\n30 -50.1\n", 2,
+       "第2行: 声压级 -50.1 dB 超出可用范围（-50～200 dB）"},
+      {"a CR alone, the bad line named", "20 70\r30 71\r40 x\r", 3, "第3行: 声压级不是数字（x）"},
       {"a level that is not a number", "20 70\n30 loud\n", 2, "第2行: 声压级不是数字（loud）"},
       {"one column", "20\n30\n", 1, "第1行: 缺少声压级（只有一列数字）"},
       {"a negative frequency", "-20 70\n", 1, "第1行: 频率不能是负数（-20）"},
       {"a NUL byte", std::string("20 70\n\0\n", 8), 0, "这不是测量文件（文件含有非文本内容）"},
-      {"UTF-16",
-       "\xFF\xFE"
-       "2\0"
-       "0\0",
-       0, "测量文件是 UTF-16 编码，请另存为 UTF-8"},
   };
   for (const Case& c : cases) {
-    const CurveRead r = eqfit::ParseMeasurement(c.text);
+    const CurveRead r = files::ParseMeasurement(c.text);
     ASSERT_FALSE(r.Ok()) << c.name;
     EXPECT_EQ(r.error->line, c.line) << c.name;
     EXPECT_EQ(params::Render(r.error->message), c.message) << c.name;
@@ -123,12 +143,12 @@ TEST(MeasurementReader, RefusesNamingWhy) {
 }
 
 TEST(TargetReader, ReadsPointsDropsZeroHertzAndNeedsTwo) {
-  const CurveRead r = eqfit::ParseTarget("0 -20\n20 0\n100 0.0\n12800 -3.50\n20000 -4");
+  const CurveRead r = files::ParseTarget("0 -20\n20 0\n100 0.0\n12800 -3.50\n20000 -4");
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.curve.hz, (std::vector<double>{20, 100, 12800, 20000}));
-  EXPECT_NEAR(eqmath::LevelAt(r.curve, 800), -1.5, 1e-9);  // three of the seven octaves
+  EXPECT_EQ(r.curve.db, (std::vector<double>{0, 0, -3.5, -4}));
 
-  const CurveRead one = eqfit::ParseTarget("0 -20\n1000 0\n");
+  const CurveRead one = files::ParseTarget("0 -20\n1000 0\n");
   ASSERT_FALSE(one.Ok());
   EXPECT_EQ(params::Render(one.error->message), "目标曲线文件中的数据点少于2个");
 }
@@ -146,8 +166,8 @@ TEST(RealFiles, ReadAsTheyWerePublished) {
       {"drc-bk-3-44.1.txt", true, 7, 10, -10, 22050, -20},
   };
   for (const Case& c : cases) {
-    const fs::path path = fs::path(VELTRANO_EQFIT_DATA) / c.file;
-    const CurveRead r = c.target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
+    const fs::path path = fs::path(VELTRANO_FILES_DATA) / c.file;
+    const CurveRead r = c.target ? files::ReadTargetFile(path) : files::ReadMeasurementFile(path);
     ASSERT_TRUE(r.Ok()) << c.file << ": " << params::Render(r.error->message);
     EXPECT_EQ(r.curve.hz.size(), c.points) << c.file;
     EXPECT_DOUBLE_EQ(r.curve.hz.front(), c.firstHz) << c.file;
@@ -160,7 +180,7 @@ TEST(RealFiles, ReadAsTheyWerePublished) {
 class MeasurementFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("eqfit-" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() / ("veltrano-response-" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -174,7 +194,7 @@ TEST_F(MeasurementFile, RefusesWhatIsNotARegularFileOfAFewKilobytes) {
   {
     std::ofstream out(big);
     const std::string row = "1000.000000 75.000 0.0000\n";
-    for (size_t n = 0; n <= eqfit::kResponseFileLimit; n += row.size())
+    for (size_t n = 0; n <= files::kResponseFileLimit; n += row.size())
       out << row;
   }
   struct Case {
@@ -188,7 +208,7 @@ TEST_F(MeasurementFile, RefusesWhatIsNotARegularFileOfAFewKilobytes) {
       {dir_ / "missing.txt", "无法打开文件（No such file or directory）"},
   };
   for (const Case& c : cases) {
-    const CurveRead r = eqfit::ReadMeasurementFile(c.path);
+    const CurveRead r = files::ReadMeasurementFile(c.path);
     ASSERT_FALSE(r.Ok()) << c.path;
     EXPECT_EQ(params::Render(r.error->message), c.message) << c.path;
   }

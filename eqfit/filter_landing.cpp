@@ -1,4 +1,4 @@
-#include "eqfit/filter_import.h"
+#include "eqfit/filter_landing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +170,7 @@ double ResponseRms(std::span<const EqBand> a, std::span<const EqBand> b) {
   return std::sqrt(sum / static_cast<double>(x.size()));
 }
 
-FilterImportPlan PlanFilterImport(const params::FilterList& list, const params::EqChannel& channel,
+FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::EqChannel& channel,
                                   const params::ValueReader& current) {
   FilterImportPlan plan;
   if (list.error) {
@@ -178,7 +178,7 @@ FilterImportPlan PlanFilterImport(const params::FilterList& list, const params::
     return plan;
   }
   plan.warnings = list.warnings;
-  for (const params::FileFilter& f : list.filters)
+  for (const files::FileFilter& f : list.filters)
     plan.fileBands.push_back(Peaking(f.frequency, f.gain, f.q));
   const BandRanges ranges = RangesOfChannel(channel);
   const bool fits = plan.fileBands.size() <= static_cast<size_t>(channel.group.bands) &&
@@ -194,13 +194,13 @@ FilterImportPlan PlanFilterImport(const params::FilterList& list, const params::
 
 FilterImportPlan PlanFilterImport(std::string_view bytes, const params::EqChannel& channel,
                                   const params::ValueReader& current) {
-  return PlanFilterImport(params::ParseFilterSettings(bytes), channel, current);
+  return PlanFilterImport(files::ParseFilterSettings(bytes), channel, current);
 }
 
 FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,
                                       const params::EqChannel& channel,
                                       const params::ValueReader& current) {
-  return PlanFilterImport(params::ReadFilterSettingsFile(path), channel, current);
+  return PlanFilterImport(files::ReadFilterSettingsFile(path), channel, current);
 }
 
 }  // namespace eqfit
