@@ -96,25 +96,17 @@ void FrameTracer::OnChunkStarting(std::span<const uint8_t> chunk) {
 
 void FrameTracer::OnFrameReceived(std::span<const uint8_t> frame,
                                   const std::vector<ParameterValue>& values) {
-  std::vector<TraceRow> rows;
-  rows.push_back({Now(),
-                  TraceRow::Direction::kIn,
-                  TraceRow::Kind::kDevice,
-                  frame.empty() ? 0 : frame[0],
-                  values,
-                  {},
-                  std::vector<uint8_t>(frame.begin(), frame.end())});
-  post_(std::move(rows));
+  PostIncoming(TraceRow::Kind::kDevice, frame, values, {});
 }
 
 void FrameTracer::OnFrameRejected(std::span<const uint8_t> frame, const params::Text& why) {
+  PostIncoming(TraceRow::Kind::kRejected, frame, {}, why);
+}
+
+void FrameTracer::PostIncoming(TraceRow::Kind kind, std::span<const uint8_t> frame,
+                               const std::vector<ParameterValue>& values, const params::Text& why) {
   std::vector<TraceRow> rows;
-  rows.push_back({Now(),
-                  TraceRow::Direction::kIn,
-                  TraceRow::Kind::kRejected,
-                  frame.empty() ? 0 : frame[0],
-                  {},
-                  why,
+  rows.push_back({Now(), TraceRow::Direction::kIn, kind, frame.empty() ? 0 : frame[0], values, why,
                   std::vector<uint8_t>(frame.begin(), frame.end())});
   post_(std::move(rows));
 }

@@ -53,6 +53,8 @@ class FrameTracer : public LinkTrace {
 
  private:
   static int64_t Now();
+  void PostIncoming(TraceRow::Kind kind, std::span<const uint8_t> frame,
+                    const std::vector<ParameterValue>& values, const params::Text& why);
 
   Post post_;
   // Outgoing bytes of a frame that a chunk's end cut off; the transmit worker's alone.

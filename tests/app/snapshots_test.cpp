@@ -112,10 +112,7 @@ class SnapshotsWindow : public testsupport::SimulatedDeviceTest {
  protected:
   void SetUp() override {
     SimulatedDeviceTest::SetUp();
-    ASSERT_TRUE(PumpUntil([this] {
-      return devlink::DiffTunings(devlink::BuildFullStateBlock(*window_), sim_->StateBlock())
-          .empty();
-    }));
+    ASSERT_TRUE(WindowShowsTheDevice());
     window_->SetSnapshotFolder(folder_.path());
   }
   void Press(const char* action) { window_->Snapshots()->Button(action)->click(); }

@@ -51,10 +51,7 @@ class TuningCompare : public testsupport::SimulatedDeviceTest {
   void SetUp() override {
     SimulatedDeviceTest::SetUp();
     // The device's whole state first, so that the window starts where the device is.
-    ASSERT_TRUE(PumpUntil([this] {
-      return devlink::DiffTunings(devlink::BuildFullStateBlock(*window_), sim_->StateBlock())
-          .empty();
-    })) << Unlike();
+    ASSERT_TRUE(WindowShowsTheDevice()) << Unlike();
     other_ = devlink::BuildFullStateBlock(*window_);
     for (const Change& c : kChanges)
       devlink::SetBlockValue(other_, *params::FindParameterName(c.name), c.value);
