@@ -22,14 +22,14 @@
 #include "app/snapshot_store.h"
 #include "controls/eq_chart.h"
 #include "devicesim/device_state.h"
-#include "link/device_link.h"
 #include "link/command_frames.h"
+#include "link/device_link.h"
 #include "link/frame_trace.h"
 #include "link/full_state.h"
 #include "link/tuning_diff.h"
+#include "pages/channel_page.h"
 #include "params/codecs.h"
 #include "params/names.h"
-#include "pages/channel_page.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "translations/language.h"
@@ -91,7 +91,8 @@ bool SessionShots(RingWnd_window& window, const devlink::FullStateBlock& a, cons
   devlink::SealFullStateBlock(b.data());
   auto save = [&](QWidget* w, const char* name) {
     QApplication::processEvents();
-    const QString path = outDir + QStringLiteral("/session_%1%2.png").arg(QLatin1String(name), suffix);
+    const QString path =
+        outDir + QStringLiteral("/session_%1%2.png").arg(QLatin1String(name), suffix);
     if (!w->grab().save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return false;

@@ -193,6 +193,18 @@
         <source>没有联机 (%1)</source>
         <translation>Not connected (%1)</translation>
     </message>
+    <message>
+        <source>设备没有应答，正在等待设备重新连接</source>
+        <translation>The device does not answer; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>设备或串口服务器发送的数据过多，正在等待设备重新连接</source>
+        <translation>The device or server floods the line; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>串口服务器不停地要求 telnet 协商，正在等待设备重新连接</source>
+        <translation>The server&apos;s telnet negotiation never ends; waiting for the device</translation>
+    </message>
 </context>
 <context>
     <name>DifferenceList</name>
@@ -1014,7 +1026,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>快照 %1 与本机的调音数据相同</source>
-        <translation>Snapshot %1 is the same as this computer's tuning</translation>
+        <translation>Snapshot %1 is the same as this computer&apos;s tuning</translation>
     </message>
     <message>
         <source>快照 %1</source>
@@ -1030,7 +1042,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>本机的调音数据</source>
-        <translation>this computer's tuning</translation>
+        <translation>this computer&apos;s tuning</translation>
     </message>
     <message>
         <source>不比较</source>
@@ -2269,6 +2281,38 @@ Run %1 --help for its usage</translation>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
     <message>
+        <source>波特率</source>
+        <translation>baud</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>data bits</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>stop bits</translation>
+    </message>
+    <message>
+        <source>流控制</source>
+        <translation>flow control</translation>
+    </message>
+    <message>
+        <source>%1 没有确认串口设置: %2</source>
+        <translation>%1 did not confirm the line&apos;s %2</translation>
+    </message>
+    <message>
+        <source>%1 发送的数据过多</source>
+        <translation>%1 sends far too much data</translation>
+    </message>
+    <message>
+        <source>%1 不停地要求 telnet 协商</source>
+        <translation>%1 negotiates telnet options without end</translation>
+    </message>
+    <message>
         <source>文件太大</source>
         <translation>The file is too large</translation>
     </message>
@@ -2294,11 +2338,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>把调音数据文件写成调试报告 (PDF)</source>
-        <translation>write a tuning file's commissioning report (PDF)</translation>
+        <translation>write a tuning file&apos;s commissioning report (PDF)</translation>
     </message>
     <message>
         <source>声道=测量数据文件: 画在这个声道的图上，并算出残差；可以给出多次</source>
-        <translation>CHANNEL=MEASUREMENT: drawn on that channel's chart, with its residual; may be given more than once</translation>
+        <translation>CHANNEL=MEASUREMENT: drawn on that channel&apos;s chart, with its residual; may be given more than once</translation>
     </message>
     <message>
         <source>列出与这个调音数据文件的不同</source>
@@ -2306,11 +2350,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>写在报告中的设备端口</source>
-        <translation>the device's port, as the report names it</translation>
+        <translation>the device&apos;s port, as the report names it</translation>
     </message>
     <message>
         <source>报告的 PDF 文件</source>
-        <translation>the report's PDF file</translation>
+        <translation>the report&apos;s PDF file</translation>
     </message>
     <message>
         <source>%1 应写成 声道=文件</source>

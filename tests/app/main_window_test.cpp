@@ -563,7 +563,9 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   EXPECT_TRUE(Menu()->IsEnabled(cmd::kDisconnect));
   EXPECT_FALSE(Menu()->IsEnabled(cmd::kConnect));
 
-  report([&] { window_->ReportLinkLost(0, {.stalled = true, .undelivered = 3}); });
+  report([&] {
+    window_->ReportLinkLost(0, {.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 3});
+  });
   EXPECT_FALSE(window_->IsOnline());
   EXPECT_TRUE(window_->IsWaitingForDevice());
   EXPECT_EQ(window_->StatusText(0),
