@@ -51,11 +51,12 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
       connection_(*this, firstPort),
       offlineEdits_(this, dialogs, *this,
                     {[this](const auto& values, bool refresh) { ApplyReport(values, refresh); },
-                     [this] {
-                       const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
-                       devlink::SendFullStateBlock(link_, block.data(), block.size());
-                     },
-                     [this](const QString& text) { ShowStatus(text); }}) {
+                     [this] { SendBlock(devlink::BuildFullStateBlock(*this)); },
+                     [this](const QString& text) { ShowStatus(text); },
+                     [this](const devlink::FullStateBlock& device) {
+                       awaitingDeviceState_ = false;
+                       deviceAtConnect_ = device;
+                     }}) {
   fileTitle_ = kTitle;
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(resources::ImagePath(111)));

@@ -59,14 +59,19 @@ void OfflineEdits::Tick() {
   if (holding_ && !asking_ && !held_.empty() && ++holdTicks_ >= kTicksBeforeAsking) Settle();
 }
 
-QString OfflineEdits::Differences() {
-  const devlink::FullStateBlock windows = devlink::BuildFullStateBlock(window_);
-  devlink::FullStateBlock devices = windows;
+devlink::FullStateBlock OfflineEdits::DeviceBlock() {
+  devlink::FullStateBlock devices = devlink::BuildFullStateBlock(window_);
   for (const devlink::ParameterValue& v : held_) {
     if (const devlink::BlockField* f = devlink::FindBlockField(v.number, v.sub))
       devlink::WriteBlockField(devices.data(), *f, v.value);
   }
-  const QStringList lines = DifferenceLines(devlink::DiffTunings(windows, devices));
+  devlink::SealFullStateBlock(devices.data());
+  return devices;
+}
+
+QString OfflineEdits::Differences() {
+  const QStringList lines =
+      DifferenceLines(devlink::DiffTunings(devlink::BuildFullStateBlock(window_), DeviceBlock()));
   if (lines.isEmpty()) return {};
   // A box is no place for hundreds of lines; the difference list shows them all.
   constexpr qsizetype kShown = 12;
@@ -98,6 +103,7 @@ void OfflineEdits::Settle() {
   }
   holding_ = false;
   unsent_ = false;
+  if (actions_.deviceState) actions_.deviceState(DeviceBlock());
   const std::vector<devlink::ParameterValue> held = std::move(held_);
   held_.clear();
   if (answer == kAnswerSendWindows) {

@@ -228,4 +228,19 @@ TEST_F(TuningCompare, TheReportHoldsTheWindowsTuningAndItsDifferencesFromB) {
       << shown.toStdString();
 }
 
+TEST_F(TuningCompare, TheDeviceAtConnectIsComparedWithTheEditsSince) {
+  const params::NamedParameter& level = *params::FindParameterName("music.volume");
+  const double device = sim_->GetParameter(level.number, level.sub);
+  window_->TakeValues(std::vector<params::EditValue>{{level.number, level.sub, device - 5}},
+                      QStringLiteral("level"));
+  Choose(cmd::kCompareDevice);
+  ASSERT_NE(window_->Differences(), nullptr);
+  EXPECT_EQ(window_->Differences()->windowTitle(), QStringLiteral("与联机时的设备的不同"));
+  ASSERT_EQ(window_->Differences()->Differences().size(), 1u);
+  const devlink::TuningDifference& d = window_->Differences()->Differences()[0];
+  EXPECT_EQ(d.parameter, &level);
+  EXPECT_EQ(d.a, device - 5);
+  EXPECT_EQ(d.b, device);
+}
+
 }  // namespace
