@@ -43,6 +43,13 @@ bool IsChannelName(const std::string& name) {
   }) && name.find("..") == std::string::npos;
 }
 
+// A string of the index, or fallback where it is missing or not a string: an index edited by
+// hand must not stop the list.
+std::string StringAt(const nlohmann::json& row, const char* key, const std::string& fallback) {
+  const auto it = row.find(key);
+  return it != row.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 std::vector<Snapshot> ReadIndex(const std::filesystem::path& folder) {
   std::vector<Snapshot> all;
   std::ifstream in(folder / kIndex);
@@ -53,11 +60,11 @@ std::vector<Snapshot> ReadIndex(const std::filesystem::path& folder) {
   for (const nlohmann::json& row : index["snapshots"]) {
     if (!row.is_object()) continue;
     Snapshot s;
-    s.id = row.value("id", std::string());
+    s.id = StringAt(row, "id", {});
     if (!IsSnapshotId(s.id)) continue;
-    s.name = row.value("name", s.id);
-    s.note = row.value("note", std::string());
-    s.time = row.value("time", std::string());
+    s.name = StringAt(row, "name", s.id);
+    s.note = StringAt(row, "note", {});
+    s.time = StringAt(row, "time", {});
     if (row.contains("measurements") && row["measurements"].is_array()) {
       for (const nlohmann::json& c : row["measurements"])
         if (c.is_string() && IsChannelName(c.get<std::string>())) s.channels.push_back(c);

@@ -88,6 +88,15 @@ TEST(SnapshotStore, KeepsItsSnapshotsAcrossARestartAndADamagedIndex) {
   EXPECT_EQ(all[0].name, "20261218-221500");
   ASSERT_TRUE(store.Read(all[0].id, read));
   EXPECT_EQ(read, TuningWith(10));
+  // An index of the wrong shapes, as a hand could edit it, is read as far as it makes sense.
+  std::ofstream(folder / "snapshots.json")
+      << R"({"snapshots": [{"id": 5}, {"id": "20261218-221500", "name": ["x"], "note": 1,)"
+      << R"( "measurements": "front-left"}, 7, {"id": "20261218-221500-2", "name": "Room B"}]})";
+  all = store.List();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].name, "20261218-221500");
+  EXPECT_EQ(all[0].note, "");
+  EXPECT_EQ(all[1].name, "Room B");
   // Taking the next one writes the index anew, with what was found.
   ASSERT_TRUE(store.Add("Room C", "", "2026-12-18T23:00:00Z", TuningWith(30), {}));
   EXPECT_EQ(app::SnapshotStore(folder).List().size(), 3u);
