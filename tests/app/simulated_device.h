@@ -56,6 +56,7 @@ class SimulatedDeviceTest : public ::testing::Test {
     devicesim::SimulatorOptions options;
     options.portDir = dir_.path();
     options.com = 1;
+    ConfigureDevice(options);
     sim_ = std::make_unique<devicesim::Simulator>(options);
     std::string error;
     ASSERT_TRUE(sim_->Start(&error)) << error;
@@ -67,6 +68,8 @@ class SimulatedDeviceTest : public ::testing::Test {
           .empty();
     });
   }
+  // How the simulator is started (its log, faults).
+  virtual void ConfigureDevice(devicesim::SimulatorOptions&) {}
   // What the device holds before the window connects to it.
   virtual void PrepareDevice(devicesim::Simulator&) {}
 

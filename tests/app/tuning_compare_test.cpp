@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,10 +71,28 @@ class TuningCompare : public testsupport::SimulatedDeviceTest {
     EXPECT_TRUE(devlink::WriteTuningFile(path, block).Ok());
     return path;
   }
+  void ConfigureDevice(devicesim::SimulatorOptions& options) override {
+    options.logFile = dir_.path() + "/device.log";
+  }
   std::vector<devicesim::ReceivedFrame> Blocks() const {
     std::vector<devicesim::ReceivedFrame> out;
     for (const auto& f : sim_->Frames())
       if (f.kind == devicesim::FrameKind::kFullState) out.push_back(f);
+    return out;
+  }
+  // The full-state blocks of the simulator's log, one line each: "<ms> 5A FF 00 ...".
+  std::vector<std::vector<uint8_t>> LoggedBlocks() const {
+    std::vector<std::vector<uint8_t>> out;
+    std::ifstream log(dir_.path() + "/device.log");
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream words(line);
+      std::string ms, hex;
+      words >> ms;
+      std::vector<uint8_t> bytes;
+      while (words >> hex)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(hex, nullptr, 16)));
+      if (bytes.size() == devlink::kFullStateSize) out.push_back(std::move(bytes));
+    }
     return out;
   }
 
@@ -192,6 +212,8 @@ TEST_F(TuningCompare, F9SwitchesTheDeviceBetweenAAndBOneBlockEach) {
   EXPECT_EQ(blocks[0].bytes, std::vector<uint8_t>(other_.begin(), other_.end()));
   EXPECT_EQ(blocks[1].bytes, std::vector<uint8_t>(a.begin(), a.end()));
   EXPECT_FALSE(blocks[0].bad || blocks[1].bad);
+  // The same in the log the simulator writes.
+  EXPECT_EQ(LoggedBlocks(), (std::vector<std::vector<uint8_t>>{blocks[0].bytes, blocks[1].bytes}));
   EXPECT_TRUE(PumpUntil([&] { return sim_->StateBlock() == a; }));
 
   // Undo knows the switch: back to B as it was edited, then the edit, then to A.
