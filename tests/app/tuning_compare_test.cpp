@@ -265,4 +265,21 @@ TEST_F(TuningCompare, TheDeviceAtConnectIsComparedWithTheEditsSince) {
   EXPECT_EQ(d.b, device);
 }
 
+TEST_F(TuningCompare, ARowOfTheFunctionPageOpensItWithItsGroupMarked) {
+  const params::NamedParameter& size = *params::FindParameterName("function.speaker-size");
+  devlink::FullStateBlock other = devlink::BuildFullStateBlock(*window_);
+  devlink::SetBlockValue(other, size, devlink::BlockValue(other, size) == 1 ? 2 : 1);
+  devlink::SealFullStateBlock(other.data());
+  window_->CompareWith(QStringLiteral("B"), other);
+  app::DifferenceList* list = window_->Differences();
+  ASSERT_EQ(list->Rows()->topLevelItemCount(), 1);
+  QTest::mouseClick(list->Rows()->viewport(), Qt::LeftButton, {},
+                    list->Rows()->visualItemRect(list->Rows()->topLevelItem(0)).center());
+  EXPECT_EQ(window_->PageHost()->CurrentPage(), params::FindPage(6)->number);
+  QWidget* group = window_->PageHost()->Page(6)->ControlOf(size.number, size.sub);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(window_->ParameterMark(), nullptr);
+  EXPECT_TRUE(window_->ParameterMark()->geometry().contains(group->geometry()));
+}
+
 }  // namespace
