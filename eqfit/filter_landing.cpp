@@ -88,6 +88,7 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
          const params::ValueReader& current) {
   const int count = channel.group.bands;
   FitSettings settings;
+  settings.deadline = std::chrono::steady_clock::now() + kImportFitBudget;
   settings.from = kImportFrom;
   settings.to = kImportTo;
   settings.pointsPerOctave = kImportPointsPerOctave;

@@ -10,8 +10,12 @@
 // file's response than its largest filters kept and clamped into the ranges, and a warning says
 // so with the RMS difference.
 //
+// A fit ends after kImportFitBudget with the best it has found, so that the worst file, one
+// whose response no search settles on, is answered about as soon as a plain one.
+//
 // The RMS difference is taken on kImportGrid: a log grid from 20 Hz to 20 kHz with
 // kImportPointsPerOctave points to an octave, the levels summed in dB over the peaking filters.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -28,6 +32,7 @@ namespace eqfit {
 constexpr double kImportFrom = 20;
 constexpr double kImportTo = 20000;
 constexpr int kImportPointsPerOctave = 48;
+constexpr auto kImportFitBudget = std::chrono::milliseconds(400);
 
 struct FilterImportPlan {
   // Band 1 first. Bands from the file set frequency, gain and Q; flat bands after them only

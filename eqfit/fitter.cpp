@@ -138,6 +138,12 @@ std::vector<EqBand> RefineAgainst(const FitProblem& problem, const std::vector<d
   opt.set_min_objective(&Objective::Call, &objective);
   opt.set_ftol_rel(1e-7);
   opt.set_maxeval(kMaxEvaluations);
+  const auto deadline = problem.Settings().deadline;
+  if (deadline != std::chrono::steady_clock::time_point::max()) {
+    const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+    // NLopt takes a time of 0 or less as no limit.
+    opt.set_maxtime(std::max(left.count(), 1e-6));
+  }
   double value = 0;
   try {
     opt.optimize(x, value);

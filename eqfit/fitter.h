@@ -17,6 +17,7 @@
 // remaining error (at the largest deviations, within the boost limit), and restarts a few times
 // deterministically: from starts with wider and narrower bands, and by moving the band that
 // helps least to where the error is largest. The best of these after snapping wins.
+#include <chrono>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct FitSettings {
   // A room measurement is moved in level to meet the target. Another equaliser's response is
   // met as it is: its level is part of what the bands must do.
   bool alignLevel = true;
+  // Past this, every local search ends at once and the fit gives the best it has found: a
+  // caller that must answer in time bounds the fit's worst case.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // The measurement on the fit grid, level aligned to the target.

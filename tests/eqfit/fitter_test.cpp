@@ -2,6 +2,7 @@
 // multi-start reference.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -86,6 +87,20 @@ TEST(Fitter, KnownBandsAreFittedBackUnderAThirdOfADecibel) {
   EXPECT_LT(fit.rmsAfter, 0.3);
   EXPECT_NEAR(problem.Rms(fit.bands), fit.rmsAfter, 1e-12);
   ExpectOnDeviceGrid(fit.bands, problem.Settings());
+}
+
+// Past its deadline a fit searches no more, and what it gives is still what the device holds,
+// and better than flat.
+TEST(Fitter, APassedDeadlineStillGivesBandsOnTheDevicesGrid) {
+  FitSettings settings;
+  settings.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  const FitProblem problem(eqfit::MeasureRoom(eqfit::RandomRoom(1)), kFlat, {}, settings);
+  ASSERT_EQ(params::Render(problem.Error()), "");
+  const eqfit::FitResult fit = eqfit::FitBands(problem, 8);
+  ASSERT_EQ(fit.bands.size(), 8u);
+  ExpectOnDeviceGrid(fit.bands, settings);
+  EXPECT_LT(fit.rmsAfter, fit.rmsBefore);
+  EXPECT_NEAR(problem.Rms(fit.bands), fit.rmsAfter, 1e-12);
 }
 
 struct RoomCase {
