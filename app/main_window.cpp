@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QShortcut>
@@ -534,6 +535,7 @@ void RingWnd_window::closeEvent(QCloseEvent* event) {
 void RingWnd_window::TakeAsFileState(const QString& path) {
   fileState_ = devlink::BuildFullStateBlock(*this);
   fileTitle_ = app::TitleForFile(path);
+  fileName_ = QFileInfo(path).fileName();
   ShowTitle();
   setWindowModified(false);
 }

@@ -203,6 +203,7 @@ class RingWnd_window : public ui::Window,
   std::optional<devlink::FullStateBlock> fileState_;
   bool modifiedCheckPending_ = false;
   QString fileTitle_;
+  QString fileName_;  // of the file last loaded or saved
   QString port_ = QStringLiteral("COM1");
   // The tuning that is not live, A or B; none until a B is chosen.
   std::optional<devlink::FullStateBlock> abOther_;

@@ -211,7 +211,7 @@ void RingWnd_window::ShowSnapshots() {
     };
     actions.takeAsB = [this, named](const app::Snapshot& s, const devlink::FullStateBlock& block) {
       SetB(block, tr("快照 %1").arg(named(s)));
-      return StatusText(0);
+      return QString();  // SetB says it
     };
     actions.status = [this](const QString& text) {
       if (!text.isEmpty()) ShowStatus(text);
@@ -230,8 +230,7 @@ void RingWnd_window::WriteReport() {
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   app::ReportRequest request;
-  request.tuning =
-      fileState_ ? windowTitle().section(QLatin1Char('['), 0, 0) : tr("本机的调音数据");
+  request.tuning = fileName_.isEmpty() ? tr("本机的调音数据") : fileName_;
   request.port = IsOnline() ? port_ : tr("没有联机");
   request.when = QDateTime::currentDateTime();
   // The reference: none, the device as it was at connect, the other of A and B, or a file.
