@@ -1,8 +1,10 @@
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -13,10 +15,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <thread>
 
 #include <utility>
 
@@ -316,6 +322,57 @@ std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& title,
   dialog.resize(440, dialog.sizeHint().height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
+}
+
+bool QtDialogs::RunWithProgress(QWidget* parent, const QString& title, const QString& label,
+                                const BackgroundWork& work) {
+  // Over whatever dialog is open, so that it is not hidden behind it.
+  QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+  QProgressDialog box(label, tr("取消"), 0, 1000, owner);
+  box.setWindowTitle(title);
+  box.setWindowModality(Qt::WindowModal);
+  box.setMinimumDuration(0);
+  box.setAutoClose(false);
+  box.setAutoReset(false);
+  std::atomic<bool> cancel{false};
+  QEventLoop loop;
+  QObject::connect(&box, &QProgressDialog::canceled, [&] { cancel = true; });
+  // The worker reaches the window only by posted calls; the loop runs until it says it ended,
+  // and it is joined before anything it uses goes away.
+  std::thread worker([&] {
+    work(cancel, [&box](double done) {
+      QMetaObject::invokeMethod(
+          &box, [&box, done] { box.setValue(static_cast<int>(done * 1000)); },
+          Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  box.show();
+  loop.exec();
+  worker.join();
+  return !cancel;
+}
+
+bool QtDialogs::AskAutoEq(QWidget* parent, const QString& title, const AutoEqPreview& preview) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(preview.summary, &dialog));
+  if (preview.chart) layout->addWidget(preview.chart);
+  auto* list = new QListWidget(&dialog);
+  list->addItems(preview.lines);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(tr("应用"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(1020, 640);
+  const bool apply = dialog.exec() == QDialog::Accepted;
+  if (preview.chart) preview.chart->setParent(nullptr);
+  return apply;
 }
 
 }  // namespace ui

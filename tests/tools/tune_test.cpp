@@ -35,8 +35,8 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names", "channels",
-                                     "import", "export", "autoeq", "send",  "report"};
+constexpr const char* kCommands[] = {"show",   "diff",   "set",     "names", "channels", "import",
+                                     "export", "autoeq", "flatten", "send",  "report"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -492,7 +492,8 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
   } cases[] = {
       {{},
        "veltrano-tune: "
-       "缺少命令（show、diff、set、names、channels、import、export、autoeq、send、report）"},
+       "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send、report"
+       "）"},
       {{QStringLiteral("shwo"), factory_},
        "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
       {{QStringLiteral("show")},
