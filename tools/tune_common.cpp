@@ -1,12 +1,12 @@
 #include "tools/tune_common.h"
 
-#include "link/tuning_diff.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
 #include <sstream>
+
+#include "link/tuning_diff.h"
 
 namespace tune {
 
