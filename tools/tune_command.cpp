@@ -1,5 +1,6 @@
 #include "tools/tune_command.h"
 
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -166,10 +167,47 @@ Text MisuseMessage(const CLI::App& app, const CLI::ParseError& e, std::string_vi
   } else {
     message = Tr(QT_TRANSLATE_NOOP("veltrano", "命令行有误（%1）"), {Word(e.what())});
   }
+  // The program's own name: veltrano-fleet's parser is built the same way.
   const std::string name =
-      command == &app ? std::string("veltrano-tune") : "veltrano-tune " + command->get_name();
+      command == &app ? app.get_name() : app.get_name() + " " + command->get_name();
   return Tr(QT_TRANSLATE_NOOP("veltrano", "%1: %2\n运行 %1 --help 查看用法"),
             {Word(name), message});
+}
+
+void AddLangOption(CLI::App& app, std::string& language) {
+  app.add_option("--lang", language,
+                 Help(QT_TRANSLATE_NOOP("veltrano",
+                                        "信息的语言: zh (中文) 或 en (英文)；"
+                                        "默认按照系统的语言设置")))
+      ->check(Rule(
+          [](std::string& s) {
+            return s == "zh" || s == "en"
+                       ? Text{}
+                       : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 zh 或 en"), {Word(s)});
+          },
+          "zh|en"));
+  app.fallthrough();
+}
+
+int RunCommandLine(CLI::App& app, std::span<const Command> commands, int argc, char** argv,
+                   ExitCodes codes) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --help-all, --version
+  } catch (const CLI::ParseError& e) {
+    std::cerr << Say(MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : "")) << '\n';
+    return codes.misuse;
+  }
+  try {
+    for (const Command& c : commands) {
+      if (*c.parser) return c.run();
+    }
+  } catch (const Refusal& r) {
+    std::cerr << app.get_name() << ": " << Say(r.message) << '\n';
+    return codes.refused;
+  }
+  return codes.misuse;
 }
 
 }  // namespace tune

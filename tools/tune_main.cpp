@@ -9,7 +9,6 @@
 // (diff: the files differ), 2 misuse.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <string>
 
 #include "params/text.h"
@@ -36,22 +35,8 @@ int main(int argc, char** argv) {
   app.name("veltrano-tune");
   app.require_subcommand(1);
   app.set_version_flag("--version", "veltrano-tune " VELTRANO_VERSION);
-  // Read before the parser was built, so that the help speaks it; here it is checked, and it may
-  // stand after the command too.
   std::string language;
-  app.add_option("--lang", language,
-                 Help(QT_TRANSLATE_NOOP("veltrano",
-                                        "信息的语言: zh (中文) 或 en (英文)；"
-                                        "默认按照系统的语言设置")))
-      ->check(tune::Rule(
-          [](std::string& s) {
-            return s == "zh" || s == "en"
-                       ? params::Text{}
-                       : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 zh 或 en"),
-                                    {tune::Word(s)});
-          },
-          "zh|en"));
-  app.fallthrough();
+  tune::AddLangOption(app, language);
 
   // In the order the help lists them.
   const tune::Command commands[] = {
@@ -68,22 +53,5 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddReportCommand, tune::Report),
   };
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --help-all, --version
-  } catch (const CLI::ParseError& e) {
-    std::cerr << Say(tune::MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : "")) << '\n';
-    return tune::kExitMisuse;
-  }
-
-  try {
-    for (const tune::Command& c : commands) {
-      if (*c.parser) return c.run();
-    }
-  } catch (const tune::Refusal& r) {
-    std::cerr << "veltrano-tune: " << Say(r.message) << '\n';
-    return tune::kExitRefused;
-  }
-  return tune::kExitMisuse;
+  return tune::RunCommandLine(app, commands, argc, argv, {tune::kExitRefused, tune::kExitMisuse});
 }
