@@ -135,6 +135,37 @@ void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::s
 // BandResponsesDb gives it.
 std::vector<double> BandsSumDb(std::span<const EqBand> bands, const FrequencySamples& samples);
 
+// The filter types that filter files name besides the device's bands: the shapes of Robert
+// Bristow-Johnson's cookbook at the device's sample rate. A shelf's frequency is where it has
+// half its gain; pass, band-pass, notch and all-pass filters ignore the gain.
+enum class FilterShape {
+  Peaking,
+  LowShelf,
+  HighShelf,
+  LowPass,
+  HighPass,
+  BandPass,
+  Notch,
+  AllPass
+};
+
+struct ShapedFilter {
+  FilterShape shape = FilterShape::Peaking;
+  double frequency = 0.0;  // Hz
+  double gain = 0.0;       // dB
+  double q = 0.0;
+};
+
+// Response in dB at f Hz; a peaking filter answers exactly as a device band does. Minus
+// infinity where a filter has its zero.
+double ShapedResponseDb(const ShapedFilter& filter, double f);
+
+// The Q of a shelf of the cookbook's slope S (1: the steepest without a bump) and gain.
+double ShelfQOfSlope(double gainDb, double slope);
+
+// The summed response in dB of filters of any shape at each frequency.
+std::vector<double> ShapedSumDb(std::span<const ShapedFilter> filters, std::span<const double> hz);
+
 // Peaking bands as a fit varies them, in the power-ratio domain: their summed response in dB at
 // every sampled frequency, with one logarithm per point. Every band counts as peaking.
 void PeakingSumDb(std::span<const EqBand> bands, const FrequencySamples& samples,

@@ -2013,6 +2013,14 @@ Veltrano tuning software V1.2</translation>
         <translation>frequency %1 to %2 Hz, gain %3 to %4 dB, Q %5 to %6</translation>
     </message>
     <message>
+        <source>文件中有 %1 滤波器，设备的频段只能做峰值滤波器</source>
+        <translation>The file has %1 filters, and the device&apos;s bands are peaking filters only</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
         <source>文件有 %1 个峰值滤波器，多于%2的 %3 个频段</source>
         <translation>The file has %1 peaking filters, more than the %3 bands of %2</translation>
     </message>
@@ -2069,16 +2077,16 @@ Veltrano tuning software V1.2</translation>
         <translation>This is a file of biquad coefficients; it cannot be imported</translation>
     </message>
     <message>
-        <source>文件中没有峰值滤波器，无法导入（只有 %1）</source>
-        <translation>The file has no peaking filter to import (only %1)</translation>
+        <source>文件中没有可导入的滤波器，无法导入（只有 %1）</source>
+        <translation>The file has no filter that can be imported (only %1)</translation>
     </message>
     <message>
-        <source>文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）</source>
-        <translation>The file has no peaking filter to import (every filter is empty or off)</translation>
+        <source>文件中没有可导入的滤波器，无法导入（滤波器都是空的或关闭的）</source>
+        <translation>The file has no filter that can be imported (every filter is empty or off)</translation>
     </message>
     <message>
-        <source>以下内容没有导入（设备的频段只能做峰值滤波器）</source>
-        <translation>Not imported (the device&apos;s bands are peaking filters only)</translation>
+        <source>以下内容没有导入（不支持的滤波器类型或命令）</source>
+        <translation>Not imported (filter types or commands not supported)</translation>
     </message>
     <message>
         <source>Preamp 没有应用（设备没有前级增益）</source>
