@@ -1070,7 +1070,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>快照 %1 与本机的调音数据相同</source>
-        <translation>Snapshot %1 is the same as this computer's tuning</translation>
+        <translation>Snapshot %1 is the same as this computer&apos;s tuning</translation>
     </message>
     <message>
         <source>快照 %1</source>
@@ -1086,7 +1086,7 @@ Veltrano tuning software V1.2</translation>
     </message>
     <message>
         <source>本机的调音数据</source>
-        <translation>this computer's tuning</translation>
+        <translation>this computer&apos;s tuning</translation>
     </message>
     <message>
         <source>不比较</source>
@@ -2606,11 +2606,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>把调音数据文件写成调试报告 (PDF)</source>
-        <translation>write a tuning file's commissioning report (PDF)</translation>
+        <translation>write a tuning file&apos;s commissioning report (PDF)</translation>
     </message>
     <message>
         <source>声道=测量数据文件: 画在这个声道的图上，并算出残差；可以给出多次</source>
-        <translation>CHANNEL=MEASUREMENT: drawn on that channel's chart, with its residual; may be given more than once</translation>
+        <translation>CHANNEL=MEASUREMENT: drawn on that channel&apos;s chart, with its residual; may be given more than once</translation>
     </message>
     <message>
         <source>列出与这个调音数据文件的不同</source>
@@ -2618,11 +2618,11 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>写在报告中的设备端口</source>
-        <translation>the device's port, as the report names it</translation>
+        <translation>the device&apos;s port, as the report names it</translation>
     </message>
     <message>
         <source>报告的 PDF 文件</source>
-        <translation>the report's PDF file</translation>
+        <translation>the report&apos;s PDF file</translation>
     </message>
     <message>
         <source>%1 应写成 声道=文件</source>
