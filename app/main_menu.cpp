@@ -21,6 +21,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(m.device, MainMenu::tr("锁键"), cmd::kLock);
   bar.AddItem(m.device, MainMenu::tr("开锁"), cmd::kUnlock);
   bar.AddItem(m.device, MainMenu::tr("联调模式"), cmd::kJointTuning);
+  bar.AddItem(m.device, MainMenu::tr("通讯监视"), cmd::kFrameMonitor);
   bar.AddItem(m.device, MainMenu::tr("退出"), cmd::kExit);
 
   QMenu* store = bar.AddMenu(MainMenu::tr("保存与调用"));
@@ -37,10 +38,19 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, MainMenu::tr("自动均衡"), cmd::kAutoEq);
   bar.AddItem(store, MainMenu::tr("清除测量"), cmd::kClearMeasurement);
   bar.AddItem(store, MainMenu::tr("清平声道"), cmd::kFlattenChannel);
+  bar.AddItem(store, MainMenu::tr("报告..."), cmd::kReport);
 
   QMenu* edit = bar.AddMenu(MainMenu::tr("编辑"));
   for (const HistoryStep& step : kHistorySteps)
     bar.AddItem(edit, MainMenu::tr(step.verb), step.id);
+
+  QMenu* compare = bar.AddMenu(MainMenu::tr("对比"));
+  bar.AddItem(compare, MainMenu::tr("与文件比较..."), cmd::kCompareFile);
+  bar.AddItem(compare, MainMenu::tr("与联机时的设备比较"), cmd::kCompareDevice);
+  bar.AddItem(compare, MainMenu::tr("从文件调出 B..."), cmd::kLoadB);
+  bar.AddItem(compare, MainMenu::tr("与 B 比较"), cmd::kCompareB);
+  bar.AddItem(compare, MainMenu::tr("切换 A/B") + QStringLiteral("\tF9"), cmd::kSwitchAb);
+  bar.AddItem(compare, MainMenu::tr("快照..."), cmd::kSnapshots);
 
   QMenu* phase = bar.AddMenu(MainMenu::tr("话筒相位调节"));
   for (int s = 0; s < 4; ++s) {

@@ -871,8 +871,8 @@ TEST_F(MainWindowTest, EditMenuNamesTheStepsAndFollowsTheHistory) {
   for (QAction* a : Menu()->actions())
     titles << a->text();
   EXPECT_EQ(titles, QStringList({QStringLiteral("设备"), QStringLiteral("保存与调用"),
-                                 QStringLiteral("编辑"), QStringLiteral("话筒相位调节"),
-                                 QStringLiteral("帮助")}));
+                                 QStringLiteral("编辑"), QStringLiteral("对比"),
+                                 QStringLiteral("话筒相位调节"), QStringLiteral("帮助")}));
   auto item = [this](unsigned id) {
     return std::make_pair(Menu()->Action(id)->text(), Menu()->IsEnabled(id));
   };
