@@ -203,10 +203,11 @@ void CentredText::Set(const QString& text, const QFont& font) {
   size_ = QSizeF(layout_.size().width(), QFontMetricsF(font).height());
 }
 
-void CentredText::Draw(QPainter& painter, const QRect& box) const {
-  const QPointF at(box.x() + (box.width() - size_.width()) / 2,
+void CentredText::Draw(QPainter& painter, const QRect& box, int flags) const {
+  const double across = box.width() - size_.width();
+  const QPointF at(box.x() + (flags & Qt::AlignRight ? across : across / 2),
                    box.y() + (box.height() - size_.height()) / 2);
-  const bool cut = !QRectF(box).contains(QRectF(at, size_));
+  const bool cut = !(flags & Qt::TextDontClip) && !QRectF(box).contains(QRectF(at, size_));
   if (cut) painter.setClipRect(box);
   painter.drawStaticText(at, layout_);
   if (cut) painter.setClipping(false);

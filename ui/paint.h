@@ -130,7 +130,8 @@ class CentredText {
  public:
   void Set(const QString& text, const QFont& font);
   // With the painter's pen and font (the one set), on a painter without a clip of its own.
-  void Draw(QPainter& painter, const QRect& box) const;
+  // flags: Qt::AlignRight instead of centred across, Qt::TextDontClip not to cut the text.
+  void Draw(QPainter& painter, const QRect& box, int flags = 0) const;
 
  private:
   bool laidOut_ = false;
