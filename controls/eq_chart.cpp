@@ -601,10 +601,6 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
         l.drawPolygon(points);
       });
     }
-    layer_.Draw(canvas, bounds, [&](QPainter& l) {
-      l.setPen(QPen(QColor::fromRgb(layer.outline), 1));
-      l.setBrush(Qt::NoBrush);
-      l.drawPolygon(points);
-    });
+    ui::OrPolygonOutline(canvas, points, rect(), layer.outline);
   }
 }

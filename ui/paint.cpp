@@ -96,6 +96,186 @@ struct IntEdge {
   }
 };
 
+// Qt's aliased cosmetic stroker, for the straight lines of one closed polygon: each line is
+// stepped along its major axis in 16.16 fixed point from 26.6 ends, and where two lines meet
+// a pixel drawn twice is dropped and a gap of a pixel filled, as Qt decides both.
+class CosmeticOutline {
+ public:
+  CosmeticOutline(OrCanvas& canvas, const QRect& device, QRgb colour)
+      : canvas_(canvas),
+        colour_(colour),
+        xmin_(device.left() - 1),
+        xmax_(device.right() + 2),
+        ymin_(device.top() - 1),
+        ymax_(device.bottom() + 2) {}
+
+  // The pixel where the closing line ends and the way it runs, as the first line meets it.
+  void Close(double x1, double y1, double x2, double y2) {
+    last_ = {-1, -1};
+    if (Clip(x1, y1, x2, y2)) return;
+    const Ends e = ToFixed26(x1, y1, x2, y2);
+    Step(e, /*draw=*/false);
+  }
+
+  void Line(double x1, double y1, double x2, double y2) {
+    if (Clip(x1, y1, x2, y2)) return;
+    Step(ToFixed26(x1, y1, x2, y2), /*draw=*/true);
+  }
+
+ private:
+  enum Direction { kTopToBottom = 1, kBottomToTop = 2, kLeftToRight = 4, kRightToLeft = 8 };
+  static constexpr int kVerticalMask = 3;
+  static constexpr int kHorizontalMask = 12;
+  struct Ends {
+    int x1, y1, x2, y2;
+  };
+  struct Point {
+    int x, y;
+  };
+
+  static Ends ToFixed26(double x1, double y1, double x2, double y2) {
+    const auto f = [](double v) { return static_cast<int>(v * 64.); };
+    return {f(x1), f(y1), f(x2), f(y2)};
+  }
+  static int Div16(int x, int y) {
+    if (std::abs(x) > 0x7fff) return static_cast<int>((int64_t{x} << 16) / y);
+    return static_cast<int>(static_cast<int64_t>(x) * 65536 / y);
+  }
+
+  // Qt's rough clip in floating point against the device and a pixel around it; true when
+  // nothing is left.
+  bool Clip(double& x1, double& y1, double& x2, double& y2) {
+    if (x1 < xmin_) {
+      if (x2 <= xmin_) return Clipped();
+      y1 += (y2 - y1) / (x2 - x1) * (xmin_ - x1);
+      x1 = xmin_;
+    } else if (x1 > xmax_) {
+      if (x2 >= xmax_) return Clipped();
+      y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
+      x1 = xmax_;
+    }
+    if (x2 < xmin_) {
+      last_.x = -1;
+      y2 += (y2 - y1) / (x2 - x1) * (xmin_ - x2);
+      x2 = xmin_;
+    } else if (x2 > xmax_) {
+      last_.x = -1;
+      y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
+      x2 = xmax_;
+    }
+    if (y1 < ymin_) {
+      if (y2 <= ymin_) return Clipped();
+      x1 += (x2 - x1) / (y2 - y1) * (ymin_ - y1);
+      y1 = ymin_;
+    } else if (y1 > ymax_) {
+      if (y2 >= ymax_) return Clipped();
+      x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
+      y1 = ymax_;
+    }
+    if (y2 < ymin_) {
+      last_.x = -1;
+      x2 += (x2 - x1) / (y2 - y1) * (ymin_ - y2);
+      y2 = ymin_;
+    } else if (y2 > ymax_) {
+      last_.x = -1;
+      x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
+      y2 = ymax_;
+    }
+    return false;
+  }
+  bool Clipped() {
+    last_.x = -1;
+    return true;
+  }
+
+  // One line along its major axis; with draw false only the state a following line reads.
+  // Written once for both axes: "major" is y for a steep line and x otherwise.
+  void Step(Ends e, bool draw) {
+    const bool steep = std::abs(e.x2 - e.x1) < std::abs(e.y2 - e.y1);
+    if (!steep && e.x1 == e.x2) return;
+    int a1 = steep ? e.y1 : e.x1, a2 = steep ? e.y2 : e.x2;  // major axis
+    int b1 = steep ? e.x1 : e.y1, b2 = steep ? e.x2 : e.y2;  // minor axis
+    Direction dir = steep ? kTopToBottom : kLeftToRight;
+    const bool swapped = a1 > a2;
+    if (swapped) {
+      std::swap(a1, a2);
+      std::swap(b1, b2);
+      dir = steep ? kBottomToTop : kRightToLeft;
+    }
+    const int inc = Div16(b2 - b1, a2 - a1);
+    int b = b1 * 1024;
+    if (draw) {
+      // A line that turns back on the one before gets half a pixel more at that end.
+      const int mask = steep ? kVerticalMask : kHorizontalMask;
+      if ((lastDir_ ^ mask) == dir) {
+        if (swapped) {
+          a2 += 32;
+        } else {
+          a1 -= 32;
+          b -= inc >> 1;
+        }
+      }
+    }
+    int a = (a1 + 32) >> 6;
+    int as = (a2 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    Point last = last_;
+    if (a == as) {
+      if (draw) last_ = last;
+      return;
+    }
+    b += (((a << 6) + round - a1) * inc) >> 6;
+    const auto at = [steep](int major, int minor) {
+      return steep ? Point{minor, major} : Point{major, minor};
+    };
+    Point first = at(a, b >> 16);
+    last = at(as - 1, (b + (as - a - 1) * inc) >> 16);
+    if (swapped) std::swap(first, last);
+    const bool axisAligned = std::abs(inc) < (1 << 14);
+    if (!draw) {
+      last_ = last;
+      lastDir_ = dir;
+      lastAxisAligned_ = axisAligned;
+      return;
+    }
+    if (last_.x >= 0) {
+      if (first.x == last_.x && first.y == last_.y) {
+        // The pixel the line before ended on.
+        if (swapped) {
+          --as;
+        } else {
+          ++a;
+          b += inc;
+        }
+      } else if (lastDir_ != dir &&
+                 ((axisAligned && lastAxisAligned_ && last_.x != first.x && last_.y != first.y) ||
+                  std::abs(last_.x - first.x) > 1 || std::abs(last_.y - first.y) > 1)) {
+        // A gap between the two: one pixel more at this end.
+        if (swapped) {
+          ++as;
+        } else {
+          --a;
+          b -= inc;
+        }
+      }
+    }
+    lastDir_ = dir;
+    lastAxisAligned_ = axisAligned;
+    for (; a < as; ++a, b += inc) {
+      const Point p = at(a, b >> 16);
+      canvas_.OrPixel(p.x, p.y, colour_);
+    }
+    last_ = last;
+  }
+
+  OrCanvas& canvas_;
+  QRgb colour_;
+  double xmin_, xmax_, ymin_, ymax_;
+  Point last_{INT_MIN, INT_MIN};
+  int lastDir_ = kLeftToRight;
+  bool lastAxisAligned_ = false;
+};
+
 }  // namespace
 
 OrCanvas::OrCanvas(QImage& image, QPoint origin, const QRect& clip)
@@ -263,6 +443,21 @@ void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double wid
     prevNy = ny;
     prev = side;
   }
+}
+
+void OrPolygonOutline(OrCanvas& canvas, std::span<const QPoint> v, const QRect& device,
+                      QRgb colour) {
+  if (v.empty()) return;
+  CosmeticOutline outline(canvas, device, colour);
+  const QPointF first = v.front();
+  QPointF p = first;
+  outline.Close(v.back().x(), v.back().y(), p.x(), p.y());
+  for (size_t i = 1; i < v.size(); ++i) {
+    const QPointF q = v[i];
+    outline.Line(p.x(), p.y(), q.x(), q.y());
+    p = q;
+  }
+  outline.Line(p.x(), p.y(), first.x(), first.y());
 }
 
 bool OrFillLeftToRight(OrCanvas& canvas, std::span<const QPoint> v, QRgb colour) {

@@ -45,6 +45,10 @@ class OrCanvas {
   const QRect& Clip() const { return clip_; }
   // ORs colour into row y from x0 to x1, both included.
   void OrRow(int y, int x0, int x1, QRgb colour);
+  // ORs colour into the pixel at (x, y).
+  void OrPixel(int x, int y, QRgb colour) {
+    if (clip_.contains(x, y)) Row(y)[x] |= colour;
+  }
   // ORs colour into column x from y0 up to, not including, y1.
   void OrColumn(int x, int y0, int y1, QRgb colour);
   // ORs the pixels of layer (in the widget's coordinates) inside area into the canvas.
@@ -145,6 +149,12 @@ class CentredText {
 // bevel joins, a pixel taken when the stroke covers its centre, Qt's fixed-point rounding): the
 // pixels QPainter::drawPolyline gives, without its general stroker.
 void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double width, QRgb colour);
+
+// The outline of a closed polygon OR-ed in as QPainter::drawPolygon draws it with an aliased
+// 1-pixel pen on an image of the device's size: Qt's cosmetic line stepping, its clipping at
+// the device's edges and its rules against doubled and missing pixels where lines meet.
+void OrPolygonOutline(OrCanvas& canvas, std::span<const QPoint> vertices, const QRect& device,
+                      QRgb colour);
 
 // The inside of a polygon OR-ed in as QPainter::drawPolygon fills it (odd-even rule, aliased),
 // for a polygon whose vertices run from left to right and whose closing edge is horizontal, such
