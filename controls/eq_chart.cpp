@@ -484,10 +484,13 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
     cache.setRenderHint(QPainter::Antialiasing, false);
     ui::OrCanvas gridCanvas(gridCache_, QPoint(0, 0), gridCache_.rect());
     PaintGrid(cache, gridCanvas);
+    cache.end();
+    gridRows_ = ui::SameRows(gridCache_);
   }
   if (numbers_.size() != static_cast<size_t>(bandCount_)) LayOutNumbers();
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(0, 0, gridCache_);
+  // Most rows of the grid are alike: copied from the few distinct ones, not read from a whole
+  // image's worth of memory.
+  canvas.CopyRows(gridCache_, gridRows_);
   PaintBands(p, canvas);
   PaintCurves(canvas);
 }

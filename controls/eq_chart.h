@@ -179,6 +179,7 @@ class RingWnd_WndEQChart : public ui::Window {
   QFont numberFont_;
   // Background, grid and axis labels change only with the size and the axes: drawn once.
   mutable QImage gridCache_;
+  mutable std::vector<int> gridRows_;  // ui::SameRows of the cache
   // The band numbers, laid out once per band set, and the selected band's value rows, laid
   // out again only when their texts change.
   mutable std::vector<ui::CentredText> numbers_;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ui {
 
@@ -309,6 +310,32 @@ void OrCanvas::OrImage(const QImage& layer, const QRect& area) {
     for (int i = 0; i < a.width(); ++i)
       to[i] |= from[i];
   }
+}
+
+void OrCanvas::CopyRows(const QImage& image, std::span<const int> rows) {
+  const QRect a = clip_ & image.rect();
+  if (a.isEmpty() || rows.size() < static_cast<size_t>(a.bottom() + 1)) return;
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[y])) + a.left();
+    std::copy(from, from + a.width(), Row(y) + a.left());
+  }
+}
+
+std::vector<int> SameRows(const QImage& image) {
+  std::vector<int> rows(static_cast<size_t>(std::max(image.height(), 0)));
+  const size_t bytes = static_cast<size_t>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y) {
+    rows[y] = y;
+    // Rows repeat in runs and stripes: the last distinct row and the one before it catch most.
+    for (int k = y - 1; k >= 0 && k >= y - 8; --k) {
+      const int candidate = rows[k];
+      if (std::memcmp(image.constScanLine(candidate), image.constScanLine(y), bytes) == 0) {
+        rows[y] = candidate;
+        break;
+      }
+    }
+  }
+  return rows;
 }
 
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,

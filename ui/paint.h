@@ -53,6 +53,9 @@ class OrCanvas {
   void OrColumn(int x, int y0, int y1, QRgb colour);
   // ORs the pixels of layer (in the widget's coordinates) inside area into the canvas.
   void OrImage(const QImage& layer, const QRect& area);
+  // Copies an opaque 32-bit image of the widget's size into the clip, taking row rows[y] of
+  // the image for row y: a picture of few distinct rows is read from few, which stay cached.
+  void CopyRows(const QImage& image, std::span<const int> rows);
 
  private:
   QRgb* Row(int y) {
@@ -71,6 +74,9 @@ class OrCanvas {
 // paints off-screen.
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
                                            const QRegion& region);
+
+// For each row of an image, the first row with the same pixels.
+std::vector<int> SameRows(const QImage& image);
 
 // Shapes only Qt rasterises (its 1-pixel lines) are drawn plainly into a black layer and the
 // layer is OR-ed into the canvas; black is the identity of OR.
