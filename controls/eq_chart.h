@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -106,6 +107,9 @@ class RingWnd_WndEQChart : public ui::Window {
   // One full paint of the chart into an off-screen image of its size. A shown chart paints
   // straight into its window's backing store where it can, with the same pixels.
   QImage RenderImage() const;
+  // The same at a device pixel ratio: an image of the device's pixels with that ratio, the
+  // grid, points and curves drawn at the device's resolution and the texts at the scaled fonts.
+  QImage RenderImage(double scale) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -130,15 +134,31 @@ class RingWnd_WndEQChart : public ui::Window {
     QRgb colour;       // the line, or the area's fill
     QRgb outline = 0;  // the area's 1-pixel outline
     double width = 0;  // the line's pen
+    int x0 = 0;        // the column of the first row, and the step between rows
+    double step = 2;
   };
-  std::vector<CurveLayer> CurveLayers() const;
 
-  // Paints the whole chart; canvas holds the pixels painter draws into.
-  void Paint(QPainter& painter, ui::OrCanvas& canvas) const;
-  void PaintGrid(QPainter& painter, ui::OrCanvas& canvas) const;
-  void PaintBands(QPainter& painter, ui::OrCanvas& canvas) const;
+  // What the hand-made drawing works with, in the canvas's pixels: at a device pixel ratio of
+  // 1 the chart's own plot, curves and point stamp; at another ratio a plot of the device's
+  // pixels and the curves sampled on it.
+  struct View {
+    double scale = 1;
+    controls::PlotArea plot;
+    QRect device;  // the chart in the canvas's pixels
+    std::span<const int32_t> sum;
+    std::span<const int32_t> selected;
+    const ui::OrStamp* stamp = nullptr;
+  };
+  View ViewAt(double scale) const;
+
+  // Paints the whole chart; canvas holds the pixels painter draws into, painter draws in the
+  // chart's own coordinates.
+  void Paint(QPainter& painter, ui::OrCanvas& canvas, double scale) const;
+  void PaintGrid(QPainter& painter, ui::OrCanvas& canvas, const View& view) const;
+  void PaintBands(QPainter& painter, ui::OrCanvas& canvas, const View& view) const;
   void LayOutNumbers() const;
-  void PaintCurves(ui::OrCanvas& canvas) const;
+  void PaintCurves(ui::OrCanvas& canvas, const View& view) const;
+  std::vector<CurveLayer> CurveLayers(const View& view) const;
 
   int chartId_ = 0;
   int bandCount_ = 7;
@@ -186,4 +206,22 @@ class RingWnd_WndEQChart : public ui::Window {
   mutable std::array<ui::CentredText, 3> valueRows_;
   ui::OrStamp pointStamp_;
   mutable ui::OrLayer layer_;
+  // The device's pixels at a ratio other than 1: plot, columns, curves (sampled again after
+  // every change of the curves) and the point stamp at that ratio.
+  struct ScaledView {
+    double scale = 0;
+    QSize size;
+    int axisVersion = -1;
+    bool curvesValid = false;
+    controls::PlotArea plot;
+    controls::CurveColumns columns;
+    std::vector<int32_t> sum;
+    std::vector<int32_t> selected;
+    std::vector<int32_t> measurement;  // the chart's rows scaled
+    std::vector<int32_t> predicted;
+    std::optional<ui::OrStamp> stamp;
+  };
+  mutable ScaledView scaled_;
+  int axisVersion_ = 0;
+  mutable double gridScale_ = 0;  // the ratio gridCache_ was drawn at
 };

@@ -351,17 +351,34 @@ std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& wid
     return std::nullopt;
   }
   // A shared image would be copied by the first write, away from what the painter draws into.
-  if (image->devicePixelRatio() != 1.0 || !image->isDetached()) return std::nullopt;
+  if (!image->isDetached()) return std::nullopt;
+  // The painter draws the widget's coordinates scaled by the image's ratio, which the
+  // hand-made drawing then uses as its own.
+  const double scale = image->devicePixelRatio();
   const QTransform t = painter.deviceTransform();
   const QPoint origin(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  if (t.type() > QTransform::TxTranslate || origin.x() != t.dx() || origin.y() != t.dy())
+  if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale ||
+      origin.x() != t.dx() || origin.y() != t.dy()) {
     return std::nullopt;
+  }
   // Qt leaves out of the region what other widgets cover and clips its own drawing to it; the
   // hand-made merges clip to one rectangle.
   if (region.rectCount() != 1) return std::nullopt;
-  const QRect clip = region.boundingRect() & widget.rect();
+  const QRect logical = region.boundingRect() & widget.rect();
+  QRect clip = logical;
+  if (scale != 1.0) {
+    // The pixels whose centres the region covers, as Qt fills a rectangle at this ratio.
+    const auto edge = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    clip = QRect(QPoint(edge(logical.left()), edge(logical.top())),
+                 QPoint(edge(logical.right() + 1) - 1, edge(logical.bottom() + 1) - 1));
+  }
   if (!image->rect().contains(clip.translated(origin))) return std::nullopt;
   return OrCanvas(*image, origin, clip);
+}
+
+QSize DeviceSize(const QSize& size, double scale) {
+  // Rounded as Qt sizes a widget's pixmap (QWidget::grab) and its part of the backing store.
+  return size * scale;
 }
 
 QRect OrLayer::Clear(const OrCanvas& canvas, const QRect& bounds) {

@@ -69,11 +69,15 @@ class OrCanvas {
 };
 
 // The canvas of the image the painter of widget's paint event draws into, when it can be written
-// directly: the raster engine on a 32-bit image at a whole-pixel offset and scale 1, and a paint
-// region (what other widgets leave uncovered) of one rectangle. Otherwise none, and the widget
-// paints off-screen.
+// directly: the raster engine on a 32-bit image at a whole-pixel offset and at the image's own
+// device pixel ratio, and a paint region (what other widgets leave uncovered) of one rectangle.
+// Its coordinates are the image's pixels from the widget's corner, its clip the pixels whose
+// centres lie inside the region. Otherwise none, and the widget paints off-screen.
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
                                            const QRegion& region);
+
+// The pixels that cover a widget of `size` at a device pixel ratio.
+QSize DeviceSize(const QSize& size, double scale);
 
 // For each row of an image, the first row with the same pixels.
 std::vector<int> SameRows(const QImage& image);
