@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "params/filter_import.h"
+#include "params/names.h"
 #include "params/page_registry.h"
 
 class RingWnd_WndTabs;

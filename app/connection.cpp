@@ -9,32 +9,61 @@ namespace app {
 
 namespace {
 
-// The scan's texts for a serial port (with its number) and for a network port (its address).
-struct StatusText {
-  int status;
+// Everything the connection says, in one table: a serial port's text (COMn as %1) and, where
+// it differs, a network port's (its address as %1).
+enum class Say {
+  kTrying,
+  kOpenFailed,
+  kHandshakeWriteFailed,
+  kBadReply,
+  kOnline,
+  kOffline,
+  kOfflineBecause,
+  kLinkGone,
+  kStalled,
+  kUndelivered,
+  kAnd,
+};
+struct Said {
+  Say say;
   const char* serial;
   const char* network;
 };
-constexpr StatusText kStatusTexts[] = {
-    {devlink::kStatusTrying, QT_TRANSLATE_NOOP("Connection", "尝试串口%1连接到效果器"),
+constexpr Said kTexts[] = {
+    {Say::kTrying, QT_TRANSLATE_NOOP("Connection", "尝试串口%1连接到效果器"),
      QT_TRANSLATE_NOOP("Connection", "尝试通过 %1 连接到效果器")},
-    {devlink::kStatusOpenFailed, QT_TRANSLATE_NOOP("Connection", "打开串口%1失败"),
+    {Say::kOpenFailed, QT_TRANSLATE_NOOP("Connection", "打开串口%1失败"),
      QT_TRANSLATE_NOOP("Connection", "连接 %1 失败")},
-    {devlink::kStatusHandshakeWriteFailed,
-     QT_TRANSLATE_NOOP("Connection", "串口%1发送握手信息失败"),
+    {Say::kHandshakeWriteFailed, QT_TRANSLATE_NOOP("Connection", "串口%1发送握手信息失败"),
      QT_TRANSLATE_NOOP("Connection", "向 %1 发送握手信息失败")},
-    {devlink::kStatusBadReply, QT_TRANSLATE_NOOP("Connection", "串口%1握手数据不正确"),
+    {Say::kBadReply, QT_TRANSLATE_NOOP("Connection", "串口%1握手数据不正确"),
      QT_TRANSLATE_NOOP("Connection",
                        "%1 的握手数据不正确 (请检查串口服务器的串口设置: 57600 8N1)")},
+    {Say::kOnline, QT_TRANSLATE_NOOP("Connection", "联机成功"), nullptr},
+    {Say::kOffline, QT_TRANSLATE_NOOP("Connection", "没有联机"), nullptr},
+    // Why a scan found nothing.
+    {Say::kOfflineBecause, QT_TRANSLATE_NOOP("Connection", "没有联机 (%1)"), nullptr},
+    {Say::kLinkGone, QT_TRANSLATE_NOOP("Connection", "与设备的连接已断开，正在等待设备重新连接"),
+     nullptr},
+    {Say::kStalled, QT_TRANSLATE_NOOP("Connection", "设备不再接收数据，正在等待设备重新连接"),
+     nullptr},
+    {Say::kUndelivered,
+     QT_TRANSLATE_NOOP("Connection", "有%1条修改没有送到设备，设备中的数值可能不是最新的"),
+     nullptr},
+    // Two of the above in one status text.
+    {Say::kAnd, QT_TRANSLATE_NOOP("Connection", "%1；%2"), nullptr},
 };
 
-QString StatusMessage(int port, const QString& name, int status) {
-  for (const StatusText& t : kStatusTexts) {
-    if (t.status != status) continue;
-    return port == devlink::kNetworkPort ? Connection::tr(t.network).arg(name)
-                                         : Connection::tr(t.serial).arg(port);
+QString Text(Say say, bool network = false) {
+  for (const Said& t : kTexts) {
+    if (t.say == say) return Connection::tr(network && t.network ? t.network : t.serial);
   }
   return {};
+}
+
+// The text of a scan's step on a port, named by its number or by its address.
+QString StepText(Say say, int port, const QString& name) {
+  return port == devlink::kNetworkPort ? Text(say, true).arg(name) : Text(say).arg(port);
 }
 
 }  // namespace
@@ -42,7 +71,7 @@ QString StatusMessage(int port, const QString& name, int status) {
 void Connection::SetOnlineState(bool online) {
   online_ = online;
   host_.ShowOnline(online, waiting_);
-  host_.ShowStatus(online ? tr("联机成功") : tr("没有联机"));
+  host_.ShowStatus(Text(online ? Say::kOnline : Say::kOffline));
 }
 
 void Connection::StartScan(const QString& firstPort) {
@@ -104,36 +133,29 @@ void Connection::RetryTick() {
   if (waiting_) StartScan(lastPort_);
 }
 
-void Connection::OnLinkLost() {
-  const bool stalled = stalled_;
-  stalled_ = false;
+void Connection::OnLinkLost(devlink::LinkLoss loss) {
   EndAttempt();
   waiting_ = true;
   SetOnlineState(false);
-  waitingText_ = stalled ? tr("设备不再接收数据，正在等待设备重新连接")
-                         : tr("与设备的连接已断开，正在等待设备重新连接");
+  waitingText_ = Text(loss.stalled ? Say::kStalled : Say::kLinkGone);
   // The edits the device never got stay in view while it is waited for.
-  if (!undeliveredText_.isEmpty()) waitingText_ = tr("%1；%2").arg(waitingText_, undeliveredText_);
-  undeliveredText_.clear();
+  if (loss.undelivered > 0) {
+    waitingText_ = Text(Say::kAnd).arg(waitingText_, Text(Say::kUndelivered).arg(loss.undelivered));
+  }
   host_.ShowStatus(waitingText_);
   host_.SetRetrying(true);
 }
 
-void Connection::OnUndelivered(int count) {
-  undeliveredText_ = tr("有%1条修改没有送到设备，设备中的数值可能不是最新的").arg(count);
-  host_.ShowStatus(undeliveredText_);
-}
-
-void Connection::NoteOpenFailure(int port, QString& text) {
+void Connection::NoteOpenFailure(int port, const devlink::PortResult& why, QString& text) {
   const std::string name = PortName(port).toStdString();
-  const devlink::PortFault fault = devlink::PortFaultOf(name, openError_);
+  const int error = why.SystemError();
+  const devlink::PortFault fault = devlink::PortFaultOf(name, error);
   // Serial ports that do not exist are the scan's daily bread.
   if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) {
     if (port == devlink::kNetworkPort) NoteForScanEnd(text);
     return;
   }
-  text =
-      ui::Translate(devlink::DescribeOpenFailure(name, openError_, devlink::UdevRuleInstalled()));
+  text = ui::Translate(devlink::DescribeOpenFailure(name, error, devlink::UdevRuleInstalled()));
   NoteForScanEnd(text);
 }
 
@@ -141,25 +163,32 @@ void Connection::NoteForScanEnd(const QString& text) {
   if (scanEndText_.isEmpty()) scanEndText_ = text;
 }
 
-void Connection::OnStatus(int port, int status) {
+void Connection::OnStatus(int port, devlink::LinkStatus status, devlink::PortResult why) {
+  const auto step = [&](Say say) {
+    online_ = false;
+    QString text = StepText(say, port, PortName(port));
+    if (status == devlink::kStatusOpenFailed) {
+      NoteOpenFailure(port, why, text);
+    } else if (port == devlink::kNetworkPort && status != devlink::kStatusTrying) {
+      // The one port of a network scan: its end keeps why the device did not answer.
+      NoteForScanEnd(text);
+    }
+    // While waiting for the device after a loss, the tries are quiet.
+    host_.ShowStatus(waiting_ ? waitingText_ : text);
+  };
   switch (status) {
     case devlink::kStatusTrying:
-    case devlink::kStatusOpenFailed:
-    case devlink::kStatusHandshakeWriteFailed:
-    case devlink::kStatusBadReply: {
-      online_ = false;
-      QString text = StatusMessage(port, PortName(port), status);
-      if (status == devlink::kStatusOpenFailed && failedPort_ == port) {
-        NoteOpenFailure(port, text);
-      } else if (port == devlink::kNetworkPort && status != devlink::kStatusTrying) {
-        // The one port of a network scan: its end keeps why the device did not answer.
-        NoteForScanEnd(text);
-      }
-      failedPort_ = kNoPort;
-      // While waiting for the device after a loss, the tries are quiet.
-      host_.ShowStatus(waiting_ ? waitingText_ : text);
+      step(Say::kTrying);
       break;
-    }
+    case devlink::kStatusOpenFailed:
+      step(Say::kOpenFailed);
+      break;
+    case devlink::kStatusHandshakeWriteFailed:
+      step(Say::kHandshakeWriteFailed);
+      break;
+    case devlink::kStatusBadReply:
+      step(Say::kBadReply);
+      break;
     case devlink::kStatusFound:
       StopWaiting();
       lastPort_ = PortName(port);
@@ -168,7 +197,7 @@ void Connection::OnStatus(int port, int status) {
       SetOnlineState(true);
       host_.LinkUp();
       break;
-    default:
+    case devlink::kStatusScanOver:
       EndAttempt();
       SetOnlineState(false);
       if (waiting_) {
@@ -176,7 +205,7 @@ void Connection::OnStatus(int port, int status) {
       } else if (!scanEndText_.isEmpty()) {
         // Ports that are there but could not be had tell why: say so rather than leave a bare
         // "没有联机".
-        host_.ShowStatus(tr("没有联机 (%1)").arg(scanEndText_));
+        host_.ShowStatus(Text(Say::kOfflineBecause).arg(scanEndText_));
       }
       break;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "link/link_owner.h"
 #include "link/port_faults.h"
 
 namespace app {
@@ -57,14 +58,8 @@ class Connection {
   void SetOnlineState(bool online);
 
   // What the link reported, for the attempt that is current.
-  void OnStatus(int port, int status);
-  void OnOpenError(int port, int error) {
-    failedPort_ = port;
-    openError_ = error;
-  }
-  void OnOutputStalled() { stalled_ = true; }
-  void OnUndelivered(int count);
-  void OnLinkLost();
+  void OnStatus(int port, devlink::LinkStatus status, devlink::PortResult why = {});
+  void OnLinkLost(devlink::LinkLoss loss);
 
   bool IsOnline() const { return online_; }
   bool IsWaiting() const { return waiting_; }
@@ -78,7 +73,7 @@ class Connection {
   void StopWaiting();
   // A failed open that is worth telling replaces the status text with why, and is kept for
   // the scan's end.
-  void NoteOpenFailure(int port, QString& text);
+  void NoteOpenFailure(int port, const devlink::PortResult& why, QString& text);
   // A scan's end tells why it found nothing with the first of these.
   void NoteForScanEnd(const QString& text);
   // The one way down: the attempt ends, the workers stop, the port closes.
@@ -88,19 +83,12 @@ class Connection {
   bool online_ = false;
   // The connection attempt whose reports are current; 0 when none is.
   uint64_t attempt_ = 0;
-  // The port whose open failed and its errno, until its status arrives; and for the scan's
-  // end, why its first port that could be found but not had failed (the status bar has room
-  // for one).
-  static constexpr int kNoPort = -1;
-  int failedPort_ = kNoPort;
-  int openError_ = 0;
+  // For the scan's end: why its first port that could be found but not had failed (the status
+  // bar has room for one).
   QString scanEndText_;
-  // The device stopped taking data, until the loss that follows.
-  bool stalled_ = false;
   // The link was lost and the device is looked for again, quietly.
   bool waiting_ = false;
   QString waitingText_;
-  QString undeliveredText_;
   QString chosenPort_;
   // Where the device answered last, and where the running scan began.
   QString lastPort_;

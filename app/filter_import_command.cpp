@@ -11,12 +11,11 @@
 #include <span>
 
 #include "app/channel_edits.h"
-#include "app/tuning_file_commands.h"
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
-#include "eqfit/filter_import.h"
-#include "link/tuning_file.h"
-#include "params/filter_export.h"
+#include "eqfit/channel_filters.h"
+#include "eqfit/filter_landing.h"
+#include "files/atomic_save.h"
 #include "params/names.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
@@ -24,7 +23,7 @@
 
 namespace {
 
-using controls::EqBand;
+using eqmath::EqBand;
 
 struct Texts {
   Q_DECLARE_TR_FUNCTIONS(FilterImport)
@@ -158,17 +157,18 @@ QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   if (!choice) return {};
   const params::EqChannel* channel = ChannelAt(choice->channel);
   if (!channel || choice->path.isEmpty()) return {};
-  const std::string text =
-      params::WriteFilterSettings(*channel, ValuesOf(host),
-                                  choice->format == 1 ? params::FilterFileFormat::kRew
-                                                      : params::FilterFileFormat::kEqualizerApo);
+  const std::string text = eqfit::WriteChannelFilters(
+      *channel, ValuesOf(host),
+      choice->format == 1 ? files::FilterFileFormat::kRew : files::FilterFileFormat::kEqualizerApo);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const devlink::TuningFileResult result =
-      devlink::SaveFile(QFile::encodeName(choice->path).toStdString(), {bytes, text.size()});
+  const files::FileResult result =
+      files::SaveAtomically(QFile::encodeName(choice->path).toStdString(), {bytes, text.size()});
   if (!result.Ok()) {
-    const QString why = app::TuningFileError(result);
-    dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(choice->path, why));
-    return Texts::tr("没有导出: %1 (%2)").arg(choice->path, why);
+    dialogs.ShowWarning(
+        parent, Texts::tr("错误"),
+        ui::Translate(files::DescribeFileFailure(choice->path.toStdString(), result)));
+    return Texts::tr("没有导出: %1 (%2)")
+        .arg(choice->path, ui::Translate(files::FileFailureReason(result)));
   }
   return Texts::tr("导出滤波器: %1").arg(app::EqChannelTitle(*channel));
 }

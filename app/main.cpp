@@ -11,6 +11,7 @@
 #include "link/device_link.h"
 #include "ui/dialogs.h"
 #include "ui/paint.h"
+#include "ui/settings.h"
 #include "ui/texts.h"
 
 namespace {
@@ -55,11 +56,11 @@ int main(int argc, char** argv) {
   const QtMessageHandler usual = qInstallMessageHandler(StartUpMessages);
   QApplication app(argc, argv);
   qInstallMessageHandler(usual);
-  QCoreApplication::setOrganizationName(QStringLiteral("Veltrano"));
-  QCoreApplication::setApplicationName(QStringLiteral("veltrano"));
   // Lets the desktop match the window to veltrano.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("veltrano"));
   const lang::Translations translations(options.language);
+  // Before anything reads the settings: the start port below, the window's last folder.
+  const QString settingsNotice = ui::SetUpSettings();
   ui::InstallFontSubstitutions();
   ui::QtDialogs dialogs;
   if (options.verbose) {
@@ -69,6 +70,14 @@ int main(int argc, char** argv) {
     });
   }
   RingWnd_window window(devlink::TheLink(), dialogs, true, app::StartPort(options.port));
+  // Once the window is there: the line on standard error also says the start got this far.
+  QStringList notices;
+  if (!settingsNotice.isEmpty()) notices.append(settingsNotice);
+  if (!translations.Missing().empty())
+    notices.append(QString::fromStdString(translations.Missing()));
+  for (const QString& notice : notices)
+    std::cerr << "veltrano: " << notice.toStdString() << '\n';
+  if (!notices.isEmpty()) window.ShowStartNotice(notices.join(QStringLiteral("; ")));
   ShowWithFrameAt(window, QPoint(0, 0));
   return app.exec();
 }

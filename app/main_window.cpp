@@ -13,6 +13,7 @@
 #include "app/filter_import_command.h"
 #include "app/port_choice.h"
 #include "app/tuning_file_commands.h"
+#include "files/atomic_save.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
@@ -113,6 +114,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   status->addWidget(pane0_, 850);
   status->addWidget(pane1_, 150);
   layout->addWidget(status);
+  statusBar_ = status;
 
   // The window keeps its size: no resizing, no maximising.
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -121,9 +123,17 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   RestartHistory();
   offlineEdits_.TakeDeviceView();
   // A save killed in the last run may have left its temporary where the user saves.
-  devlink::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
+  files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void RingWnd_window::ShowStartNotice(const QString& text) {
+  statusBar_->showMessage(text, kStartNoticeMs);
+}
+
+QString RingWnd_window::StartNotice() const {
+  return statusBar_->currentMessage();
 }
 
 RingWnd_window::~RingWnd_window() {
@@ -273,8 +283,9 @@ void RingWnd_window::PostForAttempt(uint64_t attempt, Handler handler) {
       Qt::QueuedConnection);
 }
 
-void RingWnd_window::ReportStatus(uint64_t attempt, int port, int status) {
-  PostForAttempt(attempt, [this, port, status] { OnMessage(ui::kMsgLinkStatus, port, status); });
+void RingWnd_window::ReportStatus(uint64_t attempt, int port, devlink::LinkStatus status,
+                                  devlink::PortResult why) {
+  PostForAttempt(attempt, [this, port, status, why] { connection_.OnStatus(port, status, why); });
 }
 
 void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
@@ -295,24 +306,12 @@ void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& val
   ScheduleModifiedCheck();
 }
 
-void RingWnd_window::ReportOpenError(uint64_t attempt, int port, int error) {
-  PostForAttempt(attempt, [this, port, error] { connection_.OnOpenError(port, error); });
-}
-
-void RingWnd_window::ReportOutputStalled(uint64_t attempt) {
-  PostForAttempt(attempt, [this] { connection_.OnOutputStalled(); });
-}
-
-void RingWnd_window::ReportUndelivered(uint64_t attempt, int count) {
-  PostForAttempt(attempt, [this, count] {
+void RingWnd_window::ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) {
+  PostForAttempt(attempt, [this, loss] {
     // As edits made offline: the next connection asks whose values stay.
-    offlineEdits_.MarkUnsent();
-    connection_.OnUndelivered(count);
+    if (loss.undelivered > 0) offlineEdits_.MarkUnsent();
+    connection_.OnLinkLost(loss);
   });
-}
-
-void RingWnd_window::ReportLinkLost(uint64_t attempt) {
-  PostForAttempt(attempt, [this] { connection_.OnLinkLost(); });
 }
 
 // ---- messages and commands ----
@@ -331,7 +330,8 @@ intptr_t RingWnd_window::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
       if (wParam == kRetryTimer) connection_.RetryTick();
       return 0;
     case ui::kMsgLinkStatus:
-      connection_.OnStatus(static_cast<int>(wParam), static_cast<int>(lParam));
+      // The message carries the step without its cause.
+      connection_.OnStatus(static_cast<int>(wParam), static_cast<devlink::LinkStatus>(lParam));
       return 0;
     case ui::kMsgRefreshCharts:
       host_->RefreshCharts();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -53,13 +54,11 @@ class RingWnd_window : public ui::Window,
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 
   // Link reports, from worker threads: handed to the UI thread.
-  void ReportStatus(uint64_t attempt, int port, int status) override;
+  void ReportStatus(uint64_t attempt, int port, devlink::LinkStatus status,
+                    devlink::PortResult why) override;
   void ReportFrame(uint64_t attempt, std::vector<devlink::ParameterValue> values,
                    bool refresh) override;
-  void ReportLinkLost(uint64_t attempt) override;
-  void ReportOpenError(uint64_t attempt, int port, int error) override;
-  void ReportOutputStalled(uint64_t attempt) override;
-  void ReportUndelivered(uint64_t attempt, int count) override;
+  void ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) override;
 
   void SaveTuningFile();
   void LoadTuningFile();
@@ -74,11 +73,14 @@ class RingWnd_window : public ui::Window,
 
   ui::MenuBar* Menu() const { return menu_.bar; }
   RingWnd_WndTabs* PageHost() const { return host_; }
-  RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
-  devlink::SendPacer& Pacer() { return pacer_; }
   QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
+  // What the start has to tell (a settings file left alone, texts not found): over both panes
+  // for a while, as the connection's first messages would replace it in pane 0 at once.
+  void ShowStartNotice(const QString& text);
+  QString StartNotice() const;
+  static constexpr int kStartNoticeMs = 20000;
   int PresetSlot() const { return presetSlot_; }
   int LockState() const { return lockState_; }
   int MicPhaseBits() const { return micPhase_; }
@@ -141,6 +143,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WindTabBtn* tabButtons_ = nullptr;
   QLabel* pane0_ = nullptr;
   QLabel* pane1_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
 
   int presetSlot_ = 0;
   int lockState_ = 0;

@@ -8,7 +8,8 @@
 #include "app/tuning_file_commands.h"
 #include "controls/eq_chart.h"
 #include "eqfit/channel_bands.h"
-#include "eqfit/response_file.h"
+#include "files/file_result.h"
+#include "files/response_file.h"
 #include "params/page_registry.h"
 #include "shell/page_host.h"
 #include "ui/dialogs.h"
@@ -32,12 +33,14 @@ QString MeasurementCommands::Import() {
                                          {}});
   if (path.isEmpty()) return {};
   const QString name = QFileInfo(path).fileName();
-  const eqfit::CurveRead read = eqfit::ReadMeasurementFile(QFile::encodeName(path).toStdString());
+  const files::CurveRead read = files::ReadMeasurementFile(QFile::encodeName(path).toStdString());
   if (read.error) {
-    const QString why = ui::Translate(read.error->message);
-    dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
-    return tr("没有导入测量: %1 (%2)").arg(name, why);
+    dialogs_.ShowWarning(
+        parent_, tr("错误"),
+        ui::Translate(files::DescribeFileFailure(path.toStdString(), read.error->message)));
+    return tr("没有导入测量: %1 (%2)").arg(name, ui::Translate(read.error->message));
   }
+  const eqmath::Curve measurement{read.curve.hz, read.curve.db};
 
   // The channel: the first one of the page on show, unless the user picks another.
   const auto channels = params::EqChannels();
@@ -52,19 +55,19 @@ QString MeasurementCommands::Import() {
   eqfit::FitSettings settings;
   settings.ranges = eqfit::RangesOfChannel(channel);
   const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, Reader(host_));
-  const eqfit::FitProblem problem(read.curve, {}, bands.corners, settings);
+  const eqfit::FitProblem problem(measurement, {}, bands.corners, settings);
   if (!problem.Error().Empty()) {
     const QString why = ui::Translate(problem.Error());
     dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
     return tr("没有导入测量: %1 (%2)").arg(name, why);
   }
-  eqfit::Curve shown = problem.Smoothed();
+  eqmath::Curve shown = problem.Smoothed();
   for (double& db : shown.db)
     db += problem.LevelOffset();
 
   Clear();
   channel_ = &channel;
-  measurement_ = read.curve;
+  measurement_ = measurement;
   chart->SetMeasurement(shown);
   host_.ShowPage(channel.page);
   return tr("已导入测量: %1 → %2").arg(name, EqChannelTitle(channel));

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
 
 class QWidget;
 class RingWnd_WndTabs;
@@ -40,7 +40,7 @@ class MeasurementCommands {
   params::EditHistory& history_;
   // The channel whose chart shows the measurement, and the measurement as read.
   const params::EqChannel* channel_ = nullptr;
-  eqfit::Curve measurement_;
+  eqmath::Curve measurement_;
 };
 
 }  // namespace app

@@ -12,15 +12,11 @@ namespace {
 
 const QString kPortKey = QStringLiteral("connection/port");
 
-QSettings Settings() {
-  return QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
-}
-
 }  // namespace
 
 QString StartPort(const std::string& option) {
   if (!option.empty()) return QString::fromStdString(option);
-  const QString remembered = Settings().value(kPortKey).toString().trimmed();
+  const QString remembered = QSettings().value(kPortKey).toString().trimmed();
   // A remembered device file whose adapter is gone names no port until it is back.
   if (!remembered.isEmpty() && startup::PortProblem(remembered.toStdString()) == nullptr) {
     return remembered;
@@ -45,7 +41,7 @@ std::optional<QString> AskPortToConnect(QWidget* parent, ui::Dialogs& dialogs,
                         port + QStringLiteral(": ") + QCoreApplication::translate("startup", why));
     return std::nullopt;
   }
-  Settings().setValue(kPortKey, port);
+  QSettings().setValue(kPortKey, port);
   return port;
 }
 

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <cstring>
 #include <filesystem>
 
+#include "files/file_result.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
 #include "ui/dialogs.h"
@@ -28,12 +28,9 @@ QString TuningFilter() {
 
 // Where the file dialogs opened last, kept in the user's config folder.
 const QString kFolderKey = QStringLiteral("files/folder");
-QSettings Settings() {
-  return QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
-}
 
 void RememberFolder(const QString& path) {
-  Settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+  QSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
 std::filesystem::path FilePath(const QString& path) {
@@ -47,56 +44,19 @@ QString OutOfRangeText(const devlink::ValueOutOfRange& bad) {
   return Texts::tr("文件中的数值超出范围: %1 (%2)").arg(caption).arg(bad.value);
 }
 
-// The status text and the box of a refusal.
+// The status text and the box of a refusal: the box names the file as veltrano-tune does,
+// the status bar says what did not happen to it.
 FileOutcome Refused(QWidget* parent, ui::Dialogs& dialogs, const QString& path, const QString& what,
-                    const QString& why) {
-  dialogs.ShowWarning(parent, Texts::tr("错误"), Texts::tr("%1\n%2").arg(path, why));
-  return {path, false, what.arg(QFileInfo(path).fileName(), why)};
+                    const params::Text& why) {
+  const params::Text sentence = files::DescribeFileFailure(path.toStdString(), why);
+  dialogs.ShowWarning(parent, Texts::tr("错误"), ui::Translate(sentence));
+  return {path, false, what.arg(QFileInfo(path).fileName(), ui::Translate(why))};
 }
 
 }  // namespace
 
-QString TuningFileError(const devlink::TuningFileResult& result) {
-  QString text;
-  switch (result.status) {
-    case devlink::TuningFileStatus::kOk:
-      break;
-    case devlink::TuningFileStatus::kCannotOpen:
-      text = Texts::tr("无法打开文件");
-      break;
-    case devlink::TuningFileStatus::kReadError:
-      text = Texts::tr("读取文件失败");
-      break;
-    case devlink::TuningFileStatus::kNotRegularFile:
-      text = Texts::tr("不是普通文件，没有调出任何数据");
-      break;
-    case devlink::TuningFileStatus::kWrongSize:
-    case devlink::TuningFileStatus::kBadFormat:
-    case devlink::TuningFileStatus::kBadChecksum:
-      text = Texts::tr("不是有效的调音数据文件，没有调出任何数据");
-      break;
-    case devlink::TuningFileStatus::kCannotCreate:
-      text = Texts::tr("无法创建文件");
-      break;
-    case devlink::TuningFileStatus::kWriteError:
-      text = Texts::tr("写入文件失败，原有文件保持不变");
-      break;
-    case devlink::TuningFileStatus::kNotWritable:
-      text = Texts::tr("文件不允许写入，原有文件保持不变");
-      break;
-    case devlink::TuningFileStatus::kUnsafeLink:
-      text = Texts::tr("这是其他用户在公共文件夹中建立的链接，为了安全没有保存");
-      break;
-  }
-  if (result.systemError != 0) {
-    text =
-        Texts::tr("%1 (%2)").arg(text, QString::fromLocal8Bit(std::strerror(result.systemError)));
-  }
-  return text;
-}
-
 QString TuningFileFolder() {
-  const QString folder = Settings().value(kFolderKey).toString();
+  const QString folder = QSettings().value(kFolderKey).toString();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
   // A folder that is not there would be taken for the name of the file.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -115,10 +75,11 @@ FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs,
   // A name typed without a suffix gets the one the open dialog looks for.
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".slv");
   RememberFolder(path);
-  const devlink::TuningFileResult result =
+  const files::FileResult result =
       devlink::WriteTuningFile(FilePath(path), devlink::BuildFullStateBlock(access));
   if (!result.Ok()) {
-    return Refused(parent, dialogs, path, Texts::tr("没有保存: %1 (%2)"), TuningFileError(result));
+    return Refused(parent, dialogs, path, Texts::tr("没有保存: %1 (%2)"),
+                   files::FileFailureReason(result));
   }
   return {path, true, Texts::tr("已保存到 %1").arg(QFileInfo(path).fileName())};
 }
@@ -131,11 +92,13 @@ FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::Param
   RememberFolder(path);
   const QString what = Texts::tr("没有调出: %1 (%2)");
   const devlink::TuningFileResult result = devlink::ReadTuningFile(FilePath(path), block);
-  if (!result.Ok()) return Refused(parent, dialogs, path, what, TuningFileError(result));
+  if (!result.Ok())
+    return Refused(parent, dialogs, path, what, devlink::TuningFileFailureReason(result));
   std::optional<devlink::ValueOutOfRange> outOfRange;
   if (devlink::ApplyFullStateBlock(block.data(), block.size(), access, &outOfRange) != 0) {
     if (!outOfRange) return {path, false, {}};
-    return Refused(parent, dialogs, path, what, OutOfRangeText(*outOfRange));
+    return Refused(parent, dialogs, path, what,
+                   params::Literal(OutOfRangeText(*outOfRange).toStdString()));
   }
   return {path, true, Texts::tr("已调出 %1").arg(QFileInfo(path).fileName())};
 }

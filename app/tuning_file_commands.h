@@ -30,9 +30,6 @@ FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::Param
 FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& access,
                            devlink::FullStateBlock& block);
 
-// Why a file was not read or written, for a box and the status bar.
-QString TuningFileError(const devlink::TuningFileResult& result);
-
 // The folder the dialogs open in: the last one used, else the documents folder.
 QString TuningFileFolder();
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "controls/eq_chart.h"
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 #include "ui/paint.h"
 
 namespace {
 
-using controls::EqBand;
-using K = controls::EqBandKind;
+using eqmath::EqBand;
+using K = eqmath::EqBandKind;
 
 // Ten bands as a tuned output page holds them: corners and eight peaking bands, none bypassed.
 const std::vector<EqBand> kBands = {{K::HighPass, 40, 0, 0.7},   {K::Peaking, 60, 3, 1},
@@ -23,23 +23,23 @@ const std::vector<EqBand> kBands = {{K::HighPass, 40, 0, 0.7},   {K::Peaking, 60
                                     {K::Peaking, 3780, -8, 1},   {K::Peaking, 6000, 7, 4},
                                     {K::Peaking, 9000, -3, 0.8}, {K::LowPass20k, 16000, 0, 0.7}};
 constexpr int kSelected = 4;
-const controls::PlotArea kPlot = controls::PlotForClient(985, 240);  // 930 x 205
+const eqmath::PlotArea kPlot = eqmath::PlotForClient(985, 240);  // 930 x 205
 
 // The reference: every formula evaluated afresh for every column and band.
 int DirectCurves(std::vector<int32_t>& sum, std::vector<int32_t>& sel) {
-  const controls::FrequencyAxis axis = controls::DefaultFrequencyAxis();
-  const controls::GainAxis gains = controls::DefaultGainAxis();
+  const eqmath::FrequencyAxis axis = eqmath::DefaultFrequencyAxis();
+  const eqmath::GainAxis gains = eqmath::DefaultGainAxis();
   int i = 0;
   for (; 2 * i < kPlot.width; ++i) {
-    const double f = controls::XToFrequency(kPlot.left + 2 * i, kPlot, axis);
+    const double f = eqmath::XToFrequency(kPlot.left + 2 * i, kPlot, axis);
     double total = 0;
     for (int j = 0; j < static_cast<int>(kBands.size()); ++j) {
       const EqBand& b = kBands[j];
-      const double r = controls::BandResponseDb(b.kind, b.frequency, b.gain, b.q, f);
-      if (j == kSelected) sel[i] = static_cast<int32_t>(controls::GainToY(r, kPlot, gains));
+      const double r = eqmath::BandResponseDb(b.kind, b.frequency, b.gain, b.q, f);
+      if (j == kSelected) sel[i] = static_cast<int32_t>(eqmath::GainToY(r, kPlot, gains));
       total += r;
     }
-    sum[i] = static_cast<int32_t>(controls::GainToY(total, kPlot, gains));
+    sum[i] = static_cast<int32_t>(eqmath::GainToY(total, kPlot, gains));
   }
   return i;
 }
@@ -55,12 +55,11 @@ BENCHMARK(BM_CurvesDirect);
 
 // As the chart runs it on every accepted drag step: its columns are sampled once per size.
 void BM_ComputeCurves(benchmark::State& state) {
-  const controls::CurveColumns columns =
-      controls::SampleColumns(kPlot, controls::DefaultFrequencyAxis());
-  const controls::GainAxis gains = controls::DefaultGainAxis();
+  const eqmath::CurveColumns columns = eqmath::SampleColumns(kPlot, eqmath::DefaultFrequencyAxis());
+  const eqmath::GainAxis gains = eqmath::DefaultGainAxis();
   std::vector<int32_t> sum(kPlot.width), sel(kPlot.width);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(controls::ComputeCurves(kBands, kSelected, columns, gains, sum, sel));
+    benchmark::DoNotOptimize(eqmath::ComputeCurves(kBands, kSelected, columns, gains, sum, sel));
     benchmark::ClobberMemory();
   }
 }
@@ -68,12 +67,12 @@ BENCHMARK(BM_ComputeCurves);
 
 // The same with the columns sampled inside the call.
 void BM_ComputeCurvesWithColumns(benchmark::State& state) {
-  const controls::FrequencyAxis axis = controls::DefaultFrequencyAxis();
-  const controls::GainAxis gains = controls::DefaultGainAxis();
+  const eqmath::FrequencyAxis axis = eqmath::DefaultFrequencyAxis();
+  const eqmath::GainAxis gains = eqmath::DefaultGainAxis();
   std::vector<int32_t> sum(kPlot.width), sel(kPlot.width);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        controls::ComputeCurves(kBands, kSelected, kPlot, axis, gains, sum, sel));
+        eqmath::ComputeCurves(kBands, kSelected, kPlot, axis, gains, sum, sel));
     benchmark::ClobberMemory();
   }
 }
@@ -117,8 +116,8 @@ BENCHMARK(BM_ChartRepaint)->ArgName("size")->Arg(1)->Arg(2);
 
 // A room measurement under the bands (its curve and the predicted one), as "导入测量..." shows it:
 // the paint, and a drag step's recompute, which the predicted curve follows.
-eqfit::Curve Room() {
-  eqfit::Curve room;
+eqmath::Curve Room() {
+  eqmath::Curve room;
   for (double hz = 20; hz <= 20000; hz *= 1.02) {
     room.hz.push_back(hz);
     room.db.push_back(4 * std::sin(std::log2(hz) * 3) - (hz < 45 ? 12 : 0));
@@ -154,9 +153,8 @@ BENCHMARK(BM_ChartRecomputeWithMeasurement)->ArgName("measurement")->Arg(0)->Arg
 bool SameRows() {
   std::vector<int32_t> sum(kPlot.width), sel(kPlot.width), directSum(kPlot.width),
       directSel(kPlot.width);
-  const int points =
-      controls::ComputeCurves(kBands, kSelected, kPlot, controls::DefaultFrequencyAxis(),
-                              controls::DefaultGainAxis(), sum, sel);
+  const int points = eqmath::ComputeCurves(kBands, kSelected, kPlot, eqmath::DefaultFrequencyAxis(),
+                                           eqmath::DefaultGainAxis(), sum, sel);
   return points == DirectCurves(directSum, directSel) && sum == directSum && sel == directSel;
 }
 

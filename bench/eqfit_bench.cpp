@@ -10,7 +10,7 @@ namespace {
 void BM_FitChannel(benchmark::State& state) {
   const int bands = static_cast<int>(state.range(0));
   const auto seed = static_cast<uint32_t>(state.range(1));
-  const eqfit::Curve room = eqfit::MeasureRoom(eqfit::RandomRoom(seed));
+  const eqmath::Curve room = eqfit::MeasureRoom(eqfit::RandomRoom(seed));
   double rms = 0;
   for (auto _ : state) {
     const eqfit::FitProblem problem(room, {}, {}, eqfit::FitSettings{});

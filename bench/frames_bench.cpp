@@ -11,6 +11,7 @@
 
 #include "link/command_frames.h"
 #include "link/device_link.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ class OnlineLink {
     ::cfmakeraw(&raw);
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) return;
-    std::string pattern = std::filesystem::temp_directory_path() / "veltrano-bench.XXXXXX";
-    dir_ = ::mkdtemp(pattern.data());
     std::filesystem::create_symlink(name, dir_ + "/COM1");
     ::setenv("VELTRANO_PORT_DIR", dir_.c_str(), 1);
     ok_ = Reopen();
@@ -49,8 +48,6 @@ class OnlineLink {
     link_.Disconnect();
     ::close(master_);
     ::close(slave_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // Empties the ring: a fresh open clears it.
@@ -65,7 +62,8 @@ class OnlineLink {
  private:
   int master_ = -1;
   int slave_ = -1;
-  std::string dir_;
+  const testsupport::TempFolder folder_{"veltrano-bench"};
+  const std::string dir_ = folder_.path().string();
   bool ok_ = false;
   devlink::DeviceLink link_;
 };

@@ -14,8 +14,8 @@
 
 #include "app/main_window.h"
 #include "controls/eq_chart.h"
-#include "controls/eq_math.h"
 #include "devicesim/device_state.h"
+#include "eqmath/eq_math.h"
 #include "link/device_link.h"
 #include "link/frame_decoder.h"
 #include "link/full_state.h"
@@ -117,10 +117,10 @@ struct DragSetup {
     right = page->Chart(1);
     paints.Watch(left);
     paints.Watch(right);
-    const controls::EqBand& band = left->Band(kDragBand);
+    const eqmath::EqBand& band = left->Band(kDragBand);
     const int px =
-        static_cast<int>(controls::FrequencyToX(band.frequency, left->Plot(), left->Axis()));
-    const int py = static_cast<int>(controls::GainToY(band.gain, left->Plot(), left->Gains()));
+        static_cast<int>(eqmath::FrequencyToX(band.frequency, left->Plot(), left->Axis()));
+    const int py = static_cast<int>(eqmath::GainToY(band.gain, left->Plot(), left->Gains()));
     int hit = -1;
     if (left->HitTest(px, py, &hit) != RingWnd_WndEQChart::DragMode::Point || hit != kDragBand)
       return false;

@@ -19,7 +19,7 @@
 
 #include "app/main_window.h"
 #include "controls/eq_chart.h"
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 #include "link/device_link.h"
 #include "pages/channel_page.h"
 #include "params/shared_flags.h"
@@ -127,10 +127,10 @@ void Run(ProbeApp& app, const Scenario& s, int moves) {
   if (page == nullptr) std::exit(1);
   params::SetLinkFlag(s.joint ? 1 : 0);
   RingWnd_WndEQChart* chart = page->Chart(s.chart);
-  const controls::EqBand& band = chart->Band(s.band);
+  const eqmath::EqBand& band = chart->Band(s.band);
   const QPoint point(
-      static_cast<int>(controls::FrequencyToX(band.frequency, chart->Plot(), chart->Axis())),
-      static_cast<int>(controls::GainToY(band.gain, chart->Plot(), chart->Gains())));
+      static_cast<int>(eqmath::FrequencyToX(band.frequency, chart->Plot(), chart->Axis())),
+      static_cast<int>(eqmath::GainToY(band.gain, chart->Plot(), chart->Gains())));
   QWindow* handle = window->windowHandle();
   const auto at = [&](QPoint p) { return chart->mapTo(window.get(), p); };
   QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at(point));

@@ -25,8 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "files/atomic_save.h"
 #include "link/full_state.h"
 #include "link/tuning_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -77,12 +79,12 @@ std::chrono::microseconds MeanSave(const fs::path& target) {
 }
 
 bool Run(const fs::path& base, int kills) {
-  std::string pattern = (base / "veltrano-kill-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  const testsupport::TempFolder kept("veltrano-kill", base);
+  if (!kept.ok()) {
     std::perror(base.c_str());
     return false;
   }
-  const fs::path folder = pattern;
+  const fs::path& folder = kept.path();
   const fs::path target = folder / "tuning.slv";
   const std::chrono::microseconds save = MeanSave(target);
   // Long enough for several saves after the fork, so that the kill lands anywhere in one.
@@ -116,14 +118,13 @@ bool Run(const fs::path& base, int kills) {
     leaving += left ? 1 : 0;
   }
   const size_t before = Temporaries(folder).size();
-  const int removed = devlink::RemoveStaleTemporaries(folder);
+  const int removed = files::RemoveStaleTemporaries(folder);
   const size_t after = Temporaries(folder).size();
   std::printf(
       "%s (%s): %d kills, save %lld us; %d left a temporary, at most %zu at a time; %zu there "
       "before the cleanup, %d removed, %zu after; target invalid after %d kills\n",
       FileSystemName(folder), base.c_str(), kills, static_cast<long long>(save.count()), leaving,
       most, before, removed, after, invalid);
-  fs::remove_all(folder);
   return invalid == 0 && most <= 1 && after == 0;
 }
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "controls/control_support.h"
-#include "controls/eq_math.h"
 #include "controls/fader.h"
 #include "controls/step_arrows.h"
 #include "controls/value_edits.h"
+#include "eqmath/eq_math.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
 #include "ui/paint.h"
@@ -109,12 +109,12 @@ intptr_t RingWnd_WndQVal::OnMessage(unsigned msg, uintptr_t wParam, intptr_t) {
   if (locked_) return 0;
   switch (msg) {
     case ui::kMsgStepDown:
-      q_ -= controls::kQStep;
+      q_ -= eqmath::kQStep;
       if (q_ < kQMinimum) q_ = kQMinimum;
       Report();
       break;
     case ui::kMsgStepUp:
-      q_ += controls::kQStep;
+      q_ += eqmath::kQStep;
       if (q_ > kQMaximum) q_ = kQMaximum;
       Report();
       break;
@@ -136,14 +136,14 @@ namespace {
 struct BandRoute {
   unsigned in;
   unsigned out;
-  double controls::BandTriple::*component;
+  double eqmath::BandTriple::*component;
 };
 
 constexpr std::array<BandRoute, 4> kBandRoutes{{
-    {ui::kMsgGainPreview, ui::kMsgBandGainPreview, &controls::BandTriple::gain},
-    {ui::kMsgGainEntered, ui::kMsgBandGain, &controls::BandTriple::gain},
-    {ui::kMsgFrequencyEntered, ui::kMsgBandFrequency, &controls::BandTriple::frequency},
-    {ui::kMsgQEntered, ui::kMsgBandQ, &controls::BandTriple::q},
+    {ui::kMsgGainPreview, ui::kMsgBandGainPreview, &eqmath::BandTriple::gain},
+    {ui::kMsgGainEntered, ui::kMsgBandGain, &eqmath::BandTriple::gain},
+    {ui::kMsgFrequencyEntered, ui::kMsgBandFrequency, &eqmath::BandTriple::frequency},
+    {ui::kMsgQEntered, ui::kMsgBandQ, &eqmath::BandTriple::q},
 }};
 
 }  // namespace
@@ -173,7 +173,7 @@ void RingWnd_WndPEQ::Setup(int band, double frequency, double gain, double q) {
 void RingWnd_WndPEQ::SetFrequency(double frequency) {
   frequency_->SetValue(frequency);
   // A fixed-text edit ignores values; the band still takes the frequency on the same grid.
-  values_.frequency = controls::SnapToGrid(frequency, controls::kFrequencyStep);
+  values_.frequency = controls::SnapToGrid(frequency, eqmath::kFrequencyStep);
 }
 
 void RingWnd_WndPEQ::SetGain(double gain) {
@@ -201,7 +201,7 @@ void RingWnd_WndPEQ::SetQLock(int lock) {
 intptr_t RingWnd_WndPEQ::OnMessage(unsigned msg, uintptr_t, intptr_t) {
   for (const BandRoute& route : kBandRoutes) {
     if (route.in != msg) continue;
-    controls::BandTriple triple{frequency_->GetValue(), gain_->GetValue(), q_->GetValue()};
+    eqmath::BandTriple triple{frequency_->GetValue(), gain_->GetValue(), q_->GetValue()};
     values_.*route.component = triple.*route.component;
     NotifyParent(route.out, static_cast<uintptr_t>(band_), controls::PointerLParam(&triple));
     break;

@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/band_triple.h"
+#include "eqmath/band_triple.h"
 #include "ui/window.h"
 
 class RingEditFq;
@@ -47,7 +47,6 @@ class RingWnd_WndQVal : public ui::Window {
   double GetValue() const { return q_; }
   // A locked control ignores arrows and Enter; locking also makes the edit read-only for good.
   void SetLock(int lock);
-  bool IsLocked() const { return locked_; }
 
   RingEditQ* Edit() const { return edit_; }
   RingWnd_WndVDwn* DownArrow() const { return down_; }
@@ -95,7 +94,7 @@ class RingWnd_WndPEQ : public ui::Window {
 
  private:
   int band_ = 0;
-  controls::BandTriple values_{100.0, 0.0, 1.0};
+  eqmath::BandTriple values_{100.0, 0.0, 1.0};
   RingWnd_WndGain* gain_;
   RingEditFq* frequency_;
   RingWnd_WndQVal* q_;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 
 namespace controls {
 
@@ -17,7 +17,7 @@ double SnapToGrid(double value, double step) {
   if (std::fabs(step) < kMinimumStep) return value;
   const double sign = value > 0 ? 1.0 : (value < 0 ? -1.0 : 0.0);
   if (std::trunc((value + kNudge * sign) / step) == 0.0) return 0.0;
-  return SnapToStep(value, step);
+  return eqmath::SnapToStep(value, step);
 }
 
 int TruncateToInt(double value) {

@@ -15,7 +15,7 @@
 namespace controls {
 
 namespace {
-using K = EqBandKind;
+using K = eqmath::EqBandKind;
 
 const QColor kGridColour{66, 66, 66};
 const QColor kCurveColour{16, 255, 16};
@@ -49,27 +49,27 @@ int Pixel(double v) {
   return v < kLimit ? static_cast<int>(v) : static_cast<int>(kLimit);
 }
 
-int FrequencyGridX(int i, const PlotArea& plot, const FrequencyAxis& axis) {
+int FrequencyGridX(int i, const eqmath::PlotArea& plot, const eqmath::FrequencyAxis& axis) {
   const double segw = static_cast<double>(plot.width) / (axis.count - 1);
   return Pixel(i * segw + plot.left);
 }
 
-int GainGridY(int i, const PlotArea& plot, const GainAxis& axis) {
+int GainGridY(int i, const eqmath::PlotArea& plot, const eqmath::GainAxis& axis) {
   const double pitch = static_cast<double>(plot.height) / (axis.count - 1);
   return Pixel(i * pitch + plot.top);
 }
 
-bool HasQHandles(EqBandKind kind) {
+bool HasQHandles(eqmath::EqBandKind kind) {
   return kind == K::Peaking || kind == K::FixedPeaking;
 }
 
-bool HasGain(EqBandKind kind) {
+bool HasGain(eqmath::EqBandKind kind) {
   return static_cast<int>(kind) >= 0 && kind != K::HighPass;
 }
 
 // Where a dragged point of each pass kind may go; every frequency stays within 0 .. 20000.
 struct DragRange {
-  EqBandKind kind;
+  eqmath::EqBandKind kind;
   double low;
   double high;
 };
@@ -80,7 +80,7 @@ constexpr DragRange kDragRanges[] = {
     {K::LowPass16k, 6000, 16000},
 };
 
-double DragFrequency(EqBandKind kind, double f, double oldFrequency) {
+double DragFrequency(eqmath::EqBandKind kind, double f, double oldFrequency) {
   if (kind == K::FixedPeaking) f = oldFrequency;
   for (const DragRange& range : kDragRanges) {
     if (range.kind == kind) f = std::clamp(f, range.low, range.high);
@@ -89,7 +89,8 @@ double DragFrequency(EqBandKind kind, double f, double oldFrequency) {
 }
 }  // namespace
 
-std::vector<ChartText> FrequencyLabels(const PlotArea& plot, const FrequencyAxis& axis) {
+std::vector<ChartText> FrequencyLabels(const eqmath::PlotArea& plot,
+                                       const eqmath::FrequencyAxis& axis) {
   std::vector<ChartText> labels;
   if (axis.count < 2) return labels;
   for (int i = 0; i < axis.count; ++i) {
@@ -103,7 +104,7 @@ std::vector<ChartText> FrequencyLabels(const PlotArea& plot, const FrequencyAxis
   return labels;
 }
 
-std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis) {
+std::vector<ChartText> GainLabels(const eqmath::PlotArea& plot, const eqmath::GainAxis& axis) {
   std::vector<ChartText> labels;
   if (axis.count < 2) return labels;
   for (int i = 0; i < axis.count; ++i) {
@@ -115,7 +116,8 @@ std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis) {
   return labels;
 }
 
-std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band, const PlotArea& plot) {
+std::array<ChartText, 3> BandValueLabels(int px, int py, const eqmath::EqBand& band,
+                                         const eqmath::PlotArea& plot) {
   // Rows of 10 px: below the point for a boost, above it (nearest row first) otherwise.
   const bool below = band.gain > 0;
   const auto row = [&](int k) { return below ? py + 10 + 10 * k : py - 20 - 10 * k; };
@@ -150,8 +152,8 @@ using namespace controls;
 
 RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
     : ui::Window(parent),
-      axis_(DefaultFrequencyAxis()),
-      gainAxis_(DefaultGainAxis()),
+      axis_(eqmath::DefaultFrequencyAxis()),
+      gainAxis_(eqmath::DefaultGainAxis()),
       gridPen_(kGridColour, 1),
       curvePen_(kCurveColour, 2),
       outlinePen_(kOutlineColour, 1),
@@ -189,17 +191,17 @@ void RingWnd_WndEQChart::SetIdentity(int chartId, int bandCount) {
 
 void RingWnd_WndEQChart::SetFrequencyAxis(const int* labels, const int* subdivisions,
                                           unsigned count) {
-  if (count > static_cast<unsigned>(kMaxAxisLabels)) return;
+  if (count > static_cast<unsigned>(eqmath::kMaxAxisLabels)) return;
   if (count > 0 && (labels == nullptr || subdivisions == nullptr)) return;
   axis_.count = static_cast<int>(count);
   std::copy(labels, labels + count, axis_.labels.begin());
   std::copy(subdivisions, subdivisions + count, axis_.subdivisions.begin());
-  columns_ = SampleColumns(plot_, axis_);
+  columns_ = eqmath::SampleColumns(plot_, axis_);
   gridCache_ = QImage();
   ++axisVersion_;
 }
 
-void RingWnd_WndEQChart::SetFrequencyAxis(const controls::FrequencyAxis& axis) {
+void RingWnd_WndEQChart::SetFrequencyAxis(const eqmath::FrequencyAxis& axis) {
   if (axis.count < 0) return;
   SetFrequencyAxis(axis.labels.data(), axis.subdivisions.data(), static_cast<unsigned>(axis.count));
 }
@@ -210,33 +212,33 @@ void RingWnd_WndEQChart::SetGainStep(double step) {
 }
 
 void RingWnd_WndEQChart::SetBand(int index, int kind, double frequency, double gain, double q) {
-  SetBand(index, static_cast<EqBandKind>(kind), frequency, gain, q);
+  SetBand(index, static_cast<eqmath::EqBandKind>(kind), frequency, gain, q);
 }
 
-void RingWnd_WndEQChart::SetBand(int index, EqBandKind kind, double frequency, double gain,
+void RingWnd_WndEQChart::SetBand(int index, eqmath::EqBandKind kind, double frequency, double gain,
                                  double q) {
   if (index < 0 || index >= bandCount_) return;
-  bands_[index] = {kind, SnapToStep(frequency, kFrequencyStep), SnapToStep(gain, gainStep_),
-                   SnapQToStep(q, kQStep)};
+  bands_[index] = {kind, eqmath::SnapToStep(frequency, eqmath::kFrequencyStep),
+                   eqmath::SnapToStep(gain, gainStep_), eqmath::SnapQToStep(q, eqmath::kQStep)};
   selected_ = index;
 }
 
 void RingWnd_WndEQChart::SetBandFrequency(int index, double hz) {
   if (index < 0 || index >= bandCount_) return;
   selected_ = index;
-  bands_[index].frequency = SnapToStep(hz, kFrequencyStep);
+  bands_[index].frequency = eqmath::SnapToStep(hz, eqmath::kFrequencyStep);
 }
 
 void RingWnd_WndEQChart::SetBandGain(int index, double db) {
   if (index < 0 || index >= bandCount_) return;
   selected_ = index;
-  bands_[index].gain = SnapToStep(db, gainStep_);
+  bands_[index].gain = eqmath::SnapToStep(db, gainStep_);
 }
 
 void RingWnd_WndEQChart::SetBandQ(int index, double q) {
   if (index < 0 || index >= bandCount_) return;
   selected_ = index;
-  bands_[index].q = SnapQToStep(q, kQStep);
+  bands_[index].q = eqmath::SnapQToStep(q, eqmath::kQStep);
 }
 
 void RingWnd_WndEQChart::SelectBand(int index) {
@@ -257,15 +259,15 @@ double RingWnd_WndEQChart::GetBandQ(int index) const {
 
 void RingWnd_WndEQChart::Refresh() {
   // A chart given its rectangle before it is shown has not had its resize event yet.
-  const PlotArea wanted = PlotForClient(width(), height());
+  const eqmath::PlotArea wanted = eqmath::PlotForClient(width(), height());
   if (wanted.right != plot_.right || wanted.bottom != plot_.bottom) UpdatePlot();
   ComputeCurves();
   update();
 }
 
 void RingWnd_WndEQChart::UpdatePlot() {
-  plot_ = PlotForClient(width(), height());
-  columns_ = SampleColumns(plot_, axis_);
+  plot_ = eqmath::PlotForClient(width(), height());
+  columns_ = eqmath::SampleColumns(plot_, axis_);
   gridCache_ = QImage();
   const size_t room = static_cast<size_t>(std::max(plot_.width, 0));
   sumCurve_.assign(room, 0);
@@ -275,13 +277,13 @@ void RingWnd_WndEQChart::UpdatePlot() {
 }
 
 void RingWnd_WndEQChart::ComputeCurves() {
-  points_ = controls::ComputeCurves(std::span<const EqBand>(bands_.data(), bandCount_), selected_,
-                                    columns_, gainAxis_, sumCurve_, selectedCurve_);
+  points_ = eqmath::ComputeCurves(std::span<const eqmath::EqBand>(bands_.data(), bandCount_),
+                                  selected_, columns_, gainAxis_, sumCurve_, selectedCurve_);
   if (HasMeasurement()) ComputeMeasurementRows();
   scaled_.curvesValid = false;
 }
 
-void RingWnd_WndEQChart::SetMeasurement(const eqfit::Curve& levels) {
+void RingWnd_WndEQChart::SetMeasurement(const eqmath::Curve& levels) {
   measurement_ = levels;
   measurementDb_.clear();
   Refresh();
@@ -301,20 +303,21 @@ void RingWnd_WndEQChart::ComputeMeasurementRows() {
   if (measurementDb_.size() != count) {
     std::vector<double> hz(count);
     for (size_t i = 0; i < count; ++i) {
-      hz[i] = std::max(XToFrequency(plot_.left + 2 * static_cast<int>(i), plot_, axis_), 1.0);
+      hz[i] =
+          std::max(eqmath::XToFrequency(plot_.left + 2 * static_cast<int>(i), plot_, axis_), 1.0);
     }
-    measurementDb_ = eqfit::LevelsAt(measurement_, hz);
-    measurementSamples_ = controls::SampleFrequencies(hz);
+    measurementDb_ = eqmath::LevelsAt(measurement_, hz);
+    measurementSamples_ = eqmath::SampleFrequencies(hz);
   }
   std::vector<double> predicted = measurementDb_;
   std::vector<double> band(count);
   for (int j = 0; j < bandCount_; ++j) {
-    controls::BandResponsesDb(bands_[j], measurementSamples_, band);
+    eqmath::BandResponsesDb(bands_[j], measurementSamples_, band);
     for (size_t i = 0; i < count; ++i)
       predicted[i] += band[i];
   }
   auto row = [this](double db) {
-    return std::clamp(Pixel(GainToY(db, plot_, gainAxis_)), plot_.top, plot_.bottom - 1);
+    return std::clamp(Pixel(eqmath::GainToY(db, plot_, gainAxis_)), plot_.top, plot_.bottom - 1);
   };
   measurementRows_.resize(count);
   predictedRows_.resize(count);
@@ -326,10 +329,10 @@ void RingWnd_WndEQChart::ComputeMeasurementRows() {
 
 RingWnd_WndEQChart::DragMode RingWnd_WndEQChart::HitTest(int mx, int my, int* band) const {
   for (int j = 0; j < bandCount_; ++j) {
-    const EqBand& b = bands_[j];
-    const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
-    const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
-    const int q = Pixel(QToOffset(b.q));
+    const eqmath::EqBand& b = bands_[j];
+    const int px = Pixel(eqmath::FrequencyToX(b.frequency, plot_, axis_));
+    const int py = Pixel(eqmath::GainToY(b.gain, plot_, gainAxis_));
+    const int q = Pixel(eqmath::QToOffset(b.q));
     if (!(py - 6 < my && my < py + 6)) continue;
     DragMode hit = DragMode::None;
     if (px - 6 < mx && mx < px + 6) {
@@ -352,7 +355,7 @@ RingWnd_WndEQChart::DragMode RingWnd_WndEQChart::HitTest(int mx, int my, int* ba
 bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
   // The band grabbed at button-down, even if the owner has selected another one since.
   if (dragBand_ < 0 || dragBand_ >= bandCount_) return false;
-  EqBand& b = bands_[dragBand_];
+  eqmath::EqBand& b = bands_[dragBand_];
   // The point sits within its hit box, not on the pixel that was pressed: a coordinate the
   // mouse has not moved along keeps the band's value from the press.
   const bool sameColumn = mx == pressAt_.x();
@@ -362,24 +365,24 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
     // 0.05 dB.
     double f = pressBand_.frequency;
     if (!sameColumn) {
-      f = DragFrequency(b.kind, XToFrequency(mx, plot_, axis_), b.frequency);
-      f = SnapToGrid(f, kFrequencyStep);
+      f = DragFrequency(b.kind, eqmath::XToFrequency(mx, plot_, axis_), b.frequency);
+      f = SnapToGrid(f, eqmath::kFrequencyStep);
     }
     double g = pressBand_.gain;
     if (!HasGain(b.kind)) {
       g = 0.0;
     } else if (!sameRow) {
-      g = SnapToGrid(std::clamp(YToGain(my, plot_, gainAxis_), -10.0, 10.0), gainStep_);
+      g = SnapToGrid(std::clamp(eqmath::YToGain(my, plot_, gainAxis_), -10.0, 10.0), gainStep_);
     }
-    if (!release && !MovedByStep(b.frequency, f, kFrequencyStep) &&
+    if (!release && !MovedByStep(b.frequency, f, eqmath::kFrequencyStep) &&
         !MovedByStep(b.gain, g, gainStep_)) {
       return false;
     }
     b.frequency = f;
     b.gain = g;
   } else if (HasQHandles(b.kind)) {
-    const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
-    const double q = OffsetToQ(std::abs(mx - px));
+    const int px = Pixel(eqmath::FrequencyToX(b.frequency, plot_, axis_));
+    const double q = eqmath::OffsetToQ(std::abs(mx - px));
     b.q = sameColumn ? pressBand_.q : (q <= 0.3 ? 0.3 : (q >= 8 ? 8 : q));
   } else {
     return false;
@@ -390,7 +393,7 @@ bool RingWnd_WndEQChart::DragTo(int mx, int my, bool release) {
 
 void RingWnd_WndEQChart::Notify(unsigned msg, int band) {
   if (band < 0 || band >= bandCount_) return;
-  BandTriple triple{bands_[band].frequency, bands_[band].gain, bands_[band].q};
+  eqmath::BandTriple triple{bands_[band].frequency, bands_[band].gain, bands_[band].q};
   NotifyParent(msg, ui::PackId(static_cast<unsigned>(chartId_), static_cast<unsigned>(band)),
                ui::PointerArg(&triple));
 }
@@ -499,7 +502,7 @@ RingWnd_WndEQChart::View RingWnd_WndEQChart::ViewAt(double scale) const {
     v.scale = scale;
     v.size = size();
     v.axisVersion = axisVersion_;
-    v.plot = PlotForClient(width(), height());
+    v.plot = eqmath::PlotForClient(width(), height());
     const auto at = [scale](int logical) { return static_cast<int>(std::lround(logical * scale)); };
     v.plot.left = at(v.plot.left);
     v.plot.top = at(v.plot.top);
@@ -507,7 +510,7 @@ RingWnd_WndEQChart::View RingWnd_WndEQChart::ViewAt(double scale) const {
     v.plot.bottom = at(v.plot.bottom);
     v.plot.width = v.plot.right - v.plot.left;
     v.plot.height = v.plot.bottom - v.plot.top;
-    v.columns = SampleColumns(v.plot, axis_);
+    v.columns = eqmath::SampleColumns(v.plot, axis_);
     const size_t room = static_cast<size_t>(std::max(v.plot.width, 0));
     v.sum.assign(room, 0);
     v.selected.assign(room, 0);
@@ -524,8 +527,8 @@ RingWnd_WndEQChart::View RingWnd_WndEQChart::ViewAt(double scale) const {
   int points = 0;
   if (!v.curvesValid) {
     if (points_ > 0) {
-      points = controls::ComputeCurves(std::span<const EqBand>(bands_.data(), bandCount_),
-                                       selected_, v.columns, gainAxis_, v.sum, v.selected);
+      points = eqmath::ComputeCurves(std::span<const eqmath::EqBand>(bands_.data(), bandCount_),
+                                     selected_, v.columns, gainAxis_, v.sum, v.selected);
     }
     v.sum.resize(static_cast<size_t>(points));
     v.selected.resize(static_cast<size_t>(points));
@@ -566,7 +569,7 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale) 
 
 void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas, const View& view) const {
   // The lines one of the canvas's pixels wide, the texts in the chart's coordinates.
-  const PlotArea& plot = view.plot;
+  const eqmath::PlotArea& plot = view.plot;
   layer_.Draw(canvas, view.device, [&](QPainter& layer) {
     layer.setPen(gridPen_);
     if (axis_.count >= 2) {
@@ -599,9 +602,9 @@ void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas, const View
 void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const View& view) const {
   // The handles are small: the painter's own OR mix is quick for them.
   for (int j = 0; j < bandCount_; ++j) {
-    const EqBand& b = bands_[j];
-    const int px = Pixel(FrequencyToX(b.frequency, plot_, axis_));
-    const int py = Pixel(GainToY(b.gain, plot_, gainAxis_));
+    const eqmath::EqBand& b = bands_[j];
+    const int px = Pixel(eqmath::FrequencyToX(b.frequency, plot_, axis_));
+    const int py = Pixel(eqmath::GainToY(b.gain, plot_, gainAxis_));
     // The point as drawEllipse(QRect(px - 7, py - 7, 14, 14)) OR-s it in, pen and brush alike.
     const QPoint at = view.scale == 1.0 ? QPoint(px, py)
                                         : QPoint(Pixel(FrequencyToX(b.frequency, view.plot, axis_)),
@@ -620,7 +623,7 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const Vie
       valueRows_[k].Draw(p, rows[k].box);
     }
     if (HasQHandles(b.kind)) {
-      const int q = Pixel(QToOffset(b.q));
+      const int q = Pixel(eqmath::QToOffset(b.q));
       p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
       p.setPen(bandPens_[j]);
       p.setBrush(backgroundBrush_);
@@ -662,10 +665,10 @@ std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers(
 }
 
 void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas, const View& view) const {
-  const PlotArea& plot = view.plot;
+  const eqmath::PlotArea& plot = view.plot;
   for (const CurveLayer& layer : CurveLayers(view)) {
     // Qt's AVX2 fill helpers may have run since the last layer; what follows is SSE and libm.
-    ClearUpperVectorHalves();
+    eqmath::ClearUpperVectorHalves();
     QPolygon points;
     points.reserve(static_cast<qsizetype>(layer.rows.size()) + 2);
     for (size_t i = 0; i < layer.rows.size(); ++i)
@@ -674,8 +677,8 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas, const View& view) con
       ui::OrWidePolyline(canvas, points, layer.width, layer.colour);
       continue;
     }
-    const int zeroY = Pixel(GainToY(0, plot, gainAxis_));
-    points.prepend(QPoint(Pixel(FrequencyToX(0, plot, axis_)), zeroY));
+    const int zeroY = Pixel(eqmath::GainToY(0, plot, gainAxis_));
+    points.prepend(QPoint(Pixel(eqmath::FrequencyToX(0, plot, axis_)), zeroY));
     points << QPoint(plot.left + plot.width - 1, zeroY);
     const QRect bounds = points.boundingRect().adjusted(-2, -2, 2, 2);
     // Fill and outline each OR-ed in, as one polygon drawn with the OR mix would be.

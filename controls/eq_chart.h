@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "controls/eq_math.h"
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
+#include "eqmath/eq_math.h"
 #include "ui/paint.h"
 #include "ui/window.h"
 
@@ -29,11 +29,13 @@ struct ChartText {
 };
 
 // Frequency labels under the plot ("%dhz", "%dkhz" from 1000 Hz) and gain labels left of it.
-std::vector<ChartText> FrequencyLabels(const PlotArea& plot, const FrequencyAxis& axis);
-std::vector<ChartText> GainLabels(const PlotArea& plot, const GainAxis& axis);
+std::vector<ChartText> FrequencyLabels(const eqmath::PlotArea& plot,
+                                       const eqmath::FrequencyAxis& axis);
+std::vector<ChartText> GainLabels(const eqmath::PlotArea& plot, const eqmath::GainAxis& axis);
 // The three value rows of the selected band whose point is at (px, py): below the point when
 // the gain is above 0, above it otherwise; moved inside the plot where they would cross its edge.
-std::array<ChartText, 3> BandValueLabels(int px, int py, const EqBand& band, const PlotArea& plot);
+std::array<ChartText, 3> BandValueLabels(int px, int py, const eqmath::EqBand& band,
+                                         const eqmath::PlotArea& plot);
 // Pen and brush colour of band `index` (0 .. 31).
 QColor BandColour(int index);
 
@@ -52,13 +54,13 @@ class RingWnd_WndEQChart : public ui::Window {
   void SetIdentity(int chartId, int bandCount);
   // Counts above 32 are refused and the previous axis stays.
   void SetFrequencyAxis(const int* labels, const int* subdivisions, unsigned count);
-  void SetFrequencyAxis(const controls::FrequencyAxis& axis);
+  void SetFrequencyAxis(const eqmath::FrequencyAxis& axis);
   // Steps below 0.00001 in magnitude are ignored.
   void SetGainStep(double step);
   // Each of these selects the band and stores the value snapped to its step; an index outside
   // the band count is ignored.
   void SetBand(int index, int kind, double frequency, double gain, double q);
-  void SetBand(int index, controls::EqBandKind kind, double frequency, double gain, double q);
+  void SetBand(int index, eqmath::EqBandKind kind, double frequency, double gain, double q);
   void SetBandFrequency(int index, double hz);
   void SetBandGain(int index, double db);
   void SetBandQ(int index, double q);
@@ -74,7 +76,7 @@ class RingWnd_WndEQChart : public ui::Window {
   // A room measurement under the bands: its level over frequency (already aligned to the
   // chart's 0 dB line), drawn as a curve of its own with, above it, the level it would have with
   // the chart's bands applied, which follows every change of the bands. Repaints.
-  void SetMeasurement(const eqfit::Curve& levels);
+  void SetMeasurement(const eqmath::Curve& levels);
   void ClearMeasurement();
   bool HasMeasurement() const { return !measurement_.Empty(); }
   std::span<const int32_t> MeasurementCurve() const {
@@ -90,10 +92,10 @@ class RingWnd_WndEQChart : public ui::Window {
   bool Dragging() const { return dragging_; }
   DragMode Mode() const { return mode_; }
   double GainStep() const { return gainStep_; }
-  const controls::EqBand& Band(int index) const { return bands_.at(index); }
-  const controls::PlotArea& Plot() const { return plot_; }
-  const controls::FrequencyAxis& Axis() const { return axis_; }
-  const controls::GainAxis& Gains() const { return gainAxis_; }
+  const eqmath::EqBand& Band(int index) const { return bands_.at(index); }
+  const eqmath::PlotArea& Plot() const { return plot_; }
+  const eqmath::FrequencyAxis& Axis() const { return axis_; }
+  const eqmath::GainAxis& Gains() const { return gainAxis_; }
   int PointCount() const { return points_; }
   std::span<const int32_t> SumCurve() const { return {sumCurve_.data(), size_t(points_)}; }
   std::span<const int32_t> SelectedCurve() const {
@@ -143,7 +145,7 @@ class RingWnd_WndEQChart : public ui::Window {
   // pixels and the curves sampled on it.
   struct View {
     double scale = 1;
-    controls::PlotArea plot;
+    eqmath::PlotArea plot;
     QRect device;  // the chart in the canvas's pixels
     std::span<const int32_t> sum;
     std::span<const int32_t> selected;
@@ -162,7 +164,7 @@ class RingWnd_WndEQChart : public ui::Window {
 
   int chartId_ = 0;
   int bandCount_ = 7;
-  std::array<controls::EqBand, kMaxBands> bands_{};
+  std::array<eqmath::EqBand, kMaxBands> bands_{};
   int selected_ = -1;
   bool dragging_ = false;
   DragMode mode_ = DragMode::None;
@@ -170,22 +172,22 @@ class RingWnd_WndEQChart : public ui::Window {
   // Where the button went down, the dragged band as it was then, and whether the mouse has
   // left that pixel since.
   QPoint pressAt_;
-  controls::EqBand pressBand_;
+  eqmath::EqBand pressBand_;
   bool moved_ = false;
-  double gainStep_ = controls::kDefaultGainStep;
-  controls::FrequencyAxis axis_;
-  controls::GainAxis gainAxis_;
-  controls::PlotArea plot_;
-  controls::CurveColumns columns_;
+  double gainStep_ = eqmath::kDefaultGainStep;
+  eqmath::FrequencyAxis axis_;
+  eqmath::GainAxis gainAxis_;
+  eqmath::PlotArea plot_;
+  eqmath::CurveColumns columns_;
   std::vector<int32_t> sumCurve_;
   std::vector<int32_t> selectedCurve_;
   int points_ = 0;
   // The measurement, its rows and the predicted rows at the curves' columns, and the level of
   // the measurement at those columns.
   void ComputeMeasurementRows();
-  eqfit::Curve measurement_;
+  eqmath::Curve measurement_;
   std::vector<double> measurementDb_;
-  controls::FrequencySamples measurementSamples_;
+  eqmath::FrequencySamples measurementSamples_;
   std::vector<int32_t> measurementRows_;
   std::vector<int32_t> predictedRows_;
 
@@ -213,8 +215,8 @@ class RingWnd_WndEQChart : public ui::Window {
     QSize size;
     int axisVersion = -1;
     bool curvesValid = false;
-    controls::PlotArea plot;
-    controls::CurveColumns columns;
+    eqmath::PlotArea plot;
+    eqmath::CurveColumns columns;
     std::vector<int32_t> sum;
     std::vector<int32_t> selected;
     std::vector<int32_t> measurement;  // the chart's rows scaled

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "controls/control_support.h"
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 #include "ui/paint.h"
 #include "ui/window.h"
 
@@ -38,7 +38,7 @@ class RingWnd_WndVGain : public ui::Window {
   void NotifyValue();
 
   double value_ = 0.0;
-  double step_ = controls::kDefaultGainStep;
+  double step_ = eqmath::kDefaultGainStep;
   controls::AxisDrag drag_;
   double pressValue_ = 0.0;  // when the press caught the thumb
   int trackLeft_ = 0;

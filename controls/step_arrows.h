@@ -19,7 +19,6 @@ struct ArrowTiming {
 class StepArrow : public ui::Window {
  public:
   void SetAutoRepeat(int flag) { autoRepeat_ = flag != 0; }
-  bool AutoRepeat() const { return autoRepeat_; }
   bool IsPressed() const { return pressed_; }
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;

@@ -165,7 +165,7 @@ RingEditFq::RingEditFq(QWidget* parent, const QRect& rect)
 
 void RingEditFq::SetValue(double value) {
   if (mode_ != 0) return;
-  value_ = controls::SnapToGrid(value, controls::kFrequencyStep);
+  value_ = controls::SnapToGrid(value, eqmath::kFrequencyStep);
   controls::ShowText(this, QString::number(controls::TruncateToInt(value_)));
 }
 
@@ -207,7 +207,7 @@ void RingEditQ::FitText() {
 }
 
 void RingEditQ::SetValue(double value) {
-  value_ = controls::SnapQToStep(value, controls::kQStep);
+  value_ = eqmath::SnapQToStep(value, eqmath::kQStep);
   const double tenths = value_ * 10;
   const bool oneDecimal = std::fabs(tenths - std::round(tenths)) < 1e-6;
   if (controls::ShowText(this, QString::asprintf(oneDecimal ? "%.1f" : "%.2f", value_))) FitText();

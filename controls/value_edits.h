@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 
 namespace controls {
 
@@ -61,7 +61,7 @@ class RingEditGain : public controls::FilteredEdit {
  private:
   void ShowValue();
 
-  double step_ = controls::kDefaultGainStep;
+  double step_ = eqmath::kDefaultGainStep;
 };
 
 // Frequency in whole Hz; reports kMsgFrequencyEntered. Modes 1, 2 and 3 show the fixed texts
@@ -74,7 +74,6 @@ class RingEditFq : public controls::FilteredEdit {
   // Only in mode 0: stores the value truncated to whole hertz, as the device takes it.
   void SetValue(double value) override;
   void SetMode(int mode);
-  int GetMode() const { return mode_; }
 
  private:
   int mode_ = 0;

@@ -73,7 +73,7 @@ bool Simulator::Start(std::string* error) {
     const devlink::TuningFileResult r = devlink::ReadTuningFile(options_.stateFile, block);
     if (r.Ok()) {
       state_.LoadBlock(block.data(), block.size());
-    } else if (!(r.status == devlink::TuningFileStatus::kCannotOpen && r.systemError == ENOENT)) {
+    } else if (!(r.file.status == files::FileStatus::kCannotOpen && r.file.systemError == ENOENT)) {
       return Fail(error, "state file " + options_.stateFile.string() + " is not a tuning file");
     }
   }

@@ -8,7 +8,7 @@ namespace eqfit {
 
 namespace {
 
-using controls::EqBandKind;
+using eqmath::EqBandKind;
 
 // The pages give their pass filters this Q.
 constexpr double kCornerQ = 1.0;
@@ -36,20 +36,22 @@ ChannelBands BandsOfChannel(const params::EqChannel& channel, const params::Valu
   for (int band = 1; band <= channel.group.bands; ++band) {
     const auto [f, g, q] = BandParameters(channel, band);
     if (!f || !g || !q) continue;
-    bands.peaking.push_back(
-        {EqBandKind::Peaking, ValueOf(*f, current), ValueOf(*g, current), ValueOf(*q, current)});
+    bands.peaking.push_back({eqmath::EqBandKind::Peaking, ValueOf(*f, current),
+                             ValueOf(*g, current), ValueOf(*q, current)});
   }
   const params::NamedParameter* highPass = Named(channel, ".highpass");
   const params::NamedParameter* lowPass = Named(channel, ".lowpass");
   if (highPass) {
-    bands.corners.push_back({EqBandKind::HighPass, ValueOf(*highPass, current), 0.0, kCornerQ});
+    bands.corners.push_back(
+        {eqmath::EqBandKind::HighPass, ValueOf(*highPass, current), 0.0, kCornerQ});
   }
   if (lowPass) {
     // The subwoofer's low-pass is in hertz and ends at 200 Hz; the others are in kilohertz.
     const bool hertz = lowPass->unit == params::Unit::kHz;
     const double scale = hertz ? 1.0 : 1000.0;
-    bands.corners.push_back({hertz ? EqBandKind::LowPass200 : EqBandKind::LowPass20k,
-                             ValueOf(*lowPass, current) * scale, 0.0, kCornerQ});
+    bands.corners.push_back(
+        {hertz ? eqmath::EqBandKind::LowPass200 : eqmath::EqBandKind::LowPass20k,
+         ValueOf(*lowPass, current) * scale, 0.0, kCornerQ});
   }
   return bands;
 }
@@ -91,8 +93,8 @@ std::vector<params::BandSetting> BandSettings(const params::EqChannel& channel,
   return settings;
 }
 
-ChannelFit FitChannel(const params::EqChannel& channel, const Curve& measurement,
-                      const Curve& target, FitSettings settings,
+ChannelFit FitChannel(const params::EqChannel& channel, const eqmath::Curve& measurement,
+                      const eqmath::Curve& target, FitSettings settings,
                       const params::ValueReader& current) {
   const ChannelBands bands = BandsOfChannel(channel, current);
   settings.ranges = RangesOfChannel(channel);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "eqfit/fitter.h"
-#include "params/filter_import.h"
 #include "params/names.h"
 
 namespace eqfit {
@@ -37,8 +36,8 @@ struct ChannelFit {
   double rmsCurrent = 0;   // dB, with the bands as they are now
   double levelOffset = 0;  // dB added to the measurement to align it with the target
 };
-ChannelFit FitChannel(const params::EqChannel& channel, const Curve& measurement,
-                      const Curve& target, FitSettings settings,
+ChannelFit FitChannel(const params::EqChannel& channel, const eqmath::Curve& measurement,
+                      const eqmath::Curve& target, FitSettings settings,
                       const params::ValueReader& current);
 
 }  // namespace eqfit

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <numeric>
 
+#include "eqfit/smoothing.h"
 #include "params/codecs.h"
 
 namespace eqfit {
 
 namespace {
 
-using controls::EqBandKind;
+using eqmath::EqBandKind;
 
 constexpr int kValuesPerBand = 3;  // log2 frequency, gain, log2 Q
 // Central-difference step of every value; far below any value's grid step, far above rounding.
@@ -28,7 +29,7 @@ constexpr int kRelocations = 3;
 constexpr double kStartQScales[] = {1.0, 0.5, 2.0};
 
 EqBand Peaking(double frequency, double gain, double q) {
-  return {EqBandKind::Peaking, frequency, gain, q};
+  return {eqmath::EqBandKind::Peaking, frequency, gain, q};
 }
 
 // Bounds of the optimiser's values for one band, log2 where the value is a ratio.
@@ -70,7 +71,7 @@ double MeanSquare(const std::vector<double>& r) {
 // The error on the grid with the bands of x added to base, and its gradient.
 class Objective {
  public:
-  Objective(const controls::FrequencySamples& samples, const std::vector<double>& base)
+  Objective(const eqmath::FrequencySamples& samples, const std::vector<double>& base)
       : samples_(samples),
         base_(base),
         residual_(base.size()),
@@ -81,7 +82,7 @@ class Objective {
     const size_t bands = x.size() / kValuesPerBand;
     residual_ = base_;
     for (size_t b = 0; b < bands; ++b) {
-      controls::BandResponsesDb(BandFromValues(&x[b * kValuesPerBand]), samples_, plus_);
+      eqmath::BandResponsesDb(BandFromValues(&x[b * kValuesPerBand]), samples_, plus_);
       for (size_t i = 0; i < residual_.size(); ++i)
         residual_[i] += plus_[i];
     }
@@ -92,9 +93,9 @@ class Objective {
           double v[kValuesPerBand];
           std::copy_n(&x[b * kValuesPerBand], kValuesPerBand, v);
           v[k] += kStep;
-          controls::BandResponsesDb(BandFromValues(v), samples_, plus_);
+          eqmath::BandResponsesDb(BandFromValues(v), samples_, plus_);
           v[k] -= 2 * kStep;
-          controls::BandResponsesDb(BandFromValues(v), samples_, minus_);
+          eqmath::BandResponsesDb(BandFromValues(v), samples_, minus_);
           double g = 0;
           for (size_t i = 0; i < residual_.size(); ++i)
             g += residual_[i] * (plus_[i] - minus_[i]);
@@ -110,7 +111,7 @@ class Objective {
   }
 
  private:
-  const controls::FrequencySamples& samples_;
+  const eqmath::FrequencySamples& samples_;
   const std::vector<double>& base_;
   std::vector<double> residual_, plus_, minus_;
 };
@@ -153,7 +154,7 @@ std::vector<EqBand> RefineAgainst(const FitProblem& problem, const std::vector<d
 void AddBand(const FitProblem& problem, const EqBand& band, std::vector<double>& residual,
              int sign = 1) {
   std::vector<double> r(residual.size());
-  controls::BandResponsesDb(band, problem.Samples(), r);
+  eqmath::BandResponsesDb(band, problem.Samples(), r);
   for (size_t i = 0; i < r.size(); ++i)
     residual[i] += sign * r[i];
 }
@@ -277,7 +278,7 @@ void CodeRange(double low, double high, ToCode toCode, FromCode fromCode, int& f
 
 }  // namespace
 
-FitProblem::FitProblem(const Curve& measurement, const Curve& target,
+FitProblem::FitProblem(const eqmath::Curve& measurement, const eqmath::Curve& target,
                        std::span<const EqBand> corners, const FitSettings& settings)
     : settings_(settings) {
   if (!(settings.from > 0 && settings.from < settings.to)) {
@@ -304,11 +305,11 @@ FitProblem::FitProblem(const Curve& measurement, const Curve& target,
     few();
     return;
   }
-  const std::vector<double> grid = LogGrid(from, to, settings.pointsPerOctave);
-  const controls::FrequencySamples all = controls::SampleFrequencies(grid);
+  const std::vector<double> grid = eqmath::LogGrid(from, to, settings.pointsPerOctave);
+  const eqmath::FrequencySamples all = eqmath::SampleFrequencies(grid);
   std::vector<double> cornerDb(grid.size(), 0.0), one(grid.size());
   for (const EqBand& c : corners) {
-    controls::BandResponsesDb(c, all, one);
+    eqmath::BandResponsesDb(c, all, one);
     for (size_t i = 0; i < grid.size(); ++i)
       cornerDb[i] += one[i];
   }
@@ -316,7 +317,8 @@ FitProblem::FitProblem(const Curve& measurement, const Curve& target,
   for (size_t i = 0; i < grid.size(); ++i) {
     if (!(cornerDb[i] >= kCornerCutDb)) continue;
     grid_.push_back(grid[i]);
-    difference.push_back(LevelAt(smoothed_, grid[i]) + cornerDb[i] - LevelAt(target, grid[i]));
+    difference.push_back(eqmath::LevelAt(smoothed_, grid[i]) + cornerDb[i] -
+                         eqmath::LevelAt(target, grid[i]));
   }
   if (grid_.size() < kMinFitPoints) {
     grid_.clear();
@@ -330,7 +332,7 @@ FitProblem::FitProblem(const Curve& measurement, const Curve& target,
   offset_ = -mean;
   for (double d : difference)
     deviation_.push_back(d - mean);
-  samples_ = controls::SampleFrequencies(grid_);
+  samples_ = eqmath::SampleFrequencies(grid_);
 }
 
 double FitProblem::Rms(std::span<const EqBand> bands) const {
@@ -353,7 +355,7 @@ std::vector<EqBand> FitProblem::Snap(std::span<const EqBand> bands) const {
   for (int pass = 0; pass < 50; ++pass) {
     bool improved = false;
     for (EqBand& b : snapped) {
-      controls::BandResponsesDb(b, samples_, old);
+      eqmath::BandResponsesDb(b, samples_, old);
       for (int k = 0; k < kValuesPerBand; ++k) {
         for (int dir : {-1, 1}) {
           EqBand c = b;
@@ -367,7 +369,7 @@ std::vector<EqBand> FitProblem::Snap(std::span<const EqBand> bands) const {
           }
           c = SnapToDevice(c, ranges);
           if (c.frequency == b.frequency && c.gain == b.gain && c.q == b.q) continue;
-          controls::BandResponsesDb(c, samples_, moved);
+          eqmath::BandResponsesDb(c, samples_, moved);
           for (size_t i = 0; i < residual.size(); ++i)
             trial[i] = residual[i] - old[i] + moved[i];
           const double s = MeanSquare(trial);
@@ -432,12 +434,12 @@ bool FitsDevice(const EqBand& band, const BandRanges& ranges) {
   return within(std::round((band.q * 100 - 30) / 5), first, last);
 }
 
-Curve Predict(const Curve& measurement, std::span<const EqBand> bands) {
-  Curve out = measurement;
-  const controls::FrequencySamples samples = controls::SampleFrequencies(measurement.hz);
+eqmath::Curve Predict(const eqmath::Curve& measurement, std::span<const EqBand> bands) {
+  eqmath::Curve out = measurement;
+  const eqmath::FrequencySamples samples = eqmath::SampleFrequencies(measurement.hz);
   std::vector<double> r(measurement.hz.size());
   for (const EqBand& b : bands) {
-    controls::BandResponsesDb(b, samples, r);
+    eqmath::BandResponsesDb(b, samples, r);
     for (size_t i = 0; i < r.size(); ++i)
       out.db[i] += r[i];
   }

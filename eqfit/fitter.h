@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/eq_math.h"
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
+#include "eqmath/eq_math.h"
 #include "params/text.h"
 
 namespace eqfit {
 
-using controls::EqBand;
+using eqmath::EqBand;
 
 // What a peaking band may hold.
 struct BandRanges {
@@ -55,21 +55,21 @@ struct FitSettings {
 class FitProblem {
  public:
   // corners: the channel's bands that the fit leaves as they are.
-  FitProblem(const Curve& measurement, const Curve& target, std::span<const EqBand> corners,
-             const FitSettings& settings);
+  FitProblem(const eqmath::Curve& measurement, const eqmath::Curve& target,
+             std::span<const EqBand> corners, const FitSettings& settings);
 
   // Empty when the problem can be fitted; otherwise why not, to be shown in the user's
   // language.
   const params::Text& Error() const { return error_; }
 
   const FitSettings& Settings() const { return settings_; }
-  const Curve& Smoothed() const { return smoothed_; }
+  const eqmath::Curve& Smoothed() const { return smoothed_; }
   // dB added to the smoothed measurement to align it with the target.
   double LevelOffset() const { return offset_; }
   // The fit grid and the error on it with every peaking band flat.
   const std::vector<double>& Grid() const { return grid_; }
   const std::vector<double>& Deviation() const { return deviation_; }
-  const controls::FrequencySamples& Samples() const { return samples_; }
+  const eqmath::FrequencySamples& Samples() const { return samples_; }
 
   // RMS error in dB on the grid with these peaking bands.
   double Rms(std::span<const EqBand> bands) const;
@@ -81,11 +81,11 @@ class FitProblem {
 
  private:
   FitSettings settings_;
-  Curve smoothed_;
+  eqmath::Curve smoothed_;
   double offset_ = 0;
   std::vector<double> grid_;
   std::vector<double> deviation_;
-  controls::FrequencySamples samples_;
+  eqmath::FrequencySamples samples_;
   params::Text error_;
 };
 
@@ -105,6 +105,6 @@ EqBand SnapToDevice(const EqBand& band, const BandRanges& ranges);
 bool FitsDevice(const EqBand& band, const BandRanges& ranges);
 
 // The measurement with bands applied: the level each point would have.
-Curve Predict(const Curve& measurement, std::span<const EqBand> bands);
+eqmath::Curve Predict(const eqmath::Curve& measurement, std::span<const EqBand> bands);
 
 }  // namespace eqfit

@@ -5,13 +5,13 @@
 #include <numbers>
 #include <random>
 
-#include "controls/eq_math.h"
+#include "eqmath/eq_math.h"
 
 namespace eqfit {
 
 namespace {
 
-using controls::EqBandKind;
+using eqmath::EqBandKind;
 
 // Uniform in [0, 1) from the engine's raw output, which the standard fixes for every library
 // (its distributions it does not), so one seed gives one room everywhere.
@@ -51,16 +51,16 @@ RoomModel RandomRoom(uint32_t seed) {
   return room;
 }
 
-Curve MeasureRoom(const RoomModel& room) {
+eqmath::Curve MeasureRoom(const RoomModel& room) {
   std::mt19937 engine(room.seed ^ 0x9e3779b9u);
-  Curve curve;
-  const std::vector<double> grid = LogGrid(20, 20000, 48);
+  eqmath::Curve curve;
+  const std::vector<double> grid = eqmath::LogGrid(20, 20000, 48);
   for (double hz : grid) {
     double db = room.level;
-    db += controls::BandResponseDb(EqBandKind::HighPass, room.speakerCorner, 0, 0.7, hz);
+    db += eqmath::BandResponseDb(eqmath::EqBandKind::HighPass, room.speakerCorner, 0, 0.7, hz);
     if (hz > 1000) db += room.slopeDbPerOctave * std::log2(hz / 1000);
     for (const RoomMode& m : room.modes)
-      db += controls::BandResponseDb(EqBandKind::Peaking, m.hz, m.db, m.q, hz);
+      db += eqmath::BandResponseDb(eqmath::EqBandKind::Peaking, m.hz, m.db, m.q, hz);
     db += room.noiseDb * Normal(engine);
     curve.hz.push_back(hz);
     curve.db.push_back(db);
@@ -68,7 +68,7 @@ Curve MeasureRoom(const RoomModel& room) {
   return curve;
 }
 
-std::string RewText(const Curve& curve, const std::vector<std::string>& header) {
+std::string RewText(const eqmath::Curve& curve, const std::vector<std::string>& header) {
   std::string text;
   for (const std::string& line : header)
     text += "* " + line + "\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eqfit/curve.h"
+#include "eqmath/curve.h"
 
 namespace eqfit {
 
@@ -28,9 +28,9 @@ struct RoomModel {
 RoomModel RandomRoom(uint32_t seed);
 
 // The room's level from 20 Hz to 20 kHz at 48 points per octave.
-Curve MeasureRoom(const RoomModel& room);
+eqmath::Curve MeasureRoom(const RoomModel& room);
 
 // REW's text export of curve; header lines say what made it.
-std::string RewText(const Curve& curve, const std::vector<std::string>& header);
+std::string RewText(const eqmath::Curve& curve, const std::vector<std::string>& header);
 
 }  // namespace eqfit

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "eqfit/filter_import.h"
-#include "params/filter_import.h"
+#include "eqfit/filter_landing.h"
+#include "files/filter_file.h"
+#include "files/text_encoding.h"
 #include "params/names.h"
-#include "params/text_encoding.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ bool OnGrid(double value, double low, double high, double step) {
 // from being taken off.
 bool ValidUtf8(std::string_view s) {
   const std::string marked = "x" + std::string(s);
-  return params::DecodeText(marked) == marked;
+  return files::DecodeText(marked) == marked;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const params::FilterList list = params::ParseFilterSettings(text);
+  const files::FilterList list = files::ParseFilterSettings(text);
   if (list.error && (!list.filters.empty() || !list.warnings.empty())) std::abort();
   if (!list.error && list.filters.empty()) std::abort();
   if (list.error &&
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const params::Text& w : list.warnings) {
     if (!ValidUtf8(params::Render(w))) std::abort();
   }
-  for (const params::FileFilter& f : list.filters) {
+  for (const files::FileFilter& f : list.filters) {
     if (f.line < 1 || !ValidUtf8(f.text) || !(f.frequency >= 1 && f.frequency <= 23000) ||
         !(std::fabs(f.gain) <= 60) || !(f.q >= 0.01 && f.q <= 1000)) {
       std::abort();

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "eqfit/fitter.h"
-#include "eqfit/response_file.h"
+#include "files/response_file.h"
 
 namespace {
 
-void Check(const eqfit::CurveRead& r, size_t minimumPoints) {
-  const eqfit::Curve& c = r.curve;
+void Check(const files::CurveRead& r, size_t minimumPoints) {
+  const files::ResponseCurve& c = r.curve;
   if (c.hz.size() != c.db.size()) std::abort();
   if (!r.Ok()) {
     if (!c.Empty() || r.error->message.Empty()) std::abort();
@@ -30,12 +30,13 @@ void Check(const eqfit::CurveRead& r, size_t minimumPoints) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const eqfit::CurveRead measurement = eqfit::ParseMeasurement(text);
-  Check(measurement, eqfit::kMinMeasurementPoints);
-  const eqfit::CurveRead target = eqfit::ParseTarget(text);
+  const files::CurveRead measurement = files::ParseMeasurement(text);
+  Check(measurement, files::kMinMeasurementPoints);
+  const files::CurveRead target = files::ParseTarget(text);
   Check(target, 2);
   if (!measurement.Ok()) return 0;
-  const eqfit::FitProblem problem(measurement.curve, target.curve, {}, eqfit::FitSettings{});
+  const eqfit::FitProblem problem({measurement.curve.hz, measurement.curve.db},
+                                  {target.curve.hz, target.curve.db}, {}, eqfit::FitSettings{});
   if (!problem.Error().Empty()) return 0;
   // Levels far apart can overflow the power sums; what comes out must still be a number or the
   // problem refused.

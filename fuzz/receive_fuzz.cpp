@@ -15,7 +15,7 @@ namespace {
 
 class CheckingOwner : public devlink::LinkOwner {
  public:
-  void ReportStatus(uint64_t, int, int) override {}
+  void ReportStatus(uint64_t, int, devlink::LinkStatus, devlink::PortResult) override {}
   void ReportFrame(uint64_t, std::vector<devlink::ParameterValue> values, bool) override {
     for (const devlink::ParameterValue& v : values) {
       // Every decoded value names a parameter and is a number its control can show.
@@ -23,7 +23,7 @@ class CheckingOwner : public devlink::LinkOwner {
       if (!params::FitsRange(v.number, v.sub, v.value)) std::abort();
     }
   }
-  void ReportLinkLost(uint64_t) override {}
+  void ReportLinkLost(uint64_t, devlink::LinkLoss) override {}
 };
 
 constexpr uint8_t kTypes[] = {1, 2, 3, 4, 6, 10, 16, 17, 18, 19, 20, 21};

@@ -83,11 +83,7 @@ void DeviceLink::FinishWorker(WorkerState& worker, Worker kind) {
 void DeviceLink::ReportLinkLostOnce(bool stalled) {
   LinkOwner* owner = owner_;
   if (owner == nullptr || lostReported_.exchange(true)) return;
-  if (stalled) owner->ReportOutputStalled(workerAttempt_);
-  if (const int edits = UndeliveredEdits(); edits > 0) {
-    owner->ReportUndelivered(workerAttempt_, edits);
-  }
-  owner->ReportLinkLost(workerAttempt_);
+  owner->ReportLinkLost(workerAttempt_, LinkLoss{stalled, UndeliveredEdits()});
 }
 
 void DeviceLink::ClearTransmitRing() {
@@ -112,16 +108,17 @@ int DeviceLink::OpenLink(int port) {
 int DeviceLink::OpenLink(std::string_view name) {
   if (const ProbeResult probe = serial_.Probe(name);
       probe.availability != PortAvailability::kAvailable) {
-    lastOpenError_ = probe.systemError;
+    lastOpenResult_ = PortResult::System(probe.systemError);
     return -1;
   }
   if (const PortResult opened = serial_.Open(name); !opened.Ok()) {
-    lastOpenError_ = opened.SystemError();
+    lastOpenResult_ = opened;
     return -1;
   }
-  lastOpenError_ = 0;
-  if (!serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne).Ok() ||
-      !serial_.SetEventMask(kEventRxChar).Ok()) {
+  PortResult configured = serial_.ConfigureLine(kDeviceBaud, 8, kParityNone, kStopOne);
+  if (configured.Ok()) configured = serial_.SetEventMask(kEventRxChar);
+  lastOpenResult_ = configured;
+  if (!configured.Ok()) {
     serial_.Close();
     return -1;
   }

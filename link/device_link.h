@@ -73,8 +73,10 @@ class DeviceLink : public CommandSink {
   // Closes the port after a failed attempt and empties both buffers; -1 when it was not open.
   int CloseLink();
   bool IsPortOpen() const { return serial_.IsOpen(); }
-  // errno of the last OpenLink that failed to open its port (0 when it opened).
-  int LastOpenError() const { return lastOpenError_; }
+  // Why the last OpenLink failed (success when it opened): the port's open, or the line it
+  // could not set; and its errno, 0 when there is none.
+  PortResult LastOpenResult() const { return lastOpenResult_; }
+  int LastOpenError() const { return LastOpenResult().SystemError(); }
 
   // Transmit half. Every operation returns 0, or -1 when nothing was queued: no open port,
   // no transmit worker (also once it has lost the device), or the bytes do not fit into the
@@ -209,7 +211,7 @@ class DeviceLink : public CommandSink {
   std::atomic<uint64_t> workerAttempt_{0};
   std::atomic<bool> lostReported_{false};
   std::atomic<LinkTrace*> trace_{nullptr};
-  std::atomic<int> lastOpenError_{0};
+  std::atomic<PortResult> lastOpenResult_{PortResult()};
 };
 
 // The log line of a rejected frame: why, and its first bytes.

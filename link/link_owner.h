@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/port_result.h"
+
 namespace devlink {
 
 // One decoded value from the device.
@@ -11,7 +13,7 @@ struct ParameterValue {
   double value;
 };
 
-// Link status reports (wParam = port, lParam = status of the scan).
+// The steps of a scan, each reported with its port.
 enum LinkStatus : int {
   kStatusTrying = 0,
   kStatusOpenFailed = 1,
@@ -25,27 +27,30 @@ enum LinkStatus : int {
 // address. COMn is reported as n.
 constexpr int kNetworkPort = 0;
 
+// How a link that was up ended.
+struct LinkLoss {
+  // The device stopped taking data: writes made no progress for the stall limit.
+  bool stalled = false;
+  // The edits the device never got: frames still queued, taken by the port but never sent on,
+  // or refused for lack of room. Polls are not counted.
+  int undelivered = 0;
+  friend bool operator==(const LinkLoss&, const LinkLoss&) = default;
+};
+
 // What the link reports to the main window. Called on worker threads; an implementation must
 // hand the report over without waiting for the UI thread. Every report carries the connection
 // attempt it belongs to, so that a late report of an attempt that has ended can be dropped.
+// Each event is one report, complete in itself.
 class LinkOwner {
  public:
   virtual ~LinkOwner() = default;
-  virtual void ReportStatus(uint64_t attempt, int port, int status) = 0;
+  // A step of the scan on port. why: for kStatusOpenFailed, what opening the port returned
+  // (port_faults.h tells what its errno means); else success.
+  virtual void ReportStatus(uint64_t attempt, int port, LinkStatus status, PortResult why) = 0;
   // One decoded frame: its values in order, then a chart refresh when refresh is set.
   virtual void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values, bool refresh) = 0;
-  // The port went away (hang-up or I/O error); the owner disconnects.
-  virtual void ReportLinkLost(uint64_t attempt) = 0;
-  // Why opening a port failed: the errno (port_faults.h tells what it means). Comes just
-  // before that port's status kStatusOpenFailed, so the owner can say why.
-  virtual void ReportOpenError(uint64_t, int /*port*/, int /*error*/) {}
-  // The device stopped taking data: writes made no progress for the stall limit. Comes just
-  // before ReportLinkLost.
-  virtual void ReportOutputStalled(uint64_t) {}
-  // As the link is lost: how many edits the device never got (frames still queued, taken by the
-  // port but never sent on, or refused for lack of room). Polls are not counted. Comes just
-  // before ReportLinkLost, and only when there are some.
-  virtual void ReportUndelivered(uint64_t, int) {}
+  // The link went away (hang-up, I/O error, stalled output); the owner disconnects.
+  virtual void ReportLinkLost(uint64_t attempt, LinkLoss loss) = 0;
 };
 
 // Read and write access to every parameter, as the main window offers it.

@@ -43,8 +43,8 @@ bool DeviceLink::ScanPause(std::chrono::milliseconds duration) {
 }
 
 void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort) {
-  auto report = [&](int port, int status) {
-    if (owner != nullptr) owner->ReportStatus(attempt, port, status);
+  auto report = [&](int port, LinkStatus status, PortResult why = {}) {
+    if (owner != nullptr) owner->ReportStatus(attempt, port, status, why);
   };
   // The port that answered last time (or the one the user named) goes first, then the others
   // in order. A device across the network is where it was named, and nowhere else.
@@ -62,12 +62,11 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, const std::strin
     port = order[i];
     if (!ScanPause(kPortPause)) break;
     report(port, kStatusTrying);
-    int status = kStatusOpenFailed;
+    LinkStatus status = kStatusOpenFailed;
+    PortResult why;
     const std::string name = port == kNetworkPort ? firstPort : "COM" + std::to_string(port);
     if (OpenLink(name) != 0) {
-      if (const int error = lastOpenError_; owner != nullptr && error != 0) {
-        owner->ReportOpenError(attempt, port, error);
-      }
+      why = LastOpenResult();
     } else if (SetNonBlockingReads(1) != 0 || SendHandshake() != 0) {
       CloseLink();
       status = kStatusHandshakeWriteFailed;
@@ -86,7 +85,7 @@ void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, const std::strin
       CloseLink();
       status = kStatusBadReply;
     }
-    report(port, status);
+    report(port, status, why);
     port = afterLast;
   }
   report(port, kStatusScanOver);

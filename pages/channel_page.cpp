@@ -22,7 +22,7 @@ namespace pages {
 
 namespace {
 
-using controls::BandTriple;
+using eqmath::BandTriple;
 
 constexpr int kEditorPitch = 50;
 constexpr int kEditorWidth = 45;
@@ -231,7 +231,7 @@ void ChannelPage::BuildCharts() {
   for (int c = 0; c < ChannelCount(); ++c) {
     auto* chart = new RingWnd_WndEQChart(this, spec_.channels[static_cast<size_t>(c)].chart);
     chart->SetIdentity(c, bandCount);
-    if (spec_.subwooferAxis) chart->SetFrequencyAxis(controls::SubwooferFrequencyAxis());
+    if (spec_.subwooferAxis) chart->SetFrequencyAxis(eqmath::SubwooferFrequencyAxis());
     chart->SetGainStep(spec_.gainStep);
     for (int b = 0; b < bandCount; ++b) {
       const ChartBand& band = spec_.chartBands[static_cast<size_t>(b)];

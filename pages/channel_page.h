@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "controls/band_triple.h"
+#include "eqmath/band_triple.h"
 #include "pages/device_page.h"
 #include "pages/page_spec.h"
 
@@ -79,9 +79,8 @@ class ChannelPage : public DevicePage {
   const Binding* Find(int number, int sub) const;
 
   void OnSlider(int param, int sub, double value);
-  void OnEditor(unsigned msg, unsigned band, const controls::BandTriple& triple);
-  void OnChart(unsigned msg, int c, int b, controls::BandTriple triple);
-  void OnToneChart(unsigned msg, int b, controls::BandTriple triple);
+  void OnEditor(unsigned msg, unsigned band, const eqmath::BandTriple& triple);
+  void OnChart(unsigned msg, int c, int b, eqmath::BandTriple triple);
 
   // The band value a band target shows: frequency, gain or Q.
   static const BandField& FieldOf(Target target);
@@ -89,14 +88,14 @@ class ChannelPage : public DevicePage {
   void SendCorner(int c, const Corner& corner, double value);
   // Shows a corner the user moved on the partner channel while joint tuning is on.
   void MirrorCorner(int c, const Corner& corner, double value, double hertz);
-  void MirrorBand(int c, int k, const controls::BandTriple& triple);
+  void MirrorBand(int c, int k, const eqmath::BandTriple& triple);
   bool Mirroring() const;
   void SendValue(int param, double value);
   void ApplyUserValue(const params::EditValue& v);
   // A user edit for undo, named after the control's caption (point: a band point).
   void Record(std::initializer_list<params::EditValue> values, bool point = false);
   // Values shown on a joint-tuned partner: known to the history, not edits of their own.
-  void ObserveBand(int c, int k, const controls::BandTriple& triple);
+  void ObserveBand(int c, int k, const eqmath::BandTriple& triple);
   void ObserveCorner(int c, const Corner& corner, double value);
 
   const PageSpec& spec_;

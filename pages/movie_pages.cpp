@@ -6,7 +6,7 @@ namespace pages {
 
 namespace {
 
-using K = controls::EqBandKind;
+using K = eqmath::EqBandKind;
 using enum controls::LabelMode;
 
 // ---- front left/right (page 7) ----

@@ -6,8 +6,8 @@
 #include <span>
 #include <variant>
 
-#include "controls/eq_math.h"
 #include "controls/slider.h"
+#include "eqmath/eq_math.h"
 
 namespace pages {
 
@@ -69,7 +69,7 @@ struct Charts {};
 using Item = std::variant<Label, EditorLabels, Stacked, Slider, Selector, Editors, Charts>;
 
 struct ChartBand {
-  controls::EqBandKind kind;
+  eqmath::EqBandKind kind;
   double frequency;  // at creation; also the editor's start frequency
 };
 
@@ -85,7 +85,7 @@ struct Channel {
 };
 
 // Band gains step on the device's 0.1 dB; the tone bands in whole decibels.
-constexpr double kBandGainStep = controls::kDefaultGainStep;
+constexpr double kBandGainStep = eqmath::kDefaultGainStep;
 constexpr double kToneGainStep = 1.0;
 
 struct PageSpec {

@@ -5,7 +5,7 @@ namespace pages {
 
 namespace {
 
-using K = controls::EqBandKind;
+using K = eqmath::EqBandKind;
 using enum controls::LabelMode;
 
 // ---- microphone (page 0) ----

@@ -8,6 +8,8 @@
 // files and scripts, and as a text to show in the user's language.
 //
 // Names are part of the file and script interface: never rename one, only add new ones.
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,5 +42,15 @@ std::span<const NamedParameter> ParameterNames();
 const NamedParameter* FindParameterName(std::string_view name);
 // nullptr for an address the program does not show.
 const NamedParameter* FindParameterName(int number, int sub);
+
+// One value to set, in the order to send: band 1 frequency, gain, Q, band 2 ...
+struct BandSetting {
+  const NamedParameter* parameter;
+  std::optional<double> oldValue;  // when the caller gave the current values
+  double newValue;
+};
+
+// Current value of an address, for the old values; may be empty.
+using ValueReader = std::function<double(int number, int sub)>;
 
 }  // namespace params

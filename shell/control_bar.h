@@ -34,7 +34,6 @@ class RingWnd_WindCtrl : public ui::Window {
   QComboBox* SourceList() const { return sourceList_; }
   // Level or limit slider of parameter 1, 10, 172, 24, 25 or 173; nullptr otherwise.
   RingWnd_WndHSlider* Slider(int number) const;
-  RingWnd_WndCodeFormat* FormatIndicator() const { return format_; }
 
   // Device value of each source list entry.
   static constexpr std::array<int, 7> kSourceValues{6, 0, 3, 1, 4, 2, 5};

@@ -37,46 +37,6 @@ params::Text Word(std::string_view text) {
   return Literal(std::string(text));
 }
 
-params::Text FileError(const std::string& path, const devlink::TuningFileResult& r) {
-  const char* text = "";
-  switch (r.status) {
-    case devlink::TuningFileStatus::kCannotOpen:
-      text = QT_TRANSLATE_NOOP("veltrano", "无法打开文件");
-      break;
-    case devlink::TuningFileStatus::kReadError:
-      text = QT_TRANSLATE_NOOP("veltrano", "读取文件失败");
-      break;
-    case devlink::TuningFileStatus::kNotRegularFile:
-      text = QT_TRANSLATE_NOOP("veltrano", "不是普通文件");
-      break;
-    case devlink::TuningFileStatus::kWrongSize:
-    case devlink::TuningFileStatus::kBadFormat:
-    case devlink::TuningFileStatus::kBadChecksum:
-      text = QT_TRANSLATE_NOOP("veltrano", "不是有效的调音数据文件");
-      break;
-    case devlink::TuningFileStatus::kCannotCreate:
-      text = QT_TRANSLATE_NOOP("veltrano", "无法创建文件");
-      break;
-    case devlink::TuningFileStatus::kWriteError:
-      text = QT_TRANSLATE_NOOP("veltrano", "写入文件失败，原有文件保持不变");
-      break;
-    case devlink::TuningFileStatus::kNotWritable:
-      text = QT_TRANSLATE_NOOP("veltrano", "文件不允许写入，原有文件保持不变");
-      break;
-    case devlink::TuningFileStatus::kUnsafeLink:
-      text =
-          QT_TRANSLATE_NOOP("veltrano", "这是其他用户在公共文件夹中建立的链接，为了安全没有写入");
-      break;
-    case devlink::TuningFileStatus::kOk:
-      break;
-  }
-  params::Text why = Tr(text);
-  if (r.systemError != 0) {
-    why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1（%2）"), {why, Word(std::strerror(r.systemError))});
-  }
-  return params::Format("%1: %2", {Word(path), why});
-}
-
 namespace {
 
 int Decimals(const NamedParameter& p) {
@@ -121,7 +81,7 @@ params::Text Suggestion(std::string_view typed, const std::vector<std::string>& 
 devlink::FullStateBlock ReadBlock(const std::string& path) {
   devlink::FullStateBlock block{};
   const devlink::TuningFileResult r = devlink::ReadTuningFile(path, block);
-  if (!r.Ok()) throw Refusal{FileError(path, r)};
+  if (!r.Ok()) throw Refusal{devlink::DescribeFileFailure(path, r)};
   if (const auto bad = devlink::FindValueOutOfRange(block.data())) {
     const NamedParameter* p = params::FindParameterName(bad->number, bad->sub);
     std::ostringstream value;
@@ -136,8 +96,8 @@ devlink::FullStateBlock ReadBlock(const std::string& path) {
 
 void WriteBlock(const std::string& path, devlink::FullStateBlock& block) {
   devlink::SealFullStateBlock(block.data());
-  const devlink::TuningFileResult r = devlink::WriteTuningFile(path, block);
-  if (!r.Ok()) throw Refusal{FileError(path, r)};
+  const files::FileResult r = devlink::WriteTuningFile(path, block);
+  if (!r.Ok()) throw Refusal{files::DescribeFileFailure(path, r)};
 }
 
 double Value(const devlink::FullStateBlock& block, const NamedParameter& p) {

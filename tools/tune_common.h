@@ -9,7 +9,6 @@
 
 #include "link/full_state.h"
 #include "link/tuning_file.h"
-#include "params/filter_import.h"
 #include "params/names.h"
 #include "params/text.h"
 
@@ -31,9 +30,6 @@ std::string Say(const params::Text& text);
 std::string Help(const char* source);
 // Shown as it is: a name, a path, a line of the user's file.
 params::Text Word(std::string_view text);
-
-// "path: 无法打开文件（No such file or directory）".
-params::Text FileError(const std::string& path, const devlink::TuningFileResult& r);
 
 // A valid tuning file whose values the controls can all show; throws a Refusal.
 devlink::FullStateBlock ReadBlock(const std::string& path);

@@ -8,9 +8,12 @@
 #include <iostream>
 
 #include "eqfit/channel_bands.h"
-#include "eqfit/filter_import.h"
-#include "eqfit/response_file.h"
-#include "params/filter_export.h"
+#include "eqfit/channel_filters.h"
+#include "eqfit/filter_landing.h"
+#include "files/atomic_save.h"
+#include "files/file_result.h"
+#include "files/response_file.h"
+#include "tools/tune_command.h"
 #include "tools/tune_common.h"
 
 namespace tune {
@@ -21,11 +24,11 @@ using params::Literal;
 using params::NamedParameter;
 using params::Tr;
 
-eqfit::Curve ReadCurve(const std::string& path, bool target) {
-  const eqfit::CurveRead r =
-      target ? eqfit::ReadTargetFile(path) : eqfit::ReadMeasurementFile(path);
-  if (!r.Ok()) throw Refusal{params::Format("%1: %2", {Word(path), r.error->message})};
-  return r.curve;
+eqmath::Curve ReadCurve(const std::string& path, bool target) {
+  const files::CurveRead r =
+      target ? files::ReadTargetFile(path) : files::ReadMeasurementFile(path);
+  if (!r.Ok()) throw Refusal{files::DescribeFileFailure(path, r.error->message)};
+  return {r.curve.hz, r.curve.db};
 }
 
 double RoundedDb(double db) {
@@ -41,15 +44,15 @@ std::string Number(double value) {
 }  // namespace
 
 CLI::Validator Between(double low, double high) {
-  return CLI::Validator(
-      [low, high](std::string& text) -> std::string {
+  return Rule(
+      [low, high](std::string& text) -> params::Text {
         double value = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec != std::errc{} || ptr != text.data() + text.size())
-          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)}));
+          return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不是数字"), {Word(text)});
         if (value < low || value > high) {
-          return Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
-                        {Word(text), Literal(Number(low)), Literal(Number(high))}));
+          return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出范围（%2～%3）"),
+                    {Word(text), Literal(Number(low)), Literal(Number(high))});
         }
         return {};
       },
@@ -80,7 +83,7 @@ int Import(const ImportOptions& o) {
   const eqfit::FilterImportPlan plan =
       eqfit::PlanFilterImportFile(o.filters, channel, ValuesOf(block));
   if (plan.error) {
-    params::Text message = params::Format("%1: %2", {Word(o.filters), plan.error->message});
+    params::Text message = files::DescribeFileFailure(o.filters, plan.error->message);
     if (!plan.error->text.empty())
       message = params::Format("%1\n  %2", {message, Word(plan.error->text)});
     throw Refusal{message};
@@ -105,11 +108,11 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
   c->add_option("--format", o.format,
                 Help(QT_TRANSLATE_NOOP("veltrano",
                                        "apo (Equalizer APO 的滤波器行) 或 rew (REW 的滤波器设置)")))
-      ->check(CLI::Validator(
+      ->check(Rule(
           [](std::string& s) {
             return s == "apo" || s == "rew"
-                       ? std::string()
-                       : Say(Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)}));
+                       ? params::Text{}
+                       : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 apo 或 rew"), {Word(s)});
           },
           "apo|rew"))
       ->capture_default_str();
@@ -121,16 +124,16 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& o) {
 int Export(const ExportOptions& o) {
   const params::EqChannel& channel = FindChannel(o.channel);
   const devlink::FullStateBlock block = ReadBlock(o.file);
-  const std::string text = params::WriteFilterSettings(
+  const std::string text = eqfit::WriteChannelFilters(
       channel, ValuesOf(block),
-      o.format == "rew" ? params::FilterFileFormat::kRew : params::FilterFileFormat::kEqualizerApo);
+      o.format == "rew" ? files::FilterFileFormat::kRew : files::FilterFileFormat::kEqualizerApo);
   if (o.output.empty()) {
     std::cout << text;
     return 0;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const devlink::TuningFileResult r = devlink::SaveFile(o.output, {bytes, text.size()});
-  if (!r.Ok()) throw Refusal{FileError(o.output, r)};
+  const files::FileResult r = files::SaveAtomically(o.output, {bytes, text.size()});
+  if (!r.Ok()) throw Refusal{files::DescribeFileFailure(o.output, r)};
   return 0;
 }
 
@@ -172,8 +175,8 @@ int AutoEq(const AutoEqOptions& o) {
     return kExitMisuse;
   }
   const params::EqChannel& channel = FindChannel(o.channel);
-  const eqfit::Curve measurement = ReadCurve(o.measurement, false);
-  const eqfit::Curve target = o.target.empty() ? eqfit::Curve{} : ReadCurve(o.target, true);
+  const eqmath::Curve measurement = ReadCurve(o.measurement, false);
+  const eqmath::Curve target = o.target.empty() ? eqmath::Curve{} : ReadCurve(o.target, true);
   devlink::FullStateBlock block = ReadBlock(o.file);
   eqfit::FitSettings settings;
   settings.from = o.from;
@@ -181,8 +184,7 @@ int AutoEq(const AutoEqOptions& o) {
   settings.maxBoost = o.maxBoost;
   const eqfit::ChannelFit fitted =
       eqfit::FitChannel(channel, measurement, target, settings, ValuesOf(block));
-  if (!fitted.error.Empty())
-    throw Refusal{params::Format("%1: %2", {Word(o.measurement), fitted.error})};
+  if (!fitted.error.Empty()) throw Refusal{files::DescribeFileFailure(o.measurement, fitted.error)};
   const eqfit::FitResult& fit = fitted.fit;
   const std::vector<params::BandSetting>& plan = fitted.settings;
   for (const params::BandSetting& s : plan)

@@ -15,10 +15,11 @@ struct Covered {
   const char* code;
   Language language;
   const char* file;  // the program's .qm, without its suffix
+  const char* name;  // in English, for when its texts are missing
 };
 constexpr Covered kCovered[] = {
-    {"zh", Language::kChinese, nullptr},
-    {"en", Language::kEnglish, "veltrano_en"},
+    {"zh", Language::kChinese, nullptr, "Chinese"},
+    {"en", Language::kEnglish, "veltrano_en", "English"},
 };
 
 const Covered& CoveredOf(Language language) {
@@ -90,15 +91,22 @@ QString TranslationsFolder() {
   return QDir::cleanPath(QString::fromStdString(folder.string()));
 }
 
-bool LoadTranslation(QTranslator& translator, Language language) {
+bool LoadTranslation(QTranslator& translator, Language language, const QString& folder) {
   const Covered& covered = CoveredOf(language);
   if (!covered.file) return true;
-  return translator.load(QString::fromLatin1(covered.file), TranslationsFolder());
+  return translator.load(QString::fromLatin1(covered.file), folder);
 }
 
-Lookup::Lookup(Language language) {
-  LoadTranslation(translator_, language);
+std::string MissingTexts(Language language, bool loaded, const QString& folder) {
+  const Covered& covered = CoveredOf(language);
+  if (loaded || !covered.file) return {};
+  const QString file =
+      folder + QLatin1Char('/') + QLatin1String(covered.file) + QStringLiteral(".qm");
+  return std::string(covered.name) + " texts not found: " + file.toStdString();
 }
+
+Lookup::Lookup(Language language, const QString& folder)
+    : missing_(MissingTexts(language, LoadTranslation(translator_, language, folder), folder)) {}
 
 std::string Lookup::operator()(const char* context, std::string_view source) const {
   const std::string text(source);
@@ -106,10 +114,11 @@ std::string Lookup::operator()(const char* context, std::string_view source) con
   return translated.isEmpty() ? text : translated.toStdString();
 }
 
-Translations::Translations(Language language) : previousDefault_(QLocale()) {
+Translations::Translations(Language language, const QString& folder) : previousDefault_(QLocale()) {
   const QLocale locale = LocaleOf(language);
   QLocale::setDefault(locale);
-  complete_ = LoadTranslation(own_, language);
+  complete_ = LoadTranslation(own_, language, folder);
+  missing_ = MissingTexts(language, complete_, folder);
   if (!own_.isEmpty()) QCoreApplication::installTranslator(&own_);
   // Qt's own texts are English; other languages come with Qt's translations.
   if (language != Language::kEnglish) {

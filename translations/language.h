@@ -35,41 +35,54 @@ Language ChooseLanguage(int argc, const char* const* argv);
 // build tree as where the program is installed.
 QString TranslationsFolder();
 
-// Loads the program's own translation of language into translator; for Chinese, the source
-// language, there is nothing to load and it stays empty. False when the file is missing.
-bool LoadTranslation(QTranslator& translator, Language language);
+// Loads the program's own translation of language from folder into translator; for Chinese,
+// the source language, there is nothing to load and it stays empty. False when the file is
+// missing.
+bool LoadTranslation(QTranslator& translator, Language language,
+                     const QString& folder = TranslationsFolder());
+
+// "English texts not found: FILE" when language's own translation could not be loaded from
+// folder, else empty. In English whatever the language: the texts to say it in are missing.
+// Said once at the start, on standard error and in the window's status bar.
+std::string MissingTexts(Language language, bool loaded, const QString& folder);
 
 // The program's translation without a QCoreApplication: for what a program says before its
 // application exists (its command line), and in veltrano-tune, which has none.
 class Lookup {
  public:
-  explicit Lookup(Language language);
+  explicit Lookup(Language language, const QString& folder = TranslationsFolder());
   Lookup(const Lookup&) = delete;
   Lookup& operator=(const Lookup&) = delete;
 
   // The translation of source in context, or source where there is none.
   std::string operator()(const char* context, std::string_view source) const;
+  // What MissingTexts says: empty when the language's texts are there.
+  const std::string& Missing() const { return missing_; }
 
  private:
   QTranslator translator_;
+  std::string missing_;
 };
 
 // For as long as it lives: the program's texts and Qt's own (file dialogs, standard buttons) in
 // language, and QLocale's default to match. Needs the QCoreApplication.
 class Translations {
  public:
-  explicit Translations(Language language);
+  explicit Translations(Language language, const QString& folder = TranslationsFolder());
   ~Translations();
   Translations(const Translations&) = delete;
   Translations& operator=(const Translations&) = delete;
 
   // False when a translation file was missing: those texts stay in their source language.
   bool Complete() const { return complete_; }
+  // What MissingTexts says about the program's own texts: empty when they are there.
+  const std::string& Missing() const { return missing_; }
 
  private:
   QTranslator own_;
   QTranslator qt_;
   bool complete_ = true;
+  std::string missing_;
   QLocale previousDefault_;
 };
 

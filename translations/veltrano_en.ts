@@ -248,12 +248,6 @@
         <translation>REW filter settings</translation>
     </message>
     <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
-    </message>
-    <message>
         <source>没有导出: %1 (%2)</source>
         <translation>Not exported: %1 (%2)</translation>
     </message>
@@ -742,46 +736,17 @@ Veltrano tuning software V1.2</translation>
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
+        <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
+    </message>
+</context>
+<context>
     <name>TuningFiles</name>
     <message>
         <source>调音数据|*.slv;*.dat|所有文件|*.*||</source>
         <translation>Tuning files|*.slv;*.dat|All files|*.*||</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation>Cannot open the file</translation>
-    </message>
-    <message>
-        <source>读取文件失败</source>
-        <translation>Reading the file failed</translation>
-    </message>
-    <message>
-        <source>不是普通文件，没有调出任何数据</source>
-        <translation>Not a regular file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件，没有调出任何数据</source>
-        <translation>Not a valid tuning file; nothing was loaded</translation>
-    </message>
-    <message>
-        <source>无法创建文件</source>
-        <translation>Cannot create the file</translation>
-    </message>
-    <message>
-        <source>写入文件失败，原有文件保持不变</source>
-        <translation>Writing the file failed; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>文件不允许写入，原有文件保持不变</source>
-        <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>参数%1</source>
@@ -794,12 +759,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>错误</source>
         <translation>Error</translation>
-    </message>
-    <message>
-        <source>%1
-%2</source>
-        <translation>%1
-%2</translation>
     </message>
     <message>
         <source>%1[*] - Veltrano 调音软件</source>
@@ -892,10 +851,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Line %1: %2</translation>
     </message>
     <message>
-        <source>%1是 UTF-16 编码，请另存为 UTF-8</source>
-        <translation>The %1 is UTF-16 encoded; save it as UTF-8</translation>
-    </message>
-    <message>
         <source>这不是%1（文件含有非文本内容）</source>
         <translation>This is not a %1 (the file is not plain text)</translation>
     </message>
@@ -940,20 +895,8 @@ Veltrano tuning software V1.2</translation>
         <translation>The %1 has fewer than %2 points</translation>
     </message>
     <message>
-        <source>无法打开文件（%1）</source>
-        <translation>Cannot open the file (%1)</translation>
-    </message>
-    <message>
         <source>不是普通文件（文件夹、管道和设备不能读取）</source>
         <translation>Not a regular file (folders, pipes and devices cannot be read)</translation>
-    </message>
-    <message>
-        <source>%1太大（不超过 1 MiB；REW 请以 1/48 倍频程导出）</source>
-        <translation>The %1 is too large (1 MiB at most; export from REW at 1/48 octave)</translation>
-    </message>
-    <message>
-        <source>读取文件失败（%1）</source>
-        <translation>Reading the file failed (%1)</translation>
     </message>
     <message>
         <source>参数%1/%2</source>
@@ -1264,14 +1207,6 @@ Veltrano tuning software V1.2</translation>
         <translation>This is not a filter settings file (no Filter lines)</translation>
     </message>
     <message>
-        <source>不是普通文件（文件夹、管道和设备不能导入）</source>
-        <translation>Not a regular file (folders, pipes and devices cannot be imported)</translation>
-    </message>
-    <message>
-        <source>文件太大（滤波器设置文件不超过 1 MiB）</source>
-        <translation>The file is too large (a filter settings file is 1 MiB at most)</translation>
-    </message>
-    <message>
         <source>控制栏</source>
         <translation>Control bar</translation>
     </message>
@@ -1364,14 +1299,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Reading the file failed</translation>
     </message>
     <message>
-        <source>不是普通文件</source>
-        <translation>Not a regular file</translation>
-    </message>
-    <message>
-        <source>不是有效的调音数据文件</source>
-        <translation>Not a valid tuning file</translation>
-    </message>
-    <message>
         <source>无法创建文件</source>
         <translation>Cannot create the file</translation>
     </message>
@@ -1382,10 +1309,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>文件不允许写入，原有文件保持不变</source>
         <translation>The file may not be written; the old file is unchanged</translation>
-    </message>
-    <message>
-        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有写入</source>
-        <translation>This is a link another user made in a shared folder; for safety nothing was written</translation>
     </message>
     <message>
         <source>%1: 文件中的数值超出范围: %2 (%3)</source>
@@ -1630,6 +1553,10 @@ Channels: %3</translation>
         <translation>%1: must be apo or rew</translation>
     </message>
     <message>
+        <source>%1 只能是 zh 或 en</source>
+        <translation>%1: must be zh or en</translation>
+    </message>
+    <message>
         <source>要写出的滤波器文件；不指定时写到标准输出</source>
         <translation>Filter file to write; standard output without it</translation>
     </message>
@@ -1798,6 +1725,26 @@ Run %1 --help for its usage</translation>
     <message>
         <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>这是其他用户在公共文件夹中建立的链接，为了安全没有保存</source>
+        <translation>This is a link another user made in a shared folder; for safety nothing was saved</translation>
+    </message>
+    <message>
+        <source>文件太大（滤波器设置文件不超过 %1）</source>
+        <translation>The file is too large (a filter settings file is %1 at most)</translation>
+    </message>
+    <message>
+        <source>%1太大（不超过 %2；REW 请以 1/48 倍频程导出）</source>
+        <translation>The %1 is too large (%2 at most; export from REW at 1/48 octave)</translation>
+    </message>
+    <message>
+        <source>不是有效的调音数据文件，没有调出任何数据</source>
+        <translation>Not a valid tuning file; nothing was loaded</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "eqmath/band_triple.h"
+
 // Window message numbers. The numbers are those of the device program's message map, so that
 // tables, logs and tests read the same; the names say what each message means.
 
@@ -57,14 +59,6 @@ constexpr unsigned IdHigh(unsigned long wParam) {
   return (wParam >> 8) & 0xFF;
 }
 
-// What controls pass by pointer: a band's frequency in Hz, gain in dB and Q, three doubles.
-struct BandTriple {
-  double frequency;
-  double gain;
-  double q;
-};
-static_assert(sizeof(BandTriple) == 3 * sizeof(double));
-
 // A pointer carried in wParam or lParam; the value it points at is valid only during the call.
 template <class Word = intptr_t>
 Word PointerArg(const void* p) {
@@ -78,8 +72,8 @@ std::optional<double> DoubleArg(Word word) {
   if (p == nullptr) return std::nullopt;
   return *p;
 }
-inline std::optional<BandTriple> TripleArg(intptr_t lParam) {
-  const auto* p = reinterpret_cast<const BandTriple*>(static_cast<uintptr_t>(lParam));
+inline std::optional<eqmath::BandTriple> TripleArg(intptr_t lParam) {
+  const auto* p = reinterpret_cast<const eqmath::BandTriple*>(static_cast<uintptr_t>(lParam));
   if (p == nullptr) return std::nullopt;
   return *p;
 }

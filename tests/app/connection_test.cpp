@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -44,6 +45,20 @@ class RecordingHost : public app::ConnectionHost {
 };
 
 using Calls = std::vector<std::string>;
+using devlink::LinkLoss;
+using devlink::PortResult;
+
+// The last of the window's online states among calls, or "" when none was shown.
+std::string LastShown(const Calls& calls) {
+  for (auto c = calls.rbegin(); c != calls.rend(); ++c) {
+    if (c->starts_with("online") || c->starts_with("offline")) return *c;
+  }
+  return {};
+}
+
+bool Has(const Calls& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 TEST(Connection, FindsTheDeviceLosesItWaitsAndEndsTheWaitOnTheUsersWord) {
   RecordingHost host;
@@ -58,10 +73,8 @@ TEST(Connection, FindsTheDeviceLosesItWaitsAndEndsTheWaitOnTheUsersWord) {
   EXPECT_EQ(host.status, QStringLiteral("联机成功"));
   EXPECT_TRUE(c.IsOnline());
 
-  // A full device: what it missed, then the loss; the device is looked for again quietly.
-  c.OnOutputStalled();
-  c.OnUndelivered(2);
-  c.OnLinkLost();
+  // A full device: the loss says what the device missed; it is looked for again quietly.
+  c.OnLinkLost({.stalled = true, .undelivered = 2});
   EXPECT_EQ(host.Take(), Calls({"going down", "stop", "offline waiting", "retry on"}));
   EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
                                         "有2条修改没有送到设备，设备中的数值可能不是最新的"));
@@ -69,15 +82,81 @@ TEST(Connection, FindsTheDeviceLosesItWaitsAndEndsTheWaitOnTheUsersWord) {
   EXPECT_TRUE(c.IsWaiting());
   c.RetryTick();
   EXPECT_EQ(host.Take(), Calls({"scan COM3"}));
-  c.OnStatus(1, devlink::kStatusOpenFailed);
+  c.OnStatus(1, devlink::kStatusOpenFailed, PortResult::System(ENOENT));
   EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
                                         "有2条修改没有送到设备，设备中的数值可能不是最新的"));
 
+  // "断开" ends the wait: no more retries, the link stopped, the window offline for good.
   c.Disconnect();
-  EXPECT_EQ(host.Take(), Calls({"retry off", "offline", "stop", "offline"}));
+  const Calls calls = host.Take();
+  EXPECT_TRUE(Has(calls, "retry off"));
+  EXPECT_TRUE(Has(calls, "stop"));
+  EXPECT_EQ(LastShown(calls), "offline");
   EXPECT_EQ(host.status, QStringLiteral("没有联机"));
   EXPECT_FALSE(c.IsWaiting());
   EXPECT_FALSE(c.IsCurrent(2));
+}
+
+TEST(Connection, TheScanSaysEachStepOfASerialPort) {
+  struct Case {
+    int port;
+    devlink::LinkStatus status;
+    QString text;
+  } cases[] = {
+      {1, devlink::kStatusTrying, QStringLiteral("尝试串口1连接到效果器")},
+      {2, devlink::kStatusOpenFailed, QStringLiteral("打开串口2失败")},
+      {3, devlink::kStatusHandshakeWriteFailed, QStringLiteral("串口3发送握手信息失败")},
+      {4, devlink::kStatusBadReply, QStringLiteral("串口4握手数据不正确")},
+      {10, devlink::kStatusScanOver, QStringLiteral("没有联机")},
+  };
+  RecordingHost host;
+  app::Connection c(host, QStringLiteral("COM1"));
+  c.Start();
+  for (const Case& s : cases) {
+    c.OnStatus(s.port, s.status);
+    EXPECT_EQ(host.status, s.text) << s.status;
+    EXPECT_FALSE(c.IsOnline()) << s.status;
+  }
+}
+
+TEST(Connection, ALostLinkSaysWhyAndWhatTheDeviceMissed) {
+  const QString gone = QStringLiteral("与设备的连接已断开，正在等待设备重新连接");
+  const QString missed = QStringLiteral("；有1条修改没有送到设备，设备中的数值可能不是最新的");
+  struct Case {
+    const char* name;
+    LinkLoss loss;
+    QString text;
+  } cases[] = {
+      {"hang-up", {}, gone},
+      {"hang-up with an edit queued", {.stalled = false, .undelivered = 1}, gone + missed},
+      {"stalled output",
+       {.stalled = true, .undelivered = 0},
+       QStringLiteral("设备不再接收数据，正在等待设备重新连接")},
+  };
+  for (const Case& l : cases) {
+    RecordingHost host;
+    app::Connection c(host, QStringLiteral("COM2"));
+    c.Start();
+    c.OnStatus(2, devlink::kStatusFound);
+    c.OnLinkLost(l.loss);
+    EXPECT_EQ(host.status, l.text) << l.name;
+    EXPECT_TRUE(c.IsWaiting()) << l.name;
+    // A retry's whole scan stays quiet, and the wait goes on.
+    c.RetryTick();
+    c.OnStatus(1, devlink::kStatusTrying);
+    c.OnStatus(1, devlink::kStatusOpenFailed, PortResult::System(EBUSY));
+    c.OnStatus(10, devlink::kStatusScanOver);
+    EXPECT_EQ(host.status, l.text) << l.name;
+    EXPECT_TRUE(c.IsWaiting()) << l.name;
+    host.Take();
+    // "连接" ends the wait too, with a scan of the user's own.
+    c.Connect();
+    const Calls calls = host.Take();
+    EXPECT_FALSE(c.IsWaiting()) << l.name;
+    EXPECT_TRUE(Has(calls, "retry off")) << l.name;
+    EXPECT_EQ(calls.back(), "scan COM2") << l.name;
+    EXPECT_EQ(LastShown(calls), "offline") << l.name;
+  }
 }
 
 TEST(Connection, ASecondConnectWhileScanningKeepsTheScanAndItsAttempt) {
@@ -88,20 +167,16 @@ TEST(Connection, ASecondConnectWhileScanningKeepsTheScanAndItsAttempt) {
   EXPECT_EQ(host.Take(), Calls({"scan COM1", "scan COM1"}));
   EXPECT_TRUE(c.IsCurrent(1));
   // The scan's end names a port another program holds, and a port the user may not open.
-  c.OnOpenError(2, EACCES);
-  c.OnStatus(2, devlink::kStatusOpenFailed);
+  c.OnStatus(2, devlink::kStatusOpenFailed, PortResult::System(EACCES));
   const QString denied = host.status;
   EXPECT_TRUE(denied.startsWith(QStringLiteral("串口2没有访问权限: 请"))) << denied.toStdString();
   EXPECT_TRUE(denied.contains(QStringLiteral("dialout"))) << denied.toStdString();
-  c.OnOpenError(3, ENOENT);
-  c.OnStatus(3, devlink::kStatusOpenFailed);
+  c.OnStatus(3, devlink::kStatusOpenFailed, PortResult::System(ENOENT));
   EXPECT_EQ(host.status, QStringLiteral("打开串口3失败"));
-  c.OnOpenError(4, EBUSY);
-  c.OnStatus(4, devlink::kStatusOpenFailed);
+  c.OnStatus(4, devlink::kStatusOpenFailed, PortResult::System(EBUSY));
   EXPECT_EQ(host.status, QStringLiteral("串口4已被其他程序占用"));
   // The end names the first port that could not be had.
-  c.OnOpenError(5, EWOULDBLOCK);
-  c.OnStatus(5, devlink::kStatusOpenFailed);
+  c.OnStatus(5, devlink::kStatusOpenFailed, PortResult::System(EWOULDBLOCK));
   c.OnStatus(10, devlink::kStatusScanOver);
   EXPECT_EQ(host.status, QStringLiteral("没有联机 (%1)").arg(denied));
   EXPECT_EQ(host.Take(), Calls({"stop", "offline"}));
@@ -118,8 +193,7 @@ TEST(Connection, ANetworkPortIsNamedByItsAddress) {
   EXPECT_EQ(c.ChosenPort(), address);
   c.OnStatus(devlink::kNetworkPort, devlink::kStatusTrying);
   EXPECT_EQ(host.status, QStringLiteral("尝试通过 rfc2217://10.0.0.7:4001 连接到效果器"));
-  c.OnOpenError(devlink::kNetworkPort, ECONNREFUSED);
-  c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed);
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed, PortResult::System(ECONNREFUSED));
   const QString refused = QStringLiteral(
       "rfc2217://10.0.0.7:4001 拒绝连接: 请检查地址和端口, 以及串口服务器是否在运行");
   EXPECT_EQ(host.status, refused);
@@ -139,7 +213,7 @@ TEST(Connection, ANetworkPortIsNamedByItsAddress) {
                                 "scan rfc2217://10.0.0.7:4001", "workers",
                                 "port rfc2217://10.0.0.7:4001", "online", "up"}));
   // Lost and looked for again where it was.
-  c.OnLinkLost();
+  c.OnLinkLost({});
   c.RetryTick();
   EXPECT_EQ(host.Take().back(), "scan rfc2217://10.0.0.7:4001");
 }

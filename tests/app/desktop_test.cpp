@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -226,19 +228,6 @@ class XClient {
   xcb_window_t root_ = 0;
 };
 
-// A temporary directory removed whatever happens.
-struct TempDir {
-  TempDir() {
-    char pattern[] = "/tmp/veltrano-desktop-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 // The environment of the test's children: none of the caller's display, platform or settings.
 std::vector<std::string> ChildEnvironment(const fs::path& home, const std::string& display = {}) {
   std::vector<std::string> env;
@@ -277,18 +266,19 @@ TEST(Desktop, FrameSitsAtTheTopLeftWithItsCaptionOnScreen) {
   if (xvfb.empty() || openbox.empty()) {
     GTEST_SKIP() << "Xvfb and openbox are needed for this test (./run installs them)";
   }
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
+  const testsupport::TempFolder folder("veltrano-desktop");
+  ASSERT_TRUE(folder.ok());
+  const fs::path& dir = folder.path();
   for (const char* sub : {"config", "cache", "runtime", "ports"})
-    fs::create_directories(dir.path / sub);
-  fs::permissions(dir.path / "runtime", fs::perms::owner_all);
+    fs::create_directories(dir / sub);
+  fs::permissions(dir / "runtime", fs::perms::owner_all);
 
   // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients.
   int ready[2];
   ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
   Child server({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
                 "-nolisten", "tcp"},
-               ChildEnvironment(dir.path), dir.path / "xvfb.log", ready[1]);
+               ChildEnvironment(dir), dir / "xvfb.log", ready[1]);
   close(ready[1]);
   ASSERT_TRUE(server.Started());
   std::string number;
@@ -305,7 +295,7 @@ TEST(Desktop, FrameSitsAtTheTopLeftWithItsCaptionOnScreen) {
   ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start:\n" << server.Log();
   std::string display = ":";
   display.append(number, 0, number.find('\n'));
-  const std::vector<std::string> env = ChildEnvironment(dir.path, display);
+  const std::vector<std::string> env = ChildEnvironment(dir, display);
 
   XClient x(display);
   ASSERT_TRUE(x.Ok()) << "cannot connect to " << display;
@@ -314,7 +304,7 @@ TEST(Desktop, FrameSitsAtTheTopLeftWithItsCaptionOnScreen) {
   const xcb_atom_t visibleName = x.Atom("_NET_WM_VISIBLE_NAME");
   const xcb_atom_t wmState = x.Atom("WM_STATE");
 
-  Child wm({openbox, "--sm-disable"}, env, dir.path / "openbox.log");
+  Child wm({openbox, "--sm-disable"}, env, dir / "openbox.log");
   // The window manager is at work once it frames a window of the test's own. A map requested
   // while it is still starting can go unseen, so the probe asks again now and then.
   const xcb_window_t probe = x.CreateWindow();
@@ -327,7 +317,7 @@ TEST(Desktop, FrameSitsAtTheTopLeftWithItsCaptionOnScreen) {
   ASSERT_TRUE(framing && !wm.Exited()) << "openbox does not frame windows:\n" << wm.Log();
   x.Destroy(probe);
 
-  Child program({VELTRANO_PROGRAM}, env, dir.path / "veltrano.log");
+  Child program({VELTRANO_PROGRAM}, env, dir / "veltrano.log");
   // Managed: framed by the window manager, its frame extents published, shown as normal.
   xcb_window_t client = 0;
   const bool managed = WaitFor([&] {

@@ -130,7 +130,7 @@ TEST_F(EndToEnd, FirstConnectAfterTheToolSentAFileGoesOnline) {
 
 // "连接到..." takes a port, checks it, connects to it and remembers it for the next start.
 TEST_F(EndToEnd, ConnectToChecksThePortConnectsAndRemembersIt) {
-  QSettings settings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"));
+  QSettings settings;
   settings.clear();
   EXPECT_FALSE(window_->Menu()->IsEnabled(cmd::kConnectTo));
   Choose(cmd::kDisconnect);
@@ -363,7 +363,7 @@ TEST(NoDevice, ScanEndsOfflineAndASecondConnectIsIgnored) {
   // Reports of the ended attempt that arrive late from a worker are dropped: a stale "found"
   // must not bring the window online, stale values must not show.
   std::thread late([&] {
-    window.ReportStatus(attempt, 3, devlink::kStatusFound);
+    window.ReportStatus(attempt, 3, devlink::kStatusFound, {});
     window.ReportFrame(attempt, {{1, 0, 33.0}}, true);
   });
   late.join();

@@ -24,12 +24,12 @@
 
 #include "controls/band_editor.h"
 #include "controls/eq_chart.h"
-#include "controls/eq_math.h"
 #include "controls/value_edits.h"
+#include "eqmath/eq_math.h"
+#include "files/filter_file.h"
 #include "link/command_frames.h"
 #include "link/full_state.h"
 #include "pages/channel_page.h"
-#include "params/filter_import.h"
 #include "params/names.h"
 #include "params/shared_flags.h"
 #include "shell/page_host.h"
@@ -232,7 +232,7 @@ class FilterImportTest : public MainWindowTest {
 
 TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) {
   auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
-  std::vector<controls::BandTriple> before;
+  std::vector<eqmath::BandTriple> before;
   for (int k = 0; k < 8; ++k) {
     before.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
                       front.Editor(0, k)->GetQ()});
@@ -305,13 +305,13 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
     if (before[i] - after[i] > before[most] - after[most]) most = i;
   }
   EXPECT_GT(before[most] - after[most], 20) << "6 dB is about 24 rows";
-  const controls::PlotArea& plot = front.Chart(0)->Plot();
+  const eqmath::PlotArea& plot = front.Chart(0)->Plot();
   EXPECT_NEAR(
       plot.left + 2.0 * static_cast<double>(most),
-      controls::FrequencyToX(front.Chart(0)->GetBandFrequency(4), plot, front.Chart(0)->Axis()), 8);
+      eqmath::FrequencyToX(front.Chart(0)->GetBandFrequency(4), plot, front.Chart(0)->Axis()), 8);
   front.Chart(0)->SetBandGain(4, 0.0);
 
-  std::vector<controls::BandTriple> old;
+  std::vector<eqmath::BandTriple> old;
   for (int k = 0; k < 8; ++k)
     old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
                    front.Editor(0, k)->GetQ()});
@@ -441,11 +441,11 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     EXPECT_EQ(dialogs_.exportFormats, (QStringList{QStringLiteral("Equalizer APO 滤波器"),
                                                    QStringLiteral("REW 滤波器设置")}));
     EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音"));
-    const params::FilterList back = params::ReadFilterSettingsFile(out);
+    const files::FilterList back = files::ReadFilterSettingsFile(out);
     ASSERT_FALSE(back.error) << params::Render(back.error->message);
     ASSERT_EQ(back.filters.size(), 8u);
     std::vector<double> written, shown;
-    for (const params::FileFilter& f : back.filters)
+    for (const files::FileFilter& f : back.filters)
       written.push_back(f.frequency * 1e6 + f.gain * 1e3 + f.q);
     for (int k = 0; k < 8; ++k) {
       shown.push_back(sub.Editor(0, k)->GetFrequency() * 1e6 + sub.Editor(0, k)->GetGain() * 1e3 +
@@ -463,7 +463,7 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
   Choose(cmd::kExportFilters);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
   EXPECT_TRUE(dialogs_.asked.back().startsWith(
-      QStringLiteral("错误|/nonexistent-folder/filters.txt\n无法创建文件")))
+      QStringLiteral("错误|/nonexistent-folder/filters.txt: 无法创建文件")))
       << dialogs_.asked.back().toStdString();
   std::filesystem::remove(out);
 }
@@ -542,88 +542,42 @@ TEST_F(MainWindowTest, RoutingShowsAndNeverSends) {
   EXPECT_TRUE(online_.Quiet().empty());
 }
 
-TEST_F(MainWindowTest, StatusTextsOfTheScan) {
-  struct Case {
-    int port;
-    int status;
-    QString text;
-  } cases[] = {
-      {1, devlink::kStatusTrying, QStringLiteral("尝试串口1连接到效果器")},
-      {2, devlink::kStatusOpenFailed, QStringLiteral("打开串口2失败")},
-      {3, devlink::kStatusHandshakeWriteFailed, QStringLiteral("串口3发送握手信息失败")},
-      {4, devlink::kStatusBadReply, QStringLiteral("串口4握手数据不正确")},
-      {10, devlink::kStatusScanOver, QStringLiteral("没有联机")},
-  };
-  for (const Case& c : cases) {
-    window_->OnMessage(ui::kMsgLinkStatus, static_cast<uintptr_t>(c.port), c.status);
-    EXPECT_EQ(window_->StatusText(0), c.text) << c.status;
-    EXPECT_FALSE(window_->IsOnline()) << c.status;
-  }
-  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM1"));
-}
-
-TEST_F(MainWindowTest, PortHeldByAnotherProgramIsNamedInTheStatus) {
-  // Posted by the scan just before the port's open failure.
-  window_->ReportOpenError(0, 2, EWOULDBLOCK);
-  QCoreApplication::processEvents();
-  window_->OnMessage(ui::kMsgLinkStatus, 2, devlink::kStatusOpenFailed);
-  EXPECT_EQ(window_->StatusText(0), QStringLiteral("串口2已被其他程序占用"));
-  window_->OnMessage(ui::kMsgLinkStatus, 3, devlink::kStatusOpenFailed);
-  EXPECT_EQ(window_->StatusText(0), QStringLiteral("打开串口3失败"));
-  // The scan ends offline and says why.
-  window_->OnMessage(ui::kMsgLinkStatus, 10, devlink::kStatusScanOver);
-  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机 (串口2已被其他程序占用)"));
-  EXPECT_FALSE(window_->IsOnline());
-}
-
-TEST_F(MainWindowTest, LostLinkWaitsForTheDeviceUntilTheUserDecides) {
-  struct Case {
-    const char* name;
-    bool stalled;
-    int undelivered;
-    QString text;
-    unsigned command;  // what the user chooses while the window waits
-  } cases[] = {
-      {"hang-up", false, 0, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
-       cmd::kDisconnect},
-      {"stalled output", true, 0, QStringLiteral("设备不再接收数据，正在等待设备重新连接"),
-       cmd::kDisconnect},
-      {"stalled output with edits the device never got", true, 3,
-       QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
-                      "有3条修改没有送到设备，设备中的数值可能不是最新的"),
-       cmd::kDisconnect},
-      {"connect", false, 0, QStringLiteral("与设备的连接已断开，正在等待设备重新连接"),
-       cmd::kConnect},
-  };
-  for (const Case& c : cases) {
-    window_->SetOnlineState(true);
-    // From a worker, as the link reports them.
-    std::thread worker([&] {
-      if (c.stalled) window_->ReportOutputStalled(0);
-      if (c.undelivered > 0) window_->ReportUndelivered(0, c.undelivered);
-      window_->ReportLinkLost(0);
-    });
+// The link's reports, from a worker as the link sends them, reach the connection, and what it
+// asks for reaches the status bar and the menu. The texts themselves are the connection's.
+TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
+  const auto report = [](auto send) {
+    std::thread worker(send);
     worker.join();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(window_->IsOnline()) << c.name;
-    EXPECT_EQ(window_->StatusText(0), c.text) << c.name;
-    EXPECT_TRUE(window_->IsWaitingForDevice()) << c.name;
-    EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnect)) << c.name;
-    // The tries while waiting are quiet.
-    window_->OnMessage(ui::kMsgLinkStatus, 1, devlink::kStatusTrying);
-    window_->OnMessage(ui::kMsgLinkStatus, 1, devlink::kStatusOpenFailed);
-    EXPECT_EQ(window_->StatusText(0), c.text) << c.name;
-    window_->OnMessage(ui::kMsgLinkStatus, 10, devlink::kStatusScanOver);
-    EXPECT_EQ(window_->StatusText(0), c.text) << c.name;
-    EXPECT_TRUE(window_->IsWaitingForDevice()) << c.name;
+  };
+  report([&] {
+    window_->ReportStatus(0, 2, devlink::kStatusOpenFailed,
+                          devlink::PortResult::System(EWOULDBLOCK));
+  });
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("串口2已被其他程序占用"));
 
-    Choose(c.command);
-    EXPECT_FALSE(window_->IsWaitingForDevice()) << c.name;
-    if (c.command == cmd::kDisconnect) {
-      EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机")) << c.name;
-    }
-    Choose(cmd::kDisconnect);
-  }
+  report([&] { window_->ReportStatus(0, 3, devlink::kStatusFound, {}); });
+  EXPECT_TRUE(window_->IsOnline());
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("联机成功"));
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM3"));
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kDisconnect));
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kConnect));
+
+  report([&] { window_->ReportLinkLost(0, {.stalled = true, .undelivered = 3}); });
+  EXPECT_FALSE(window_->IsOnline());
+  EXPECT_TRUE(window_->IsWaitingForDevice());
+  EXPECT_EQ(window_->StatusText(0),
+            QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
+                           "有3条修改没有送到设备，设备中的数值可能不是最新的"));
+  // The edits the device missed are the window's own now: the next connection asks about them.
+  EXPECT_TRUE(window_->HasUnsentEdits());
+  // While waiting, "断开" ends the wait and "连接" looks at once.
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnect));
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kDisconnect));
+  Choose(cmd::kDisconnect);
+  EXPECT_FALSE(window_->IsWaitingForDevice());
+  EXPECT_FALSE(Menu()->IsEnabled(cmd::kDisconnect));
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
 }
 
 TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
@@ -657,7 +611,7 @@ TEST_F(MainWindowTest, LoadRefusesAFileWithAValueOutOfRangeNamingIt) {
   Choose(cmd::kLoadFromComputer);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
   EXPECT_EQ(dialogs_.asked.last(),
-            QStringLiteral("错误|%1\n文件中的数值超出范围: 话筒音量 (117)").arg(dialogs_.openPath));
+            QStringLiteral("错误|%1: 文件中的数值超出范围: 话筒音量 (117)").arg(dialogs_.openPath));
   EXPECT_EQ(window_->GetParameter(params::num::kMicVolume, 0), 30.0);
   EXPECT_TRUE(online_.Quiet().empty()) << "the refused file was sent";
   std::filesystem::remove(file);
@@ -712,8 +666,7 @@ TEST_F(MainWindowTest, AboutBoxHasNoEmptyField) {
 // The window says which file it shows and whether the tuning still is what the file holds; the
 // dialogs open where the last file was, across runs too.
 TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
-  QSettings(QSettings::UserScope, QStringLiteral("Veltrano"), QStringLiteral("veltrano"))
-      .remove(QStringLiteral("files/folder"));
+  QSettings().remove(QStringLiteral("files/folder"));
   QTemporaryDir dir;
   const QString base = dir.path() + QStringLiteral("/调音1");
   dialogs_.savePath = base;

@@ -14,10 +14,10 @@
 
 #include "app/main_window.h"
 #include "controls/eq_chart.h"
-#include "controls/eq_math.h"
 #include "controls/selectors.h"
 #include "controls/slider.h"
 #include "devicesim/simulator.h"
+#include "eqmath/eq_math.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
 #include "pages/channel_page.h"
@@ -70,9 +70,9 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
 }
 
 QPoint PointOf(const RingWnd_WndEQChart* chart, int band) {
-  const controls::EqBand& b = chart->Band(band);
-  return {static_cast<int>(controls::FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
-          static_cast<int>(controls::GainToY(b.gain, chart->Plot(), chart->Gains()))};
+  const eqmath::EqBand& b = chart->Band(band);
+  return {static_cast<int>(eqmath::FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
+          static_cast<int>(eqmath::GainToY(b.gain, chart->Plot(), chart->Gains()))};
 }
 
 // Where a slider's thumb is drawn for its value.
@@ -134,13 +134,13 @@ TEST_F(PagesEndToEnd, DeviceReportShowsOnThePagesAndTheirCurves) {
   for (int k = 0; k < 8; ++k) {
     EXPECT_EQ(chart->GetBandFrequency(k + 1), sim_->GetParameter(116, k)) << k;
   }
-  controls::EqBand bands[RingWnd_WndEQChart::kMaxBands];
+  eqmath::EqBand bands[RingWnd_WndEQChart::kMaxBands];
   for (int b = 0; b < chart->BandCount(); ++b)
     bands[b] = chart->Band(b);
   std::vector<int32_t> sum(static_cast<size_t>(chart->PointCount()));
   std::vector<int32_t> selected(sum.size());
-  controls::ComputeCurves({bands, static_cast<size_t>(chart->BandCount())}, chart->SelectedBand(),
-                          chart->Plot(), chart->Axis(), chart->Gains(), sum, selected);
+  eqmath::ComputeCurves({bands, static_cast<size_t>(chart->BandCount())}, chart->SelectedBand(),
+                        chart->Plot(), chart->Axis(), chart->Gains(), sum, selected);
   EXPECT_EQ(std::vector<int32_t>(chart->SumCurve().begin(), chart->SumCurve().end()), sum)
       << "the curve shows the reported bands";
 }

@@ -134,30 +134,27 @@ QStringList ConnectionTexts() {
   StatusHost host;
   app::Connection c(host, QStringLiteral("COM10"));
   c.Start();
-  for (int status : {devlink::kStatusTrying, devlink::kStatusOpenFailed,
-                     devlink::kStatusHandshakeWriteFailed, devlink::kStatusBadReply})
+  for (devlink::LinkStatus status :
+       {devlink::kStatusTrying, devlink::kStatusOpenFailed, devlink::kStatusHandshakeWriteFailed,
+        devlink::kStatusBadReply})
     c.OnStatus(10, status);
   // Every reason a port could not be had, the scan's end naming the two longest.
-  for (int error : {EBUSY, EISDIR, EIO, EACCES}) {
-    c.OnOpenError(10, error);
-    c.OnStatus(10, devlink::kStatusOpenFailed);
-  }
+  for (int error : {EBUSY, EISDIR, EIO, EACCES})
+    c.OnStatus(10, devlink::kStatusOpenFailed, devlink::PortResult::System(error));
   c.OnStatus(0, devlink::kStatusScanOver);
   c.OnStatus(10, devlink::kStatusFound);
-  c.OnOutputStalled();
-  c.OnUndelivered(999);
-  c.OnLinkLost();
+  c.OnLinkLost({.stalled = true, .undelivered = 999});
   c.Connect();
   c.OnStatus(10, devlink::kStatusFound);
-  c.OnLinkLost();
+  c.OnLinkLost({});
   c.Disconnect();
   // A network port of the longest IPv4 address, with each of its faults.
   const QString address = QStringLiteral("rfc2217://192.168.100.200:65535");
   for (int error : {ENOENT, ECONNREFUSED, EHOSTUNREACH, ETIMEDOUT, EPROTO, ECONNRESET}) {
     c.ConnectTo(address);
     c.OnStatus(devlink::kNetworkPort, devlink::kStatusTrying);
-    c.OnOpenError(devlink::kNetworkPort, error);
-    c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed);
+    c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed,
+               devlink::PortResult::System(error));
     c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
   }
   c.ConnectTo(address);

@@ -21,7 +21,7 @@ class BandEditorTest : public ::testing::Test {
     page_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page_));
   }
-  void ExpectTriple(const RecordedMessage& m, unsigned msg, BandTriple t) {
+  void ExpectTriple(const RecordedMessage& m, unsigned msg, eqmath::BandTriple t) {
     EXPECT_EQ(m.msg, msg);
     EXPECT_EQ(m.wParam, 5u);
     EXPECT_DOUBLE_EQ(m.triple.frequency, t.frequency);
@@ -38,7 +38,7 @@ TEST_F(BandEditorTest, EveryUserChangeReachesThePageWithBandAndTriple) {
     const char* name;
     std::function<void(RingWnd_WndPEQ*)> act;
     unsigned msg;
-    BandTriple triple;
+    eqmath::BandTriple triple;
   } const cases[] = {
       {"frequency entered",
        [](RingWnd_WndPEQ* e) { TypeAndEnter(e->FrequencyEdit(), QStringLiteral("12.5")); },
@@ -116,7 +116,7 @@ TEST_F(BandEditorTest, SettersShowWithoutNotifying) {
   struct Case {
     double frequency, gain, q;
     const char *gainText, *qText;
-    BandTriple held;
+    eqmath::BandTriple held;
   } const cases[] = {
       {900, 4.9, 0.35, "4.9", "0.35", {900, 4.9, 0.35}},
       {20000, -3.5, 3.75, "-3.5", "3.75", {20000, -3.5, 3.75}},

@@ -15,7 +15,7 @@
 namespace controls {
 namespace {
 
-using K = EqBandKind;
+using K = eqmath::EqBandKind;
 
 int Differences(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return -1;

@@ -17,7 +17,7 @@
 namespace controls {
 namespace {
 
-using K = EqBandKind;
+using K = eqmath::EqBandKind;
 
 const QColor kBackground(16, 16, 16);
 const QColor kGrid(66, 66, 66);
@@ -36,14 +36,14 @@ struct Owner : ui::Window {
   struct Note {
     unsigned msg;
     uintptr_t wParam;
-    BandTriple triple;
+    eqmath::BandTriple triple;
   };
   std::vector<Note> notes;
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override {
     Note note{msg, wParam, {}};
     if (msg >= ui::kMsgChartDrag && msg <= ui::kMsgChartHandleReleased) {
-      note.triple = ui::TripleArg(lParam).value_or(BandTriple{});
+      note.triple = ui::TripleArg(lParam).value_or(eqmath::BandTriple{});
     }
     notes.push_back(note);
     return 0;
@@ -72,9 +72,9 @@ class EqChart : public ::testing::Test {
 
   QPoint PointOf(int band) const { return PointOfBand(chart_, band); }
   static QPoint PointOfBand(const RingWnd_WndEQChart* chart, int band) {
-    const EqBand& b = chart->Band(band);
-    return {static_cast<int>(FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
-            static_cast<int>(GainToY(b.gain, chart->Plot(), chart->Gains()))};
+    const eqmath::EqBand& b = chart->Band(band);
+    return {static_cast<int>(eqmath::FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
+            static_cast<int>(eqmath::GainToY(b.gain, chart->Plot(), chart->Gains()))};
   }
 
   void Press(QPoint at) { QTest::mousePress(chart_, Qt::LeftButton, Qt::NoModifier, at); }
@@ -127,7 +127,7 @@ TEST_F(EqChart, StartsWithItsDefaults) {
   }
   EXPECT_EQ(chart_->GetBandFrequency(7), 0.0);
   EXPECT_EQ(chart_->GetBandGain(-1), 0.0);
-  const PlotArea& plot = chart_->Plot();
+  const eqmath::PlotArea& plot = chart_->Plot();
   EXPECT_EQ(plot.left, 50);
   EXPECT_EQ(plot.top, 10);
   EXPECT_EQ(plot.width, 930);
@@ -172,7 +172,7 @@ TEST_F(EqChart, SettersSnapSelectAndIgnoreBadIndices) {
 }
 
 TEST_F(EqChart, AxisOfMoreThan32LabelsIsRefused) {
-  const FrequencyAxis sub = SubwooferFrequencyAxis();
+  const eqmath::FrequencyAxis sub = eqmath::SubwooferFrequencyAxis();
   std::vector<int> labels(33), subdivisions(33, 1);
   for (int i = 0; i < 33; ++i)
     labels[i] = 10 * i;
@@ -444,7 +444,7 @@ TEST_F(EqChart, ADragAlongOneAxisKeepsTheOtherValue) {
     Move(at + c.to);
     Release(at + c.to);
     ASSERT_EQ(owner_.Count(ui::kMsgChartPointReleased), 1);
-    const BandTriple& t = owner_.notes.back().triple;
+    const eqmath::BandTriple& t = owner_.notes.back().triple;
     EXPECT_EQ(t.frequency == c.frequency, c.keepsFrequency) << t.frequency;
     EXPECT_EQ(t.gain == c.gain, c.keepsGain) << t.gain;
     EXPECT_EQ(chart_->GetBandFrequency(0), t.frequency);
@@ -545,8 +545,8 @@ TEST_F(EqChart, CurvesFollowTheSize) {
 }
 
 TEST(EqChartLabels, AxisTextsAndBoxes) {
-  const PlotArea plot = PlotForClient(985, 240);
-  const std::vector<ChartText> freq = FrequencyLabels(plot, DefaultFrequencyAxis());
+  const eqmath::PlotArea plot = eqmath::PlotForClient(985, 240);
+  const std::vector<ChartText> freq = FrequencyLabels(plot, eqmath::DefaultFrequencyAxis());
   const char* const texts[] = {"0hz",  "20hz", "50hz", "100hz", "200hz", "500hz",
                                "1khz", "2khz", "5khz", "10khz", "20khz"};
   ASSERT_EQ(freq.size(), 11u);
@@ -554,8 +554,9 @@ TEST(EqChartLabels, AxisTextsAndBoxes) {
     EXPECT_EQ(freq[i].text, QString::fromLatin1(texts[i]));
     EXPECT_EQ(freq[i].box, QRect(50 + 93 * i - 20, 220, 50, 10));
   }
-  EXPECT_EQ(FrequencyLabels(plot, SubwooferFrequencyAxis()).back().text, QStringLiteral("220hz"));
-  const std::vector<ChartText> gain = GainLabels(plot, DefaultGainAxis());
+  EXPECT_EQ(FrequencyLabels(plot, eqmath::SubwooferFrequencyAxis()).back().text,
+            QStringLiteral("220hz"));
+  const std::vector<ChartText> gain = GainLabels(plot, eqmath::DefaultGainAxis());
   ASSERT_EQ(gain.size(), 11u);
   EXPECT_EQ(gain[0].text, QStringLiteral("10db"));
   EXPECT_EQ(gain[5].text, QStringLiteral("0db"));
@@ -573,8 +574,8 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
   } const cases[] = {
       {0.0, 100 - 20, -10, "0.0dB"}, {-3.0, 100 - 20, -10, "-3.0dB"}, {0.2, 100 + 10, 10, "0.2dB"}};
   for (const Case& c : cases) {
-    const auto rows =
-        BandValueLabels(300, 100, EqBand{K::Peaking, 46.8, c.gain, 1.25}, PlotForClient(985, 240));
+    const auto rows = BandValueLabels(300, 100, eqmath::EqBand{K::Peaking, 46.8, c.gain, 1.25},
+                                      eqmath::PlotForClient(985, 240));
     EXPECT_EQ(rows[0].text, QStringLiteral("46Hz"));
     EXPECT_EQ(rows[1].text, QString::fromLatin1(c.db));
     EXPECT_EQ(rows[2].text, QStringLiteral("Q:1.25"));
@@ -586,7 +587,7 @@ TEST(EqChartLabels, ValueRowsAboveAtZeroGainBelowWhenBoosted) {
 
 TEST(EqChartLabels, ValueRowsMoveInsideThePlotAtItsEdges) {
   // The plot of a 480-pixel chart of the two-channel pages: 50 .. 475 wide, 10 .. 215 high.
-  const PlotArea plot = PlotForClient(480, 240);
+  const eqmath::PlotArea plot = eqmath::PlotForClient(480, 240);
   struct Case {
     const char* name;
     int px, py;
@@ -602,7 +603,8 @@ TEST(EqChartLabels, ValueRowsMoveInsideThePlotAtItsEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto rows = BandValueLabels(c.px, c.py, EqBand{K::Peaking, 18000, c.gain, 1}, plot);
+    const auto rows =
+        BandValueLabels(c.px, c.py, eqmath::EqBand{K::Peaking, 18000, c.gain, 1}, plot);
     EXPECT_EQ(rows[0].box.united(rows[1].box).united(rows[2].box), c.block);
     EXPECT_EQ(rows[0].text, QStringLiteral("18000Hz"));
     // The rows keep their order: the frequency nearest the point.
@@ -616,7 +618,7 @@ TEST_F(EqChart, ValueLabelsNearTheRightEdgeAreDrawnWhole) {
   small->SetBand(0, K::Peaking, 18000, 0, 1);
   small->Refresh();
   const QImage image = small->RenderImage();
-  const PlotArea& plot = small->Plot();
+  const eqmath::PlotArea& plot = small->Plot();
   QRect drawn;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -635,7 +637,7 @@ TEST_F(EqChart, AxisLabelsAreDrawnInTheirBoxes) {
   chart_->SetIdentity(0, 0);
   chart_->Refresh();
   const QImage image = chart_->RenderImage();
-  const PlotArea& plot = chart_->Plot();
+  const eqmath::PlotArea& plot = chart_->Plot();
   const auto labels = FrequencyLabels(plot, chart_->Axis());
   for (int i : {5, 6, 10}) {  // "500hz", "1khz", "20khz"
     const ChartText& label = labels[i];
@@ -705,28 +707,28 @@ TEST_F(EqChart, LinesAndShapesAreOredWithoutAntiAliasing) {
 TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
   // The curves as one polygon and one polyline drawn with QPainter's OR mix would put them over
   // everything else the chart paints, which is all there is before the curves are computed.
-  FrequencyAxis fromTwenty = DefaultFrequencyAxis();
+  eqmath::FrequencyAxis fromTwenty = eqmath::DefaultFrequencyAxis();
   fromTwenty.labels[0] = 20;
   fromTwenty.labels[1] = 30;
   struct Case {
     const char* name;
     int width;
-    FrequencyAxis axis;
-    std::vector<EqBand> bands;
+    eqmath::FrequencyAxis axis;
+    std::vector<eqmath::EqBand> bands;
     int selected;  // -1: none
   } const cases[] = {
       {"peaking bands, one selected",
        985,
-       DefaultFrequencyAxis(),
+       eqmath::DefaultFrequencyAxis(),
        {{K::Peaking, 120, 6, 2}, {K::Peaking, 900, -8, 0.5}, {K::Peaking, 6000, 10, 8}},
        1},
-      {"nothing selected", 985, DefaultFrequencyAxis(), {{K::Peaking, 120, -6, 2}}, -1},
+      {"nothing selected", 985, eqmath::DefaultFrequencyAxis(), {{K::Peaking, 120, -6, 2}}, -1},
       {"a high-pass down to the clamp, selected",
        480,
-       DefaultFrequencyAxis(),
+       eqmath::DefaultFrequencyAxis(),
        {{K::HighPass, 21, 0, 0.7}, {K::Peaking, 3000, 4, 1}, {K::LowPass16k, 6000, 0, 8}},
        0},
-      {"subwoofer axis", 990, SubwooferFrequencyAxis(), {{K::Peaking, 60, -10, 4}}, 0},
+      {"subwoofer axis", 990, eqmath::SubwooferFrequencyAxis(), {{K::Peaking, 60, -10, 4}}, 0},
       {"an axis from 20 Hz: the area starts at the right edge",
        985,
        fromTwenty,
@@ -739,7 +741,7 @@ TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
     chart.SetFrequencyAxis(c.axis);
     chart.SetIdentity(0, static_cast<int>(c.bands.size()));
     for (size_t b = 0; b < c.bands.size(); ++b) {
-      const EqBand& band = c.bands[b];
+      const eqmath::EqBand& band = c.bands[b];
       chart.SetBand(static_cast<int>(b), band.kind, band.frequency, band.gain, band.q);
     }
     if (c.selected >= 0) {
@@ -752,14 +754,14 @@ TEST_F(EqChart, CurvesAreQtsPolygonAndPolylineOredIn) {
     ASSERT_EQ(chart.PointCount(), 0);
     chart.Refresh();
     ASSERT_GT(chart.PointCount(), 0);
-    const PlotArea& plot = chart.Plot();
+    const eqmath::PlotArea& plot = chart.Plot();
     QPolygon sum, area;
     for (int i = 0; i < chart.PointCount(); ++i) {
       sum << QPoint(plot.left + 2 * i, chart.SumCurve()[i]);
       area << QPoint(plot.left + 2 * i, chart.SelectedCurve()[i]);
     }
-    const int zeroY = static_cast<int>(GainToY(0, plot, chart.Gains()));
-    area.prepend(QPoint(static_cast<int>(FrequencyToX(0, plot, chart.Axis())), zeroY));
+    const int zeroY = static_cast<int>(eqmath::GainToY(0, plot, chart.Gains()));
+    area.prepend(QPoint(static_cast<int>(eqmath::FrequencyToX(0, plot, chart.Axis())), zeroY));
     area << QPoint(plot.left + plot.width - 1, zeroY);
     {
       QPainter p(&expected);
@@ -820,7 +822,7 @@ TEST_F(EqChart, PointsLabelsAndHandlesAreQtsEllipsesTextsAndRects) {
       p.setFont(ui::SongFont(9, 500));
       for (const ChartText& t : BandValueLabels(at.x(), at.y(), chart.Band(b), chart.Plot()))
         p.drawText(t.box, t.flags, t.text);
-      const int q = static_cast<int>(QToOffset(chart.GetBandQ(b)));
+      const int q = static_cast<int>(eqmath::QToOffset(chart.GetBandQ(b)));
       p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
       p.setPen(BandColour(b));
       p.setBrush(kBackground);

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "controls/band_triple.h"
+#include "eqmath/band_triple.h"
 #include "ui/messages.h"
 #include "ui/window.h"
 
@@ -23,9 +23,9 @@ struct RecordedMessage {
   unsigned msg;
   uintptr_t wParam;
   intptr_t lParam;
-  double value;       // the double behind a pointer parameter, if the message carries one
-  BandTriple triple;  // the band triple behind lParam, for the band editor's messages
-  double atMs;        // since the recorder's clock started
+  double value;               // the double behind a pointer parameter, if the message carries one
+  eqmath::BandTriple triple;  // the band triple behind lParam, for the band editor's messages
+  double atMs;                // since the recorder's clock started
 };
 
 class MessageRecorder : public ui::Window {
@@ -42,7 +42,7 @@ class MessageRecorder : public ui::Window {
     } else if (msg == ui::kMsgSliderValue) {
       m.value = ui::DoubleArg(lParam).value_or(0.0);
     } else if (msg >= ui::kMsgBandGainPreview && msg <= ui::kMsgBandQ) {
-      m.triple = ui::TripleArg(lParam).value_or(BandTriple{});
+      m.triple = ui::TripleArg(lParam).value_or(eqmath::BandTriple{});
     }
     seen.push_back(m);
     return 0;

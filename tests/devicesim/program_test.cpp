@@ -12,6 +12,7 @@
 
 #include "link/protocol.h"
 #include "tests/devicesim/port_client.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -22,9 +23,9 @@ namespace fs = std::filesystem;
 using testing::PortClient;
 
 TEST(DevicesimProgram, AnswersOnItsPortAndStopsCleanlyOnSigterm) {
-  char pattern[] = "/tmp/veltrano-simprog-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const testsupport::TempFolder folder("veltrano-simprog");
+  ASSERT_TRUE(folder.ok());
+  const fs::path& dir = folder.path();
   const fs::path port = dir / "COM4";
   const std::string dirText = dir.string();
   const std::string logText = (dir / "device.log").string();
@@ -62,7 +63,6 @@ TEST(DevicesimProgram, AnswersOnItsPortAndStopsCleanlyOnSigterm) {
   std::string line;
   ASSERT_TRUE(std::getline(log, line));
   EXPECT_NE(line.find(" FF 5A C9 00 00 00 C9"), std::string::npos) << line;
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "link/protocol.h"
 #include "link/tuning_file.h"
 #include "tests/devicesim/port_client.h"
+#include "tests/support/temp_folder.h"
 
 namespace devicesim {
 namespace {
@@ -53,15 +54,8 @@ Bytes PollAnswer(const Simulator& sim) {
 
 class SimulatorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/veltrano-sim-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    sim_.reset();
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
+  void TearDown() override { sim_.reset(); }
 
   Simulator& StartSimulator(const std::function<void(SimulatorOptions&)>& change = {}) {
     SimulatorOptions options;
@@ -90,7 +84,8 @@ class SimulatorTest : public ::testing::Test {
     ASSERT_TRUE(sim_->WaitForFrames(before + 1, PortClient::kLiveness));
   }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"veltrano-sim"};
+  const fs::path dir_ = folder_.path();
   std::unique_ptr<Simulator> sim_;
 };
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using controls::EqBandKind;
+using eqmath::EqBandKind;
 
 // Every address reads as a value that names it: number * 10 + sub.
 double Address(int number, int sub) {

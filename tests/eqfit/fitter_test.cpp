@@ -11,11 +11,11 @@
 
 namespace {
 
-using controls::EqBandKind;
-using eqfit::Curve;
 using eqfit::EqBand;
 using eqfit::FitProblem;
 using eqfit::FitSettings;
+using eqmath::Curve;
+using eqmath::EqBandKind;
 
 const Curve kFlat;
 
@@ -26,7 +26,7 @@ EqBand Peaking(double hz, double db, double q) {
 // level + the bands' exact response + noise of the given deviation, 48 points per octave.
 Curve FromBands(const std::vector<EqBand>& bands, double noiseDb, uint32_t seed) {
   Curve flat;
-  flat.hz = eqfit::LogGrid(20, 20000, 48);
+  flat.hz = eqmath::LogGrid(20, 20000, 48);
   flat.db.assign(flat.hz.size(), 80.0);
   Curve c = eqfit::Predict(flat, bands);
   std::mt19937 engine(seed);
@@ -120,7 +120,7 @@ namespace {
 
 Curve FlatMeasurement(double from, double to, double db) {
   Curve c;
-  c.hz = eqfit::LogGrid(from, to, 48);
+  c.hz = eqmath::LogGrid(from, to, 48);
   c.db.assign(c.hz.size(), db);
   return c;
 }
@@ -135,7 +135,7 @@ TEST(FitProblem, LeavesOutWhereTheCornersCutAndAlignsTheLevel) {
   for (double hz : problem.Grid()) {
     double cut = 0;
     for (const EqBand& c : corners)
-      cut += controls::BandResponseDb(c.kind, c.frequency, c.gain, c.q, hz);
+      cut += eqmath::BandResponseDb(c.kind, c.frequency, c.gain, c.q, hz);
     EXPECT_GE(cut, -3) << hz;
   }
   EXPECT_NEAR(problem.LevelOffset(), -80, 1.5);
@@ -167,7 +167,7 @@ TEST(FitProblem, ATargetCurveIsWhatTheBandsAimAt) {
   const Curve target{{20, 1000, 20000}, {6, 0, -6}};
   Curve room = FlatMeasurement(20, 20000, 0);
   for (size_t i = 0; i < room.hz.size(); ++i)
-    room.db[i] = 85 + eqfit::LevelAt(target, room.hz[i]);
+    room.db[i] = 85 + eqmath::LevelAt(target, room.hz[i]);
   const FitProblem problem(room, target, {}, FitSettings{});
   const eqfit::FitResult fit = eqfit::FitBands(problem, 6);
   EXPECT_LT(fit.rmsBefore, 0.01);

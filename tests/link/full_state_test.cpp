@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "files/atomic_save.h"
 #include "link/device_link.h"
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "tests/support/temp_folder.h"
 
 namespace devlink {
 namespace {
@@ -262,13 +264,10 @@ TEST(FullStateBlock, SendRefusedOfflineAndForBadBlocks) {
 class TuningFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veltrano-tuning-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
     MapAccess source = FilledAccess();
     block_ = BuildFullStateBlock(source);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void WriteRaw(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -283,7 +282,8 @@ class TuningFileTest : public ::testing::Test {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"veltrano-tuning"};
+  const fs::path dir_ = folder_.path();
   FullStateBlock block_{};
 };
 
@@ -345,22 +345,25 @@ TEST_F(TuningFileTest, ReadRefusesAnythingButOneValidBlock) {
 TEST_F(TuningFileTest, ReadRefusesWhatIsNotAFileOfBlockSize) {
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
   WriteRaw(dir_ / "big.slv", std::vector<uint8_t>(2 << 20, 0x5A));
+  using files::FileStatus;
   struct Case {
     fs::path path;
     TuningFileStatus status;
+    FileStatus file;
     int error;
   } cases[] = {
-      {dir_ / "missing.slv", TuningFileStatus::kCannotOpen, ENOENT},
-      {dir_, TuningFileStatus::kNotRegularFile, 0},
-      {dir_ / "pipe", TuningFileStatus::kNotRegularFile, 0},
-      {"/dev/zero", TuningFileStatus::kNotRegularFile, 0},
-      {dir_ / "big.slv", TuningFileStatus::kWrongSize, 0},
+      {dir_ / "missing.slv", TuningFileStatus::kFileFailed, FileStatus::kCannotOpen, ENOENT},
+      {dir_, TuningFileStatus::kFileFailed, FileStatus::kNotRegularFile, 0},
+      {dir_ / "pipe", TuningFileStatus::kFileFailed, FileStatus::kNotRegularFile, 0},
+      {"/dev/zero", TuningFileStatus::kFileFailed, FileStatus::kNotRegularFile, 0},
+      {dir_ / "big.slv", TuningFileStatus::kWrongSize, FileStatus::kOk, 0},
   };
   for (const Case& c : cases) {
     FullStateBlock read{};
     const TuningFileResult result = ReadTuningFile(c.path, read);
     EXPECT_EQ(result.status, c.status) << c.path;
-    EXPECT_EQ(result.systemError, c.error) << c.path;
+    EXPECT_EQ(result.file.status, c.file) << c.path;
+    EXPECT_EQ(result.file.systemError, c.error) << c.path;
   }
 }
 
@@ -379,20 +382,20 @@ TEST_F(TuningFileTest, FailedSaveKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 100;
   setrlimit(RLIMIT_FSIZE, &small);
-  const TuningFileResult result = WriteTuningFile(path, block_);
+  const files::FileResult result = WriteTuningFile(path, block_);
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &previous, nullptr);
 
-  EXPECT_EQ(result.status, TuningFileStatus::kWriteError);
+  EXPECT_EQ(result.status, files::FileStatus::kWriteError);
   EXPECT_EQ(result.systemError, EFBIG);
   EXPECT_EQ(ReadRaw(path), old);
   EXPECT_EQ(FilesInDir(), 1u);
 
   EXPECT_EQ(WriteTuningFile(dir_ / "no-such-folder" / "x.slv", block_).status,
-            TuningFileStatus::kCannotCreate);
+            files::FileStatus::kCannotCreate);
   // A folder in the way is refused before anything is written.
   fs::create_directory(dir_ / "taken.slv");
-  EXPECT_EQ(WriteTuningFile(dir_ / "taken.slv", block_).status, TuningFileStatus::kNotWritable);
+  EXPECT_EQ(WriteTuningFile(dir_ / "taken.slv", block_).status, files::FileStatus::kNotWritable);
   EXPECT_EQ(FilesInDir(), 2u);
 }
 
@@ -455,7 +458,7 @@ TEST_F(TuningFileTest, SaveRemovesTemporariesOfKilledSavesOnly) {
     EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
   EXPECT_TRUE(fs::is_directory(dir_ / folderName));
   EXPECT_TRUE(fs::is_symlink(dir_ / linkName));
-  EXPECT_EQ(RemoveStaleTemporaries(dir_), 0);
+  EXPECT_EQ(files::RemoveStaleTemporaries(dir_), 0);
 }
 
 // In a sticky folder root removes only what an ordinary user could: its own files.
@@ -469,7 +472,7 @@ TEST_F(TuningFileTest, StaleTemporariesOfOthersStayInAStickyFolder) {
   ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
-  EXPECT_EQ(RemoveStaleTemporaries(dir_), 1);
+  EXPECT_EQ(files::RemoveStaleTemporaries(dir_), 1);
   EXPECT_TRUE(fs::exists(theirs));
   EXPECT_FALSE(fs::exists(mine));
 }
@@ -495,8 +498,8 @@ TEST_F(TuningFileTest, SaveRefusesAFileTheSaverMayNotWrite) {
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
 
-    const TuningFileResult result = WriteTuningFile(path, block_);
-    EXPECT_EQ(result.status, TuningFileStatus::kNotWritable) << c.name;
+    const files::FileResult result = WriteTuningFile(path, block_);
+    EXPECT_EQ(result.status, files::FileStatus::kNotWritable) << c.name;
     EXPECT_EQ(result.systemError, EACCES) << c.name;
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -583,12 +586,12 @@ TEST_F(TuningFileTest, SaveFollowsLinksOnlyWhereTheKernelWould) {
       fs::create_symlink(planted, saved);
     }
 
-    const TuningFileResult result = WriteTuningFile(saved, block_);
+    const files::FileResult result = WriteTuningFile(saved, block_);
     if (c.followed) {
       EXPECT_TRUE(result.Ok()) << c.name;
       EXPECT_EQ(ReadRaw(target), std::vector<uint8_t>(block_.begin(), block_.end())) << c.name;
     } else {
-      EXPECT_EQ(result.status, TuningFileStatus::kUnsafeLink) << c.name;
+      EXPECT_EQ(result.status, files::FileStatus::kUnsafeLink) << c.name;
       EXPECT_EQ(ReadRaw(target), old) << c.name;
     }
     EXPECT_TRUE(fs::is_symlink(planted)) << c.name;

@@ -47,7 +47,8 @@ class Recorder : public LinkOwner, public Waitable {
   struct Status {
     uint64_t attempt;
     int port;
-    int status;
+    LinkStatus status;
+    PortResult why;
   };
   struct Frame {
     uint64_t attempt;
@@ -55,9 +56,9 @@ class Recorder : public LinkOwner, public Waitable {
     bool refresh;
   };
 
-  void ReportStatus(uint64_t attempt, int port, int status) override {
+  void ReportStatus(uint64_t attempt, int port, LinkStatus status, PortResult why) override {
     std::lock_guard lock(mutex_);
-    statuses_.push_back({attempt, port, status});
+    statuses_.push_back({attempt, port, status, why});
     Changed();
   }
   void ReportFrame(uint64_t attempt, std::vector<ParameterValue> values, bool refresh) override {
@@ -65,41 +66,19 @@ class Recorder : public LinkOwner, public Waitable {
     frames_.push_back({attempt, std::move(values), refresh});
     Changed();
   }
-  void ReportLinkLost(uint64_t attempt) override {
+  void ReportLinkLost(uint64_t attempt, LinkLoss loss) override {
     std::lock_guard lock(mutex_);
     lost_.push_back(attempt);
-    losses_.push_back(Loss::kLost);
-    Changed();
-  }
-  void ReportOutputStalled(uint64_t) override {
-    std::lock_guard lock(mutex_);
-    losses_.push_back(Loss::kStalled);
-    Changed();
-  }
-  void ReportUndelivered(uint64_t, int count) override {
-    std::lock_guard lock(mutex_);
-    losses_.push_back(Loss::kUndelivered);
-    undelivered_.push_back(count);
-    Changed();
-  }
-  void ReportOpenError(uint64_t, int port, int error) override {
-    std::lock_guard lock(mutex_);
-    openErrors_.push_back({port, error});
+    losses_.push_back(loss);
     Changed();
   }
 
-  // The loss reports in the order they came.
-  enum class Loss { kStalled, kUndelivered, kLost };
-  std::vector<Loss> Losses() {
+  // The losses in the order they came.
+  std::vector<LinkLoss> Losses() {
     std::lock_guard lock(mutex_);
     return losses_;
   }
-  // The counts of the undelivered reports.
-  std::vector<int> Undelivered() {
-    std::lock_guard lock(mutex_);
-    return undelivered_;
-  }
-  // The ports whose open failed, each with its errno.
+  // The ports whose open failed with an errno, each with it.
   struct OpenError {
     int port;
     int error;
@@ -107,7 +86,13 @@ class Recorder : public LinkOwner, public Waitable {
   };
   std::vector<OpenError> OpenErrors() {
     std::lock_guard lock(mutex_);
-    return openErrors_;
+    std::vector<OpenError> errors;
+    for (const Status& s : statuses_) {
+      if (s.status == kStatusOpenFailed && s.why.SystemError() != 0) {
+        errors.push_back({s.port, s.why.SystemError()});
+      }
+    }
+    return errors;
   }
 
   // Read these only inside WaitFor's predicate or once the workers have stopped.
@@ -133,17 +118,13 @@ class Recorder : public LinkOwner, public Waitable {
     frames_.clear();
     lost_.clear();
     losses_.clear();
-    undelivered_.clear();
-    openErrors_.clear();
   }
 
  private:
   std::vector<Status> statuses_;
   std::vector<Frame> frames_;
   std::vector<uint64_t> lost_;
-  std::vector<Loss> losses_;
-  std::vector<int> undelivered_;
-  std::vector<OpenError> openErrors_;
+  std::vector<LinkLoss> losses_;
 };
 
 class ChunkTrace : public LinkTrace, public Waitable {

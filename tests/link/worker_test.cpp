@@ -15,7 +15,6 @@ namespace {
 using testing::ChunkTrace;
 using testing::Recorder;
 using testing::ScriptedPort;
-using Loss = Recorder::Loss;
 using Step = ScriptedPort::WriteStep;
 
 // A link on a scripted port that runs on the port's clock, its receive worker reporting.
@@ -52,31 +51,21 @@ TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
   // Each time-out moves the port's clock on by the write's time-out.
   const Step timeout{PortError::kTimeout, 0};
   const Step partial{PortError::kTimeout, 5};
-  const std::vector<Loss> stalled = {Loss::kStalled, Loss::kUndelivered, Loss::kLost};
+  // The edit queued behind the start frame is never delivered.
+  const std::vector<LinkLoss> stalled = {{.stalled = true, .undelivered = 1}};
   struct Case {
     const char* name;
     std::vector<Step> writes;
-    std::vector<Loss> losses;
-    std::vector<int> undelivered;  // the edit queued behind the start frame
+    std::vector<LinkLoss> losses;
   } cases[] = {
-      {"three time-outs in a row", {timeout, timeout, timeout}, stalled, {1}},
-      {"two time-outs", {timeout, timeout, {}}, {}, {}},
-      {"a byte taken starts the count again",
-       {timeout, timeout, partial, timeout, timeout},
-       {},
-       {}},
-      {"a completed write starts the count again",
-       {timeout, timeout, {}, timeout, timeout},
-       {},
-       {}},
-      {"reported once, and nothing written after",
-       {timeout, timeout, timeout, timeout},
-       stalled,
-       {1}},
+      {"three time-outs in a row", {timeout, timeout, timeout}, stalled},
+      {"two time-outs", {timeout, timeout, {}}, {}},
+      {"a byte taken starts the count again", {timeout, timeout, partial, timeout, timeout}, {}},
+      {"a completed write starts the count again", {timeout, timeout, {}, timeout, timeout}, {}},
+      {"reported once, and nothing written after", {timeout, timeout, timeout, timeout}, stalled},
       {"an I/O error is a plain loss",
        {{PortError::kDeviceGone, 0}, {}},
-       {Loss::kUndelivered, Loss::kLost},
-       {1}},
+       {{.stalled = false, .undelivered = 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +87,6 @@ TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
     // Disconnect joins the workers: nothing can be reported after it.
     link.Disconnect();
     EXPECT_EQ(recorder.Losses(), c.losses);
-    EXPECT_EQ(recorder.Undelivered(), c.undelivered);
     if (!c.losses.empty()) {
       EXPECT_LE(trace.Chunks().size(), 3u);
     }
@@ -109,9 +97,9 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
   struct Case {
     const char* name;
     int queuedAfterWrites;  // what the driver holds once the stall limit has passed
-    std::vector<Loss> losses;
+    std::vector<LinkLoss> losses;
   } cases[] = {
-      {"nothing leaves the port", 1000, {Loss::kStalled, Loss::kUndelivered, Loss::kLost}},
+      {"nothing leaves the port", 1000, {{.stalled = true, .undelivered = 1}}},
       {"the queue drains in time", 0, {}},
   };
   for (const Case& c : cases) {
@@ -131,7 +119,6 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
       ASSERT_TRUE(trace.WaitForWritten(3 * kCommandFrameSize));
     } else {
       ASSERT_TRUE(recorder.WaitFor([&] { return !recorder.lost().empty(); }));
-      EXPECT_EQ(recorder.Undelivered(), std::vector<int>{1});
     }
     link.Disconnect();
     EXPECT_EQ(recorder.Losses(), c.losses);
@@ -160,7 +147,7 @@ TEST_F(WorkerTest, HangUpInTheWaitIsReportedOnceAndEndsTheWorker) {
   port_.HangUp();
   ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
   link_.Disconnect();
-  EXPECT_EQ(recorder_.Losses(), std::vector<Loss>{Loss::kLost});
+  EXPECT_EQ(recorder_.Losses(), std::vector<LinkLoss>{{}});
   EXPECT_EQ(trace_.Stopped(), std::vector<Worker>{Worker::kReceive});
 }
 

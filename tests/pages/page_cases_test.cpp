@@ -699,7 +699,7 @@ TEST(PageValues, OnePageApplyLinkFlagDoesNothing) {
 
 TEST(PageLayout, SubwooferChartHasItsOwnAxis) {
   PageHarness h(5);
-  const controls::FrequencyAxis& axis = h.Page().Chart(0)->Axis();
+  const eqmath::FrequencyAxis& axis = h.Page().Chart(0)->Axis();
   ASSERT_EQ(axis.count, 11);
   EXPECT_EQ(axis.labels[0], 0);
   EXPECT_EQ(axis.labels[10], 220);

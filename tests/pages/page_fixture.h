@@ -24,7 +24,7 @@
 
 namespace pagetest {
 
-using controls::BandTriple;
+using eqmath::BandTriple;
 using testsupport::Bytes;
 using testsupport::CommandFrame;
 
@@ -110,9 +110,9 @@ class PageHarness {
   }
   // Where chart band b's point is drawn.
   static QPoint PointOf(const RingWnd_WndEQChart* chart, int band) {
-    const controls::EqBand& b = chart->Band(band);
-    return {static_cast<int>(controls::FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
-            static_cast<int>(controls::GainToY(b.gain, chart->Plot(), chart->Gains()))};
+    const eqmath::EqBand& b = chart->Band(band);
+    return {static_cast<int>(eqmath::FrequencyToX(b.frequency, chart->Plot(), chart->Axis())),
+            static_cast<int>(eqmath::GainToY(b.gain, chart->Plot(), chart->Gains()))};
   }
 
   std::vector<TwinEcho> twins;

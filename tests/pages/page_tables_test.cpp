@@ -178,7 +178,7 @@ TEST(PageTables, ChartRowsRunFromHighPassToALowPass) {
   for (int n : ChannelPages()) {
     const pages::PageSpec& spec = *pages::SpecOfPage(n);
     ASSERT_EQ(spec.chartBands.size(), static_cast<size_t>(spec.bands) + 2) << n;
-    EXPECT_EQ(spec.chartBands.front().kind, controls::EqBandKind::HighPass) << n;
+    EXPECT_EQ(spec.chartBands.front().kind, eqmath::EqBandKind::HighPass) << n;
     EXPECT_LT(static_cast<int>(spec.chartBands.back().kind), 0) << n;
     PageHarness h(n);
     for (int c = 0; c < h.Page().ChannelCount(); ++c) {

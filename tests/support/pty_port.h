@@ -20,28 +20,23 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace devlink::testing {
 
 // Creates the directory and points VELTRANO_PORT_DIR at it for the object's lifetime.
 class PortDir {
  public:
-  PortDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrano-link.XXXXXX");
-    path_ = ::mkdtemp(pattern.data());
-    ::setenv("VELTRANO_PORT_DIR", path_.c_str(), 1);
-  }
-  ~PortDir() {
-    ::unsetenv("VELTRANO_PORT_DIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  PortDir() { ::setenv("VELTRANO_PORT_DIR", path_.c_str(), 1); }
+  ~PortDir() { ::unsetenv("VELTRANO_PORT_DIR"); }
   PortDir(const PortDir&) = delete;
   PortDir& operator=(const PortDir&) = delete;
 
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
+  const testsupport::TempFolder folder_{"veltrano-link"};
+  const std::string path_ = folder_.path().string();
 };
 
 class PtyPort {

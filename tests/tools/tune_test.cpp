@@ -162,7 +162,7 @@ TEST_F(TuneTool, ImportTakesRealFilesAndSaysWhatItDid) {
     QFile::remove(out);
     const ToolRun r =
         RunTune({QStringLiteral("import"),
-                 QStringLiteral(VELTRANO_PARAMS_DATA "/") + QString::fromLatin1(c.file),
+                 QStringLiteral(VELTRANO_FILES_DATA "/") + QString::fromLatin1(c.file),
                  QStringLiteral("--channel"), QString::fromLatin1(c.channel), factory_,
                  QStringLiteral("-o"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -262,7 +262,7 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
                            "Filter 2: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n");
   const QString garbled =
       Write(QStringLiteral("garbled.txt"), "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q vier\n");
-  const QString biquads = QStringLiteral(VELTRANO_PARAMS_DATA "/rew-biquads.txt");
+  const QString biquads = QStringLiteral(VELTRANO_FILES_DATA "/rew-biquads.txt");
   const QString notes = Write(QStringLiteral("notes.txt"), "shopping list\nmilk\n");
   const QString shortFile = Write(QStringLiteral("short.dat"), "5A FF");
   QByteArray corrupt;
@@ -505,6 +505,20 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
        "veltrano-tune diff: 未知的选项 --channel"},
       {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
        "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
+      {{QStringLiteral("import"), factory_, factory_, QStringLiteral("-o")},
+       "veltrano-tune import: --output 后面缺少值"},
+      {{QStringLiteral("show"), factory_, QStringLiteral("--json=maybe")},
+       "veltrano-tune show: 数值不对: --json=maybe"},
+      {{QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("show"), factory_},
+       "veltrano-tune show: --lang: fr 只能是 zh 或 en"},
+      {{QStringLiteral("show"), factory_, factory_}, "veltrano-tune show: 多余的参数 "},
+      {{QStringLiteral("set"), factory_, QStringLiteral("music.volume"), QStringLiteral("-o"),
+        QStringLiteral("x")},
+       "veltrano-tune set: NAME=VALUE: music.volume 应写成 名称=数值"},
+      {{QStringLiteral("autoeq"), factory_, factory_, QStringLiteral("--channel"),
+        QStringLiteral("mic"), QStringLiteral("-o"), QStringLiteral("x"),
+        QStringLiteral("--max-boost"), QStringLiteral("30")},
+       "veltrano-tune autoeq: --max-boost: 30 超出范围（0～10）"},
   };
   for (const auto& c : cases) {
     const ToolRun r = RunTune(c.args);
@@ -514,6 +528,12 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
                  r.err.contains(QStringLiteral("expected")))
         << r.err.toStdString();
   }
+}
+
+TEST_F(TuneTool, VersionIsTheProjects) {
+  const ToolRun r = RunTune({QStringLiteral("--version")});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.trimmed(), QByteArray("veltrano-tune " VELTRANO_VERSION));
 }
 
 // The man page names every command and option that --help lists.
