@@ -398,7 +398,14 @@ void RingWnd_WndEQChart::Notify(unsigned msg, int band) {
                ui::PointerArg(&triple));
 }
 
+void RingWnd_WndEQChart::hideEvent(QHideEvent* event) {
+  // The backing store may be dropped or used for other widgets while the chart is hidden.
+  last_.valid = false;
+  ui::Window::hideEvent(event);
+}
+
 void RingWnd_WndEQChart::resizeEvent(QResizeEvent* event) {
+  last_.valid = false;
   UpdatePlot();
   ui::Window::resizeEvent(event);
 }
@@ -466,9 +473,10 @@ void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
   const double scale = devicePixelRatioF();
   if (std::optional<ui::OrCanvas> canvas =
           ui::BackingStoreCanvas(painter, *this, event->region())) {
-    Paint(painter, *canvas, scale);
+    Paint(painter, *canvas, scale, /*remember=*/true);
     return;
   }
+  last_.valid = false;
   // Covered in an odd shape, at a fractional offset or not a 32-bit image: painted off-screen
   // at the device's resolution, then copied.
   painter.drawImage(0, 0, scale == 1.0 ? RenderImage() : RenderImage(scale));
@@ -544,7 +552,8 @@ RingWnd_WndEQChart::View RingWnd_WndEQChart::ViewAt(double scale) const {
   return {scale, v.plot, QRect(QPoint(0, 0), device), v.sum, v.selected, &*v.stamp};
 }
 
-void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale) const {
+void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
+                               bool remember) const {
   p.setRenderHint(QPainter::Antialiasing, false);  // it would defeat the OR mix
   const View view = ViewAt(scale);
   if (gridCache_.isNull() || gridScale_ != scale || gridCache_.size() != view.device.size()) {
@@ -560,11 +569,25 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale) 
     gridRows_ = ui::SameRows(gridCache_);
   }
   if (numbers_.size() != static_cast<size_t>(bandCount_)) LayOutNumbers();
-  // Most rows of the grid are alike: copied from the few distinct ones, not read from a whole
-  // image's worth of memory.
-  canvas.CopyRows(gridCache_, gridRows_);
+  // Over the last paint's own picture only what it drew over the grid is put back; otherwise
+  // the whole grid, most rows of which are alike: copied from the few distinct ones, not read
+  // from a whole image's worth of memory.
+  const bool whole = canvas.Clip() == view.device;
+  if (remember && whole && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
+      last_.grid == gridCache_.cacheKey() && last_.scale == scale) {
+    canvas.CopySpans(gridCache_, gridRows_, last_.spans);
+  } else {
+    canvas.CopyRows(gridCache_, gridRows_);
+  }
+  if (remember) canvas.Track(&last_.spans);
   PaintBands(p, canvas, view);
   PaintCurves(canvas, view);
+  if (!remember) return;
+  canvas.Track(nullptr);
+  last_.valid = whole;
+  last_.target = canvas;
+  last_.grid = gridCache_.cacheKey();
+  last_.scale = scale;
 }
 
 void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas, const View& view) const {
@@ -613,7 +636,17 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const Vie
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);
-    numbers_[static_cast<size_t>(j)].Draw(p, QRect(px - 6, py - 5, 10, 10));
+    const QRect numberBox(px - 6, py - 5, 10, 10);
+    numbers_[static_cast<size_t>(j)].Draw(p, numberBox);
+    // What the painter draws is noted by its boxes, with room for the glyphs' edges.
+    const auto note = [&](const QRect& box) {
+      const QRect r = box.adjusted(-2, -2, 2, 2);
+      canvas.Note(view.scale == 1.0 ? r
+                                    : QRectF(r.x() * view.scale, r.y() * view.scale,
+                                             r.width() * view.scale, r.height() * view.scale)
+                                          .toAlignedRect());
+    };
+    note(numberBox);
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
@@ -621,6 +654,7 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const Vie
     for (size_t k = 0; k < rows.size(); ++k) {
       valueRows_[k].Set(rows[k].text, labelFont_);
       valueRows_[k].Draw(p, rows[k].box);
+      note(rows[k].box);
     }
     if (HasQHandles(b.kind)) {
       const int q = Pixel(eqmath::QToOffset(b.q));
@@ -629,6 +663,8 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const Vie
       p.setBrush(backgroundBrush_);
       p.drawRect(QRect(px - q - 3, py - 3, 6, 6));
       p.drawRect(QRect(px + q - 3, py - 3, 6, 6));
+      note(QRect(px - q - 3, py - 3, 6, 6));
+      note(QRect(px + q - 3, py - 3, 6, 6));
     }
   }
 }

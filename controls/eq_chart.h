@@ -116,6 +116,7 @@ class RingWnd_WndEQChart : public ui::Window {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -155,7 +156,8 @@ class RingWnd_WndEQChart : public ui::Window {
 
   // Paints the whole chart; canvas holds the pixels painter draws into, painter draws in the
   // chart's own coordinates.
-  void Paint(QPainter& painter, ui::OrCanvas& canvas, double scale) const;
+  // remember: the canvas is the window's backing store, which keeps what was painted.
+  void Paint(QPainter& painter, ui::OrCanvas& canvas, double scale, bool remember = false) const;
   void PaintGrid(QPainter& painter, ui::OrCanvas& canvas, const View& view) const;
   void PaintBands(QPainter& painter, ui::OrCanvas& canvas, const View& view) const;
   void LayOutNumbers() const;
@@ -224,6 +226,16 @@ class RingWnd_WndEQChart : public ui::Window {
     std::optional<ui::OrStamp> stamp;
   };
   mutable ScaledView scaled_;
+  // What the last paint into the backing store drew over the grid, so that a paint of the
+  // whole chart over that same picture puts back only the grid under it, not every pixel.
+  struct LastPaint {
+    bool valid = false;
+    std::optional<ui::OrCanvas> target;
+    qint64 grid = 0;
+    double scale = 0;
+    std::vector<ui::OrCanvas::Span> spans;
+  };
+  mutable LastPaint last_;
   int axisVersion_ = 0;
   mutable double gridScale_ = 0;  // the ratio gridCache_ was drawn at
 };

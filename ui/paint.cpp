@@ -282,6 +282,7 @@ class CosmeticOutline {
 OrCanvas::OrCanvas(QImage& image, QPoint origin, const QRect& clip)
     : bits_(image.bits()),
       stride_(image.bytesPerLine()),
+      size_(image.size()),
       origin_(origin),
       clip_(clip & image.rect().translated(-origin)) {}
 
@@ -289,17 +290,27 @@ void OrCanvas::OrRow(int y, int x0, int x1, QRgb colour) {
   if (y < clip_.top() || y > clip_.bottom()) return;
   x0 = std::max(x0, clip_.left());
   x1 = std::min(x1, clip_.right());
+  if (x0 > x1) return;
   QRgb* row = Row(y);
   for (int x = x0; x <= x1; ++x)
     row[x] |= colour;
+  Noted(y, x0, x1);
+}
+
+void OrCanvas::Note(const QRect& area) {
+  const QRect a = area & clip_;
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    Noted(y, a.left(), a.right());
 }
 
 void OrCanvas::OrColumn(int x, int y0, int y1, QRgb colour) {
   if (x < clip_.left() || x > clip_.right()) return;
   y0 = std::max(y0, clip_.top());
   y1 = std::min(y1, clip_.bottom() + 1);
-  for (int y = y0; y < y1; ++y)
+  for (int y = y0; y < y1; ++y) {
     Row(y)[x] |= colour;
+    Noted(y, x, x);
+  }
 }
 
 void OrCanvas::OrImage(const QImage& layer, const QRect& area) {
@@ -310,6 +321,7 @@ void OrCanvas::OrImage(const QImage& layer, const QRect& area) {
     for (int i = 0; i < a.width(); ++i)
       to[i] |= from[i];
   }
+  Note(a);
 }
 
 void OrCanvas::CopyRows(const QImage& image, std::span<const int> rows) {
@@ -318,6 +330,21 @@ void OrCanvas::CopyRows(const QImage& image, std::span<const int> rows) {
   for (int y = a.top(); y <= a.bottom(); ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[y])) + a.left();
     std::copy(from, from + a.width(), Row(y) + a.left());
+  }
+}
+
+void OrCanvas::CopySpans(const QImage& image, std::span<const int> rows,
+                         std::span<const Span> spans) {
+  const QRect a = clip_ & image.rect();
+  if (a.isEmpty() || rows.size() < static_cast<size_t>(a.bottom() + 1)) return;
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    const size_t k = static_cast<size_t>(y - clip_.top());
+    if (k >= spans.size()) break;
+    const int first = std::max(spans[k].first, a.left());
+    const int last = std::min(spans[k].last, a.right());
+    if (first > last) continue;
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[y]));
+    std::copy(from + first, from + last + 1, Row(y) + first);
   }
 }
 

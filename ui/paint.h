@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <QStaticText>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,11 +45,34 @@ class OrCanvas {
   OrCanvas(QImage& image, QPoint origin, const QRect& clip);
 
   const QRect& Clip() const { return clip_; }
+  // The pixels written and where the widget lies in them: two canvases alike in these write
+  // the same memory.
+  bool SameTarget(const OrCanvas& other) const {
+    return bits_ == other.bits_ && stride_ == other.stride_ && size_ == other.size_ &&
+           origin_ == other.origin_ && clip_ == other.clip_;
+  }
+
+  // The columns written in one row: first > last for none.
+  struct Span {
+    int first = INT_MAX;
+    int last = INT_MIN;
+  };
+  // From now on every pixel written is noted in spans, one per row of the clip from its top
+  // (null: no longer noted).
+  void Track(std::vector<Span>* spans) {
+    spans_ = spans;
+    if (spans_) spans_->assign(static_cast<size_t>(std::max(clip_.height(), 0)), Span{});
+  }
+  // Notes an area written by other means (a painter's text) as written.
+  void Note(const QRect& area);
+
   // ORs colour into row y from x0 to x1, both included.
   void OrRow(int y, int x0, int x1, QRgb colour);
   // ORs colour into the pixel at (x, y).
   void OrPixel(int x, int y, QRgb colour) {
-    if (clip_.contains(x, y)) Row(y)[x] |= colour;
+    if (!clip_.contains(x, y)) return;
+    Row(y)[x] |= colour;
+    Noted(y, x, x);
   }
   // ORs colour into column x from y0 up to, not including, y1.
   void OrColumn(int x, int y0, int y1, QRgb colour);
@@ -56,16 +81,27 @@ class OrCanvas {
   // Copies an opaque 32-bit image of the widget's size into the clip, taking row rows[y] of
   // the image for row y: a picture of few distinct rows is read from few, which stay cached.
   void CopyRows(const QImage& image, std::span<const int> rows);
+  // The same only within spans (as Track noted them on a canvas of the same target): what a
+  // paint over the same picture needs to put back.
+  void CopySpans(const QImage& image, std::span<const int> rows, std::span<const Span> spans);
 
  private:
   QRgb* Row(int y) {
     return reinterpret_cast<QRgb*>(bits_ + (y + origin_.y()) * stride_) + origin_.x();
   }
+  void Noted(int y, int x0, int x1) {
+    if (!spans_) return;
+    Span& s = (*spans_)[static_cast<size_t>(y - clip_.top())];
+    s.first = std::min(s.first, x0);
+    s.last = std::max(s.last, x1);
+  }
 
   uchar* bits_;
   qsizetype stride_;
+  QSize size_;
   QPoint origin_;
   QRect clip_;
+  std::vector<Span>* spans_ = nullptr;
 };
 
 // The canvas of the image the painter of widget's paint event draws into, when it can be written
