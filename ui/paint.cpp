@@ -146,41 +146,27 @@ class CosmeticOutline {
   // Qt's rough clip in floating point against the device and a pixel around it; true when
   // nothing is left.
   bool Clip(double& x1, double& y1, double& x2, double& y2) {
-    if (x1 < xmin_) {
-      if (x2 <= xmin_) return Clipped();
-      y1 += (y2 - y1) / (x2 - x1) * (xmin_ - x1);
-      x1 = xmin_;
-    } else if (x1 > xmax_) {
-      if (x2 >= xmax_) return Clipped();
-      y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
-      x1 = xmax_;
+    return ClipAlong(x1, y1, x2, y2, xmin_, xmax_) || ClipAlong(y1, x1, y2, x2, ymin_, ymax_);
+  }
+  // The clip along one axis (a), the other (b) moved with it.
+  bool ClipAlong(double& a1, double& b1, double& a2, double& b2, double low, double high) {
+    if (a1 < low) {
+      if (a2 <= low) return Clipped();
+      b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+      a1 = low;
+    } else if (a1 > high) {
+      if (a2 >= high) return Clipped();
+      b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+      a1 = high;
     }
-    if (x2 < xmin_) {
+    if (a2 < low) {
       last_.x = -1;
-      y2 += (y2 - y1) / (x2 - x1) * (xmin_ - x2);
-      x2 = xmin_;
-    } else if (x2 > xmax_) {
+      b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+      a2 = low;
+    } else if (a2 > high) {
       last_.x = -1;
-      y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
-      x2 = xmax_;
-    }
-    if (y1 < ymin_) {
-      if (y2 <= ymin_) return Clipped();
-      x1 += (x2 - x1) / (y2 - y1) * (ymin_ - y1);
-      y1 = ymin_;
-    } else if (y1 > ymax_) {
-      if (y2 >= ymax_) return Clipped();
-      x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
-      y1 = ymax_;
-    }
-    if (y2 < ymin_) {
-      last_.x = -1;
-      x2 += (x2 - x1) / (y2 - y1) * (ymin_ - y2);
-      y2 = ymin_;
-    } else if (y2 > ymax_) {
-      last_.x = -1;
-      x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
-      y2 = ymax_;
+      b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+      a2 = high;
     }
     return false;
   }
