@@ -1,7 +1,9 @@
 #include "controls/eq_chart.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -473,7 +475,11 @@ void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
   const double scale = devicePixelRatioF();
   if (std::optional<ui::OrCanvas> canvas =
           ui::BackingStoreCanvas(painter, *this, event->region())) {
-    Paint(painter, *canvas, scale, /*remember=*/true);
+    // Only the window's own backing store keeps the picture for the next paint, not a grab's
+    // or render's image.
+    QBackingStore* store = backingStore();
+    const bool kept = store && painter.paintEngine()->paintDevice() == store->paintDevice();
+    Paint(painter, *canvas, scale, kept);
     return;
   }
   last_.valid = false;
@@ -572,9 +578,12 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
   // Over the last paint's own picture only what it drew over the grid is put back; otherwise
   // the whole grid, most rows of which are alike: copied from the few distinct ones, not read
   // from a whole image's worth of memory.
-  const bool whole = canvas.Clip() == view.device;
-  if (remember && whole && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
-      last_.grid == gridCache_.cacheKey() && last_.scale == scale) {
+  // The same pixels as last time (the same backing store, place and clip: what covers the
+  // chart's edge, as the pages' editors cover its bottom rows, stays out of both) hold the last
+  // picture unless a widget that is not opaque was drawn over it.
+  if (remember && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
+      last_.grid == gridCache_.cacheKey() && last_.scale == scale &&
+      !ui::CoveredByTranslucent(*this)) {
     canvas.CopySpans(gridCache_, gridRows_, last_.spans);
   } else {
     canvas.CopyRows(gridCache_, gridRows_);
@@ -584,7 +593,7 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
   PaintCurves(canvas, view);
   if (!remember) return;
   canvas.Track(nullptr);
-  last_.valid = whole;
+  last_.valid = true;
   last_.target = canvas;
   last_.grid = gridCache_.cacheKey();
   last_.scale = scale;

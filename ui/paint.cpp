@@ -389,6 +389,35 @@ std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& wid
   return OrCanvas(*image, origin, clip);
 }
 
+bool CoveredByTranslucent(const QWidget& widget) {
+  if (!widget.children().isEmpty()) {
+    for (const QObject* o : widget.children()) {
+      const auto* child = qobject_cast<const QWidget*>(o);
+      if (child && child->isVisible() && !child->isWindow()) return true;
+    }
+  }
+  const QWidget* w = &widget;
+  const QRect area(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+  while (const QWidget* parent = w->parentWidget()) {
+    const QObjectList& siblings = parent->children();
+    bool later = false;
+    for (const QObject* o : siblings) {
+      if (o == w) {
+        later = true;
+        continue;
+      }
+      const auto* s = qobject_cast<const QWidget*>(o);
+      if (!later || !s || s->isWindow() || !s->isVisible()) continue;
+      const QRect at(s->mapTo(s->window(), QPoint(0, 0)), s->size());
+      const bool opaque = s->testAttribute(Qt::WA_OpaquePaintEvent) || s->autoFillBackground();
+      if (!opaque && at.intersects(area)) return true;
+    }
+    if (parent->isWindow()) break;
+    w = parent;
+  }
+  return false;
+}
+
 QSize DeviceSize(const QSize& size, double scale) {
   // Rounded as Qt sizes a widget's pixmap (QWidget::grab) and its part of the backing store.
   return size * scale;

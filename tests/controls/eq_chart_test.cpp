@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ui/messages.h"
@@ -901,10 +903,17 @@ TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
 
 TEST(EqChartWindow, RepaintsOverItsLastPictureLeaveNothingBehind) {
   // Each repaint puts back only the grid under what the one before drew: after every change
-  // the window must still hold exactly the chart's full picture.
+  // the window must still hold what painting it afresh gives, with an opaque widget over the
+  // chart's bottom rows (as the pages' editors are) and with a label that draws only its text.
   QWidget window;
   window.resize(1000, 260);
+  ui::SetFaceColour(&window, QColor(236, 233, 216));
   auto* chart = new RingWnd_WndEQChart(&window, QRect(4, 8, 985, 240));
+  auto* editors = new QWidget(&window);
+  editors->setGeometry(0, 246, 1000, 14);
+  ui::SetFaceColour(editors, QColor(0, 0, 255));
+  auto* label = new QLabel(QStringLiteral("label over the plot"), &window);
+  label->setGeometry(300, 60, 200, 30);
   chart->SetIdentity(0, 3);
   chart->SetBand(0, K::HighPass, 40, 0, 0.7);
   chart->SetBand(2, K::LowPass16k, 12000, 0, 0.7);
@@ -923,15 +932,20 @@ TEST(EqChartWindow, RepaintsOverItsLastPictureLeaveNothingBehind) {
       [&] { chart->SetMeasurement(room); }, [&] { chart->SetBandFrequency(2, 7000); },
       [&] { chart->ClearMeasurement(); },   [&] { chart->SetBand(1, K::Peaking, 60, -10, 8); },
   };
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(i);
-    steps[i]();
-    chart->Refresh();
-    chart->repaint();
-    QPaintDevice* store = window.backingStore()->paintDevice();
-    ASSERT_EQ(store->devType(), QInternal::Image);
-    const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown.copy(chart->geometry()), chart->RenderImage());
+  for (const bool labelled : {false, true}) {
+    label->setVisible(labelled);
+    QApplication::processEvents();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(std::to_string(i) + (labelled ? ", label shown" : ""));
+      steps[i]();
+      chart->Refresh();
+      chart->repaint();
+      QPaintDevice* store = window.backingStore()->paintDevice();
+      ASSERT_EQ(store->devType(), QInternal::Image);
+      const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+      const QImage afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(shown.copy(chart->geometry()), afresh.copy(chart->geometry()));
+    }
   }
 }
 
