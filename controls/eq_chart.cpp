@@ -479,7 +479,11 @@ void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
     // or render's image.
     QBackingStore* store = backingStore();
     const bool kept = store && painter.paintEngine()->paintDevice() == store->paintDevice();
-    Paint(painter, *canvas, scale, kept);
+    // A widget that is not opaque over the painted area is drawn over the chart's pixels
+    // after it (a label would be blended in twice): the picture is not worth keeping then.
+    const bool covered = kept && ui::CoveredByTranslucent(*this, event->region().boundingRect());
+    if (covered) last_.valid = false;
+    Paint(painter, *canvas, scale, kept && !covered);
     return;
   }
   last_.valid = false;
@@ -579,11 +583,10 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
   // the whole grid, most rows of which are alike: copied from the few distinct ones, not read
   // from a whole image's worth of memory.
   // The same pixels as last time (the same backing store, place and clip: what covers the
-  // chart's edge, as the pages' editors cover its bottom rows, stays out of both) hold the last
-  // picture unless a widget that is not opaque was drawn over it.
+  // chart's edge, as the pages' editors cover its bottom rows, stays out of both) still hold
+  // the last picture.
   if (remember && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
-      last_.grid == gridCache_.cacheKey() && last_.scale == scale &&
-      !ui::CoveredByTranslucent(*this)) {
+      last_.grid == gridCache_.cacheKey() && last_.scale == scale) {
     canvas.CopySpans(gridCache_, gridRows_, last_.spans);
   } else {
     canvas.CopyRows(gridCache_, gridRows_);

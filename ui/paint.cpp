@@ -389,15 +389,14 @@ std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& wid
   return OrCanvas(*image, origin, clip);
 }
 
-bool CoveredByTranslucent(const QWidget& widget) {
-  if (!widget.children().isEmpty()) {
-    for (const QObject* o : widget.children()) {
-      const auto* child = qobject_cast<const QWidget*>(o);
-      if (child && child->isVisible() && !child->isWindow()) return true;
-    }
+bool CoveredByTranslucent(const QWidget& widget, const QRect& area) {
+  for (const QObject* o : widget.children()) {
+    const auto* child = qobject_cast<const QWidget*>(o);
+    if (child && child->isVisible() && !child->isWindow() && child->geometry().intersects(area))
+      return true;
   }
   const QWidget* w = &widget;
-  const QRect area(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+  const QRect painted = area.translated(widget.mapTo(widget.window(), QPoint(0, 0)));
   while (const QWidget* parent = w->parentWidget()) {
     const QObjectList& siblings = parent->children();
     bool later = false;
@@ -410,7 +409,7 @@ bool CoveredByTranslucent(const QWidget& widget) {
       if (!later || !s || s->isWindow() || !s->isVisible()) continue;
       const QRect at(s->mapTo(s->window(), QPoint(0, 0)), s->size());
       const bool opaque = s->testAttribute(Qt::WA_OpaquePaintEvent) || s->autoFillBackground();
-      if (!opaque && at.intersects(area)) return true;
+      if (!opaque && at.intersects(painted)) return true;
     }
     if (parent->isWindow()) break;
     w = parent;

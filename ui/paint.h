@@ -112,10 +112,10 @@ class OrCanvas {
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
                                            const QRegion& region);
 
-// True when a widget painted after this one (a later sibling of it or of one of its parents)
-// overlaps it without painting every pixel of its own: Qt draws such a widget over this one's
-// pixels instead of leaving them out of its paint region.
-bool CoveredByTranslucent(const QWidget& widget);
+// True when a widget painted after this one (a child, a later sibling of it or of one of its
+// parents) overlaps area (in its coordinates) without painting every pixel of its own: Qt
+// draws such a widget over this one's pixels instead of leaving them out of its paint region.
+bool CoveredByTranslucent(const QWidget& widget, const QRect& area);
 
 // The pixels that cover a widget of `size` at a device pixel ratio.
 QSize DeviceSize(const QSize& size, double scale);
