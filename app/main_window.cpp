@@ -123,7 +123,8 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   RestartHistory();
   offlineEdits_.TakeDeviceView();
   // A save killed in the last run may have left its temporary where the user saves.
-  files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
+  files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString(),
+                                devlink::kFullStateSize);
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/port_result.h"
 #include "params/text.h"
 
 namespace devlink {
@@ -41,5 +42,8 @@ params::Text PortLabel(std::string_view name);
 // One sentence that names the port and why opening it failed with errno `error`, e.g.
 // "串口2已被其他程序占用"; udevRule: the udev rule is installed.
 params::Text DescribeOpenFailure(std::string_view name, int error, bool udevRule);
+// The same for what opening the port returned: its errno, or the line settings a network
+// server did not confirm, e.g. "rfc2217://rack:4001 没有确认串口设置: 波特率、停止位".
+params::Text DescribeOpenFailure(std::string_view name, PortResult why, bool udevRule);
 
 }  // namespace devlink

@@ -193,6 +193,18 @@
         <source>没有联机 (%1)</source>
         <translation>Not connected (%1)</translation>
     </message>
+    <message>
+        <source>设备没有应答，正在等待设备重新连接</source>
+        <translation>The device does not answer; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>设备或串口服务器发送的数据过多，正在等待设备重新连接</source>
+        <translation>The device or server floods the line; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>串口服务器不停地要求 telnet 协商，正在等待设备重新连接</source>
+        <translation>The server&apos;s telnet negotiation never ends; waiting for the device</translation>
+    </message>
 </context>
 <context>
     <name>EditUndo</name>
@@ -873,10 +885,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>声压级不是数字（%1）</source>
         <translation>The sound pressure level is not a number (%1)</translation>
-    </message>
-    <message>
-        <source>声压级超出范围（%1 dB）</source>
-        <translation>Sound pressure level out of range (%1 dB)</translation>
     </message>
     <message>
         <source>频率不能是负数（%1）</source>
@@ -1727,6 +1735,38 @@ Run %1 --help for its usage</translation>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
     <message>
+        <source>波特率</source>
+        <translation>baud</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>data bits</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>stop bits</translation>
+    </message>
+    <message>
+        <source>流控制</source>
+        <translation>flow control</translation>
+    </message>
+    <message>
+        <source>%1 没有确认串口设置: %2</source>
+        <translation>%1 did not confirm the line&apos;s %2</translation>
+    </message>
+    <message>
+        <source>%1 发送的数据过多</source>
+        <translation>%1 sends far too much data</translation>
+    </message>
+    <message>
+        <source>%1 不停地要求 telnet 协商</source>
+        <translation>%1 negotiates telnet options without end</translation>
+    </message>
+    <message>
         <source>文件太大</source>
         <translation>The file is too large</translation>
     </message>
@@ -1745,6 +1785,10 @@ Run %1 --help for its usage</translation>
     <message>
         <source>不是有效的调音数据文件，没有调出任何数据</source>
         <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>声压级 %1 dB</source>
+        <translation>level %1 dB</translation>
     </message>
 </context>
 </TS>

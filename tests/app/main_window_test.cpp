@@ -563,7 +563,9 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   EXPECT_TRUE(Menu()->IsEnabled(cmd::kDisconnect));
   EXPECT_FALSE(Menu()->IsEnabled(cmd::kConnect));
 
-  report([&] { window_->ReportLinkLost(0, {.stalled = true, .undelivered = 3}); });
+  report([&] {
+    window_->ReportLinkLost(0, {.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 3});
+  });
   EXPECT_FALSE(window_->IsOnline());
   EXPECT_TRUE(window_->IsWaitingForDevice());
   EXPECT_EQ(window_->StatusText(0),
@@ -708,8 +710,8 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("现场.dat[*] - Veltrano 调音软件"));
 
   // The next run opens there too, and first clears what a killed save of the last run left.
-  const QString stale = dir.path() + QStringLiteral("/.现场.dat.tmp-999999999-1");
-  std::ofstream(stale.toStdString()).put('x');
+  const QString stale = dir.path() + QStringLiteral("/.现场.dat.veltrano-save-0123456789abcdef");
+  std::ofstream(stale.toStdString()) << std::string(devlink::kFullStateSize, 'x');
   window_ = std::make_unique<RingWnd_window>(online_.Link(), dialogs_, /*startScan=*/false);
   EXPECT_FALSE(QFileInfo::exists(stale));
   dialogs_.openPath.clear();
