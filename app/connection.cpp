@@ -174,13 +174,8 @@ void Connection::OnLinkLost(devlink::LinkLoss loss) {
 
 void Connection::NoteOpenFailure(int port, const devlink::PortResult& why, QString& text) {
   const std::string name = PortName(port).toStdString();
-  const devlink::PortFault fault = devlink::PortFaultOf(name, why.SystemError());
   // Serial ports that do not exist are the scan's daily bread.
-  const bool toldByError = why.Error() == devlink::PortError::kNotConfirmed ||
-                           why.Error() == devlink::PortError::kFlooded ||
-                           why.Error() == devlink::PortError::kNegotiationLoop;
-  if (!toldByError &&
-      (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing)) {
+  if (!devlink::WorthTelling(name, why)) {
     if (port == devlink::kNetworkPort) NoteForScanEnd(text);
     return;
   }

@@ -35,6 +35,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   bar.AddItem(store, MainMenu::tr("导入测量..."), cmd::kImportMeasurement);
   bar.AddItem(store, MainMenu::tr("自动均衡"), cmd::kAutoEq);
   bar.AddItem(store, MainMenu::tr("清除测量"), cmd::kClearMeasurement);
+  bar.AddItem(store, MainMenu::tr("清平声道"), cmd::kFlattenChannel);
 
   QMenu* edit = bar.AddMenu(MainMenu::tr("编辑"));
   for (const HistoryStep& step : kHistorySteps)

@@ -388,9 +388,11 @@ void RingWnd_window::OnCommand(unsigned id) {
       return;
     case cmd::kImportMeasurement:
     case cmd::kAutoEq:
-    case cmd::kClearMeasurement: {
+    case cmd::kClearMeasurement:
+    case cmd::kFlattenChannel: {
       const QString status = id == cmd::kImportMeasurement ? measurement_->Import()
                              : id == cmd::kAutoEq          ? measurement_->AutoEq()
+                             : id == cmd::kFlattenChannel  ? measurement_->Flatten()
                                                            : measurement_->Clear();
       if (!status.isEmpty()) ShowStatus(status);
       return;

@@ -57,6 +57,14 @@ PortFault PortFaultOf(std::string_view name, int error) {
   }
 }
 
+bool WorthTelling(std::string_view name, PortResult why) {
+  if (why.Error() == PortError::kNotConfirmed || why.Error() == PortError::kFlooded ||
+      why.Error() == PortError::kNegotiationLoop)
+    return true;
+  const PortFault fault = PortFaultOf(name, why.SystemError());
+  return fault != PortFault::kNone && fault != PortFault::kMissing;
+}
+
 bool UdevRuleInstalled() {
   std::error_code ignored;
   for (const char* path :

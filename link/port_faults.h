@@ -31,6 +31,10 @@ PortFault PortFaultOf(int error);
 // what there).
 PortFault PortFaultOf(std::string_view name, int error);
 
+// Whether a failed open says more than "no device": not for a serial port that is not there,
+// nor for a failure without a cause; always for what a network server did wrong.
+bool WorthTelling(std::string_view name, PortResult why);
+
 // Whether the package's udev rule is in place; a USB adapter plugged in before it was must be
 // plugged in again to be given to the user.
 bool UdevRuleInstalled();

@@ -31,6 +31,11 @@ CLI::Validator Rule(std::function<params::Text(std::string& value)> check, std::
 // --json: JSON instead of tab-separated rows.
 void AddJsonFlag(CLI::App& command, bool& json);
 
+// FILE, the tuning file to start from, and --channel, as the commands that change one channel
+// take them; -o/--output, the new tuning file they write.
+void AddStartAndChannel(CLI::App& command, std::string& file, std::string& channel);
+void AddOutput(CLI::App& command, std::string& output);
+
 // Why app could not take the command line, told from the kind of error and the parser's state:
 // "veltrano-tune show: 缺少 FILE" and the way to the help. last is the last argument given.
 params::Text MisuseMessage(const CLI::App& app, const CLI::ParseError& e, std::string_view last);

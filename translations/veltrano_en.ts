@@ -267,6 +267,18 @@
         <source>导出滤波器: %1</source>
         <translation>Export filters: %1</translation>
     </message>
+    <message>
+        <source>导入滤波器</source>
+        <translation>Import Filters</translation>
+    </message>
+    <message>
+        <source>正在计算%1的频段...</source>
+        <translation>Working out the bands of %1...</translation>
+    </message>
+    <message>
+        <source>预览已取消</source>
+        <translation>Preview cancelled</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -394,6 +406,10 @@
         <source>连接到...</source>
         <translation>Connect to...</translation>
     </message>
+    <message>
+        <source>清平声道</source>
+        <translation>Flatten channel</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -444,14 +460,6 @@
         <translation>%1: RMS error %2 dB → %3 dB</translation>
     </message>
     <message>
-        <source>%1
-
-要设置这些数值吗?</source>
-        <translation>%1
-
-Set these values?</translation>
-    </message>
-    <message>
         <source>自动均衡: %1</source>
         <translation>Auto EQ: %1</translation>
     </message>
@@ -462,6 +470,38 @@ Set these values?</translation>
     <message>
         <source>已清除测量</source>
         <translation>Measurement cleared</translation>
+    </message>
+    <message>
+        <source>%1 现在有不为 0 dB 的频段。测量时这些频段是开着的，还是平直的?</source>
+        <translation>%1 has bands that are not at 0 dB. Were these bands on while the measurement was taken, or flat?</translation>
+    </message>
+    <message>
+        <source>频段平直</source>
+        <translation>Bands flat</translation>
+    </message>
+    <message>
+        <source>当前的频段</source>
+        <translation>Current bands</translation>
+    </message>
+    <message>
+        <source>清平声道</source>
+        <translation>Flatten channel</translation>
+    </message>
+    <message>
+        <source>要清平的声道:</source>
+        <translation>Channel to flatten:</translation>
+    </message>
+    <message>
+        <source>清平声道: %1</source>
+        <translation>Flatten channel: %1</translation>
+    </message>
+    <message>
+        <source>正在拟合%1的频段...</source>
+        <translation>Fitting the bands of %1...</translation>
+    </message>
+    <message>
+        <source>自动均衡已取消</source>
+        <translation>Auto EQ cancelled</translation>
     </message>
 </context>
 <context>
@@ -579,6 +619,10 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>保存到:</source>
         <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>
@@ -1363,14 +1407,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Highest gain a band may get, in dB</translation>
     </message>
     <message>
-        <source>拟合范围的下限，单位 Hz</source>
-        <translation>Low end of the fit range, in Hz</translation>
-    </message>
-    <message>
-        <source>拟合范围的上限，单位 Hz</source>
-        <translation>High end of the fit range, in Hz</translation>
-    </message>
-    <message>
         <source>新的调音数据文件</source>
         <translation>New tuning file</translation>
     </message>
@@ -1733,6 +1769,26 @@ Run %1 --help for its usage</translation>
     <message>
         <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
         <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>拟合范围的下限，单位 Hz；不指定时为声道高通的转折频率</source>
+        <translation>lower end of the fit range in Hz; the channel&apos;s high-pass corner when not given</translation>
+    </message>
+    <message>
+        <source>拟合范围的上限，单位 Hz；不指定时为声道低通的转折频率</source>
+        <translation>upper end of the fit range in Hz; the channel&apos;s low-pass corner when not given</translation>
+    </message>
+    <message>
+        <source>测量时声道的频段: current (当前的频段) 或 flat (频段平直)</source>
+        <translation>the channel&apos;s bands while measuring: current (the current bands) or flat (bands flat)</translation>
+    </message>
+    <message>
+        <source>%1 只能是 current 或 flat</source>
+        <translation>%1 must be current or flat</translation>
+    </message>
+    <message>
+        <source>把一个声道的峰值频段都设为 0 dB，并写出新文件</source>
+        <translation>set a channel&apos;s peaking bands to 0 dB and write a new file</translation>
     </message>
     <message>
         <source>波特率</source>

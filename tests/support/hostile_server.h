@@ -1,7 +1,9 @@
 #pragma once
 // A network server that plays a device up to the handshake and then misbehaves: it falls
 // silent, opens a telnet subnegotiation it never ends, or floods the client with data or with
-// option negotiation. For the link's tests and benchmarks.
+// option negotiation; or one that misbehaves while the client opens the port: it floods from
+// the connect on, or sets another baud rate than the one asked for. For the link's and the
+// tool's tests and benchmarks.
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -49,10 +51,16 @@ class HostileServer {
     kUnendedSubnegotiation,  // IAC SB 44 and never IAC SE; answers every request behind it
     kDataFlood,              // bytes that are no frame, as fast as the client takes them
     kIacFlood,               // IAC DO ECHO without end: each one asks for an answer
+    kWrongBaudRate,          // RFC 2217: confirms 9600 baud, then says nothing
+  };
+  enum class When {
+    kOnline,     // once the client has had the handshake's reply and asked for more
+    kAtConnect,  // a flood from the connect on, before any negotiation
   };
 
   // rfc2217: the server agrees to the com port option and confirms the line first.
-  HostileServer(Kind kind, bool rfc2217) : kind_(kind), rfc2217_(rfc2217) {
+  HostileServer(Kind kind, bool rfc2217, When when = When::kOnline)
+      : kind_(kind), rfc2217_(rfc2217), when_(when) {
     thread_ = std::thread([this] { Run(); });
   }
   ~HostileServer() {
@@ -72,6 +80,8 @@ class HostileServer {
     while (!stop_ && !listener_.Accept(50)) {
     }
     if (stop_) return;
+    const bool flood = kind_ == Kind::kDataFlood || kind_ == Kind::kIacFlood;
+    if (flood && when_ == When::kAtConnect) return Flood();
     if (rfc2217_) {
       listener_.Receive(9);
       listener_.Send(kSer2netOpening);
@@ -81,44 +91,54 @@ class HostileServer {
                                   .LineSettings(57600, 8, devlink::kParityNone, devlink::kStopOne)
                                   .size();
       listener_.Receive(settings);
-      listener_.Send(Join({Sub(101, {0x00, 0x00, 0xE1, 0x00}), Sub(102, {8}), Sub(103, {1}),
-                           Sub(104, {1}), Sub(105, {1})}));
+      const std::vector<uint8_t> baud = kind_ == Kind::kWrongBaudRate
+                                            ? std::vector<uint8_t>{0x00, 0x00, 0x25, 0x80}
+                                            : std::vector<uint8_t>{0x00, 0x00, 0xE1, 0x00};
+      listener_.Send(
+          Join({Sub(101, baud), Sub(102, {8}), Sub(103, {1}), Sub(104, {1}), Sub(105, {1})}));
     }
+    if (kind_ == Kind::kWrongBaudRate) return Silence();
     // The handshake frame's 0xFF is doubled on a telnet connection.
     listener_.Receive(devlink::kHandshakeFrame.size() + (rfc2217_ ? 1 : 0));
     listener_.Send({devlink::kHandshakeReply.begin(), devlink::kHandshakeReply.end()});
 
     // Listening mode 0, a frame the device sends when asked.
     const std::vector<uint8_t> answer = {16, 240, 0, 0, devlink::kFrameEnd0, devlink::kFrameEnd1};
+    // A flood begins once the client is online and asks for the device's state, so that the
+    // handshake's reply is not lost in it.
+    if (flood) {
+      listener_.Receive(1);
+      return Flood();
+    }
+    if (kind_ == Kind::kSilent) return Silence();
+    listener_.Send({IAC, SB, kComPort});
+    while (!stop_) {
+      if (!listener_.Receive(1, 20).empty()) listener_.Send(answer);
+    }
+  }
+
+  void Silence() {
+    while (!stop_)
+      listener_.Receive(1 << 16, 20);
+  }
+
+  void Flood() {
+    using namespace telnet;
     std::vector<uint8_t> flood;
     if (kind_ == Kind::kDataFlood) flood.assign(64 * 1024, 0x00);
     if (kind_ == Kind::kIacFlood) {
       for (int i = 0; i < 64 * 1024 / 3; ++i)
         flood.insert(flood.end(), {IAC, DO, 1});
     }
-    if (kind_ == Kind::kUnendedSubnegotiation) listener_.Send({IAC, SB, kComPort});
-    // A flood begins once the client is online and asks for the device's state, so that the
-    // handshake's reply is not lost in it.
-    if (!flood.empty()) listener_.Receive(1);
     while (!stop_) {
-      switch (kind_) {
-        case Kind::kSilent:
-          listener_.Receive(1 << 16, 20);
-          break;
-        case Kind::kUnendedSubnegotiation:
-          if (!listener_.Receive(1, 20).empty()) listener_.Send(answer);
-          break;
-        case Kind::kDataFlood:
-        case Kind::kIacFlood:
-          listener_.Drain();
-          sent_ += listener_.SendFor(flood, 20);
-          break;
-      }
+      listener_.Drain();
+      sent_ += listener_.SendFor(flood, 20);
     }
   }
 
   const Kind kind_;
   const bool rfc2217_;
+  const When when_;
   TcpListener listener_;
   std::atomic<bool> stop_{false};
   std::atomic<uint64_t> sent_{0};
