@@ -137,8 +137,9 @@ __attribute__((target_clones("avx2", "default"))) void AccumulateAll(
     std::memcpy(&S1, s1 + i, sizeof S1);
     std::memcpy(&C2, c2 + i, sizeof C2);
     std::memcpy(&S2, s2 + i, sizeof S2);
-    Lanes n = {1, 1, 1, 1};
-    Lanes d = {1, 1, 1, 1};
+    Lanes n, d;  // multiplied into what the products hold, as the columns after these are
+    std::memcpy(&n, prodN + i, sizeof n);
+    std::memcpy(&d, prodD + i, sizeof d);
     for (size_t j = 0; j < count; ++j) {
       const Biquad& c = bands[j];
       const Lanes b0 = {c.b0, c.b0, c.b0, c.b0}, b1 = {c.b1, c.b1, c.b1, c.b1},
@@ -449,12 +450,12 @@ void PeakingSumDb(std::span<const EqBand> bands, const FrequencySamples& samples
                   std::span<double> out) {
   const size_t points = std::min(out.size(), samples.cosW.size());
   std::vector<double> prodN(points, 1.0), prodD(points, 1.0);
-  for (const EqBand& b : bands) {
-    Biquad c;
-    BandBiquad(EqBandKind::Peaking, b.frequency, b.gain, b.q, c);
-    Accumulate(c, static_cast<int>(points), samples.cosW.data(), samples.sinW.data(),
-               samples.cos2W.data(), samples.sin2W.data(), prodN.data(), prodD.data());
-  }
+  std::vector<Biquad> peaks(bands.size());
+  for (size_t j = 0; j < bands.size(); ++j)
+    BandBiquad(EqBandKind::Peaking, bands[j].frequency, bands[j].gain, bands[j].q, peaks[j]);
+  AccumulateAll(peaks.data(), peaks.size(), static_cast<int>(points), samples.cosW.data(),
+                samples.sinW.data(), samples.cos2W.data(), samples.sin2W.data(), prodN.data(),
+                prodD.data());
   for (size_t i = 0; i < points; ++i)
     out[i] = kDbPerNeper * std::log(prodN[i] / prodD[i]);
 }
