@@ -99,15 +99,20 @@ void BM_ChartPaint(benchmark::State& state) {
 BENCHMARK(BM_ChartPaint);
 
 // The paint the window does: a shown chart repainted through its backing store, flush included.
+// Argument: the chart's size in multiples of 985 x 240 (2: the pixels of the 985 x 240 chart
+// at a device pixel ratio of 2, which QT_SCALE_FACTOR=2 paints with argument 1).
 void BM_ChartRepaint(benchmark::State& state) {
-  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985, 240));
+  const int k = static_cast<int>(state.range(0));
+  RingWnd_WndEQChart chart(nullptr, QRect(0, 0, 985 * k, 240 * k));
   SetUpChart(chart);
   chart.show();
   QApplication::processEvents();
   for (auto _ : state)
     chart.repaint();
+  const QSize device = ui::DeviceSize(chart.size(), chart.devicePixelRatioF());
+  state.counters["device_pixels"] = static_cast<double>(device.width()) * device.height();
 }
-BENCHMARK(BM_ChartRepaint);
+BENCHMARK(BM_ChartRepaint)->ArgName("size")->Arg(1)->Arg(2);
 
 // A room measurement under the bands (its curve and the predicted one), as "导入测量..." shows it:
 // the paint, and a drag step's recompute, which the predicted curve follows.

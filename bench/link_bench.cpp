@@ -1,9 +1,9 @@
 // How long Disconnect takes ("断开", "退出" and closing the window all end in it): on an idle
 // link, and while the transmit worker waits in a write to a device whose output is stopped.
 // And how long an edit takes from the send call to the device's port: on the local pty, and
-// across loopback RFC 2217 through ser2net in front of the same pty. And a peer that floods
-// the link: how long until the link is lost, how long Disconnect takes in the flood, and how
-// much memory the program holds through a minute of it.
+// across loopback through ser2net in front of the same pty, on a raw TCP port and with RFC 2217.
+// And a peer that floods the link: how long until the link is lost, how long Disconnect takes
+// in the flood, and how much memory the program holds through a minute of it.
 #include <benchmark/benchmark.h>
 #include <termios.h>
 #include <unistd.h>
@@ -80,7 +80,9 @@ BENCHMARK(BM_DisconnectWhileOutputStopped)
 
 // One gain frame from SendGain until its 7 bytes can be read at the device's end of the pty,
 // the link idle before each (outside the timing, past the pause after a write).
-void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
+enum class Wire { kLocalPty, kRawSocket, kRfc2217 };
+
+void EditToWire(benchmark::State& state, Wire wire) {
   devlink::testing::PortDir dir;
   devlink::testing::PtyPort pty;
   if (!pty.ok()) {
@@ -90,8 +92,9 @@ void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
   pty.LinkAs(dir, 1);
   std::unique_ptr<testsupport::Ser2net> server;
   std::string port = "COM1";
-  if (acrossTheNetwork) {
-    server = std::make_unique<testsupport::Ser2net>(pty.slavePath(), true, dir.path());
+  if (wire != Wire::kLocalPty) {
+    server =
+        std::make_unique<testsupport::Ser2net>(pty.slavePath(), wire == Wire::kRfc2217, dir.path());
     std::string error;
     if (!server->Start(&error)) {
       state.SkipWithError(error.c_str());
@@ -122,12 +125,18 @@ void EditToWire(benchmark::State& state, bool acrossTheNetwork) {
 }
 
 void BM_EditToWireLocalPty(benchmark::State& state) {
-  EditToWire(state, false);
+  EditToWire(state, Wire::kLocalPty);
 }
 BENCHMARK(BM_EditToWireLocalPty)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
 
+// A raw TCP port (socket://): the same ser2net without the telnet side.
+void BM_EditToWireRawSocket(benchmark::State& state) {
+  EditToWire(state, Wire::kRawSocket);
+}
+BENCHMARK(BM_EditToWireRawSocket)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+
 void BM_EditToWireRfc2217(benchmark::State& state) {
-  EditToWire(state, true);
+  EditToWire(state, Wire::kRfc2217);
 }
 BENCHMARK(BM_EditToWireRfc2217)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
 

@@ -215,7 +215,7 @@ struct ReportSetup {
   std::vector<PageChart> charts;
   std::vector<uint8_t> frames[2];
   PaintCounter paints;
-  bool paintHidden = true;
+  bool turnPage = false;
 
   bool Build() {
     for (int n = 0; n < kPageCount; ++n) {
@@ -241,14 +241,12 @@ struct ReportSetup {
       window.SetParameter(v.number, v.sub, v.value);
     if (decoded->refresh) ui::Window::SendMessage(&window, ui::kMsgRefreshCharts);
     PaintPending();
-    int bits = static_cast<int>(decoded->values.size());
-    if (!paintHidden) return bits;
-    // A hidden page is painted only when it is shown; its charts are painted here into images.
-    for (const PageChart& c : charts) {
-      if (c.chart->isVisible()) continue;
-      const QImage image = c.chart->RenderImage();
-      bits += image.constBits()[0];
-    }
+    const int bits = static_cast<int>(decoded->values.size());
+    if (!turnPage) return bits;
+    // Then the user turns to another page, which the window paints as it shows it: the charts
+    // of a hidden page are painted only then.
+    program.window->PageButtons()->SelectPage(variant & 1 ? kPageFrontLeftRight : kPageCentre);
+    PaintPending();
     return bits;
   }
   // Every chart the table feeds draws a new curve after each report, and every shown one was
@@ -273,23 +271,29 @@ struct ReportSetup {
   }
 };
 
-// Argument 1: every chart of every page painted; 0: only what the window paints at once.
+// Argument 0: a report as the window takes it, painting the shown page's charts; 1: the same,
+// then another page shown (the front and the centre page by turns) and painted.
 void BM_EqReport(benchmark::State& state) {
   ReportSetup setup;
-  setup.paintHidden = state.range(0) != 0;
   if (!setup.Build() || !setup.ReportsWork()) {
     state.SkipWithError("a report does not change and paint every chart");
     return;
   }
+  setup.turnPage = state.range(0) != 0;
+  const auto painted = [&] {
+    int n = 0;
+    for (const ReportSetup::PageChart& c : setup.charts)
+      n += setup.paints.Count(c.chart);
+    return n;
+  };
+  const int before = painted();
   int i = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(setup.Apply(i++));
-  const auto shown = std::ranges::count_if(
-      setup.charts, [](const ReportSetup::PageChart& c) { return c.chart->isVisible(); });
   state.counters["charts_painted"] =
-      static_cast<double>(setup.paintHidden ? setup.charts.size() : static_cast<size_t>(shown));
+      benchmark::Counter(painted() - before, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_EqReport)->ArgName("every_chart")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EqReport)->ArgName("then_page")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

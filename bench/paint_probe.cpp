@@ -3,7 +3,9 @@
 // the UI thread's CPU time per repaint. Not a test: run it on a display, for example
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bin/paint_probe [moves] [scenario]
 // The mouse goes through the window system's input queue (QTest on the window), one move every
-// 8 ms as a 125 Hz mouse sends them.
+// 8 ms as a 125 Hz mouse sends them. What that leaves out: a real mouse's move first comes from
+// the X server through the platform's event reader before it reaches that queue, which takes
+// the UI thread some 0.2 to 0.5 ms more per repaint; the figures here are without it.
 
 #include <QApplication>
 #include <QTest>

@@ -36,4 +36,10 @@ void PlaceChild(QWidget* widget, const QRect& rect) {
   if (widget->parentWidget()) widget->show();
 }
 
+bool ShowText(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return false;
+  edit->setText(text);
+  return true;
+}
+
 }  // namespace controls

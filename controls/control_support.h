@@ -1,7 +1,9 @@
 #pragma once
 // Shared rules of the small controls: value snapping, truncation, placement and the pointer
 // parameters of their messages.
+#include <QLineEdit>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 
@@ -54,6 +56,11 @@ class AxisDrag {
 
 // Geometry of a child created at a rectangle; it is shown with its parent.
 void PlaceChild(QWidget* widget, const QRect& rect);
+
+// Sets an edit's text only when it differs: QLineEdit::setText lays out and repaints an
+// unchanged text too, and a drag or a device report sets every editor it reaches. True when
+// the text was new.
+bool ShowText(QLineEdit* edit, const QString& text);
 
 // Message parameters that carry a pointer valid during the call.
 inline uintptr_t PointerWParam(const void* p) {

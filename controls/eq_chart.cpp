@@ -1,7 +1,9 @@
 #include "controls/eq_chart.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -198,6 +200,7 @@ void RingWnd_WndEQChart::SetFrequencyAxis(const int* labels, const int* subdivis
   std::copy(subdivisions, subdivisions + count, axis_.subdivisions.begin());
   columns_ = eqmath::SampleColumns(plot_, axis_);
   gridCache_ = QImage();
+  ++axisVersion_;
 }
 
 void RingWnd_WndEQChart::SetFrequencyAxis(const eqmath::FrequencyAxis& axis) {
@@ -279,6 +282,7 @@ void RingWnd_WndEQChart::ComputeCurves() {
   points_ = eqmath::ComputeCurves(std::span<const eqmath::EqBand>(bands_.data(), bandCount_),
                                   selected_, columns_, gainAxis_, sumCurve_, selectedCurve_);
   if (HasMeasurement()) ComputeMeasurementRows();
+  scaled_.curvesValid = false;
 }
 
 void RingWnd_WndEQChart::SetMeasurement(const eqmath::Curve& levels) {
@@ -396,7 +400,14 @@ void RingWnd_WndEQChart::Notify(unsigned msg, int band) {
                ui::PointerArg(&triple));
 }
 
+void RingWnd_WndEQChart::hideEvent(QHideEvent* event) {
+  // The backing store may be dropped or used for other widgets while the chart is hidden.
+  last_.valid = false;
+  ui::Window::hideEvent(event);
+}
+
 void RingWnd_WndEQChart::resizeEvent(QResizeEvent* event) {
+  last_.valid = false;
   UpdatePlot();
   ui::Window::resizeEvent(event);
 }
@@ -461,58 +472,156 @@ void RingWnd_WndEQChart::mouseReleaseEvent(QMouseEvent* event) {
 
 void RingWnd_WndEQChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const double scale = devicePixelRatioF();
   if (std::optional<ui::OrCanvas> canvas =
           ui::BackingStoreCanvas(painter, *this, event->region())) {
-    Paint(painter, *canvas);
+    // Only the window's own backing store keeps the picture for the next paint, not a grab's
+    // or render's image.
+    QBackingStore* store = backingStore();
+    const bool kept = store && painter.paintEngine()->paintDevice() == store->paintDevice();
+    // A widget that is not opaque over the painted area is drawn over the chart's pixels
+    // after it (a label would be blended in twice): the picture is not worth keeping then.
+    const bool covered = kept && ui::CoveredByTranslucent(*this, event->region().boundingRect());
+    if (covered) last_.valid = false;
+    Paint(painter, *canvas, scale, kept && !covered);
     return;
   }
-  // Covered in an odd shape, scaled or not a 32-bit image: painted off-screen, then copied.
-  painter.drawImage(0, 0, RenderImage());
+  last_.valid = false;
+  // Covered in an odd shape, at a fractional offset or not a 32-bit image: painted off-screen
+  // at the device's resolution, then copied.
+  painter.drawImage(0, 0, scale == 1.0 ? RenderImage() : RenderImage(scale));
 }
 
 QImage RingWnd_WndEQChart::RenderImage() const {
   QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   QPainter painter(&image);
   ui::OrCanvas canvas(image, QPoint(0, 0), rect());
-  Paint(painter, canvas);
+  Paint(painter, canvas, 1.0);
   return image;
 }
 
-void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
+QImage RingWnd_WndEQChart::RenderImage(double scale) const {
+  if (!(scale > 0)) scale = 1.0;
+  QImage image(ui::DeviceSize(size(), scale).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
+  QPainter painter(&image);
+  ui::OrCanvas canvas(image, QPoint(0, 0), image.rect());
+  Paint(painter, canvas, scale);
+  return image;
+}
+
+RingWnd_WndEQChart::View RingWnd_WndEQChart::ViewAt(double scale) const {
+  if (scale == 1.0) {
+    return {1.0, plot_, rect(), SumCurve(), SelectedCurve(), &pointStamp_};
+  }
+  ScaledView& v = scaled_;
+  const QSize device = ui::DeviceSize(size(), scale);
+  if (v.scale != scale || v.size != size() || v.axisVersion != axisVersion_) {
+    v.scale = scale;
+    v.size = size();
+    v.axisVersion = axisVersion_;
+    v.plot = eqmath::PlotForClient(width(), height());
+    const auto at = [scale](int logical) { return static_cast<int>(std::lround(logical * scale)); };
+    v.plot.left = at(v.plot.left);
+    v.plot.top = at(v.plot.top);
+    v.plot.right = at(v.plot.right);
+    v.plot.bottom = at(v.plot.bottom);
+    v.plot.width = v.plot.right - v.plot.left;
+    v.plot.height = v.plot.bottom - v.plot.top;
+    v.columns = eqmath::SampleColumns(v.plot, axis_);
+    const size_t room = static_cast<size_t>(std::max(v.plot.width, 0));
+    v.sum.assign(room, 0);
+    v.selected.assign(room, 0);
+    // The stamp as Qt draws the point's ellipse at this ratio.
+    const QRect bounds = QRectF(-9 * scale, -9 * scale, 18 * scale, 18 * scale).toAlignedRect();
+    v.stamp.emplace(bounds, [scale](QPainter& p) {
+      p.scale(scale, scale);
+      p.setPen(QPen(Qt::white, 1));
+      p.setBrush(Qt::white);
+      p.drawEllipse(QRect(-7, -7, 14, 14));
+    });
+    v.curvesValid = false;
+  }
+  int points = 0;
+  if (!v.curvesValid) {
+    if (points_ > 0) {
+      points = eqmath::ComputeCurves(std::span<const eqmath::EqBand>(bands_.data(), bandCount_),
+                                     selected_, v.columns, gainAxis_, v.sum, v.selected);
+    }
+    v.sum.resize(static_cast<size_t>(points));
+    v.selected.resize(static_cast<size_t>(points));
+    const auto scaleRows = [scale](std::span<const int32_t> rows, std::vector<int32_t>& out) {
+      out.resize(rows.size());
+      for (size_t i = 0; i < rows.size(); ++i)
+        out[i] = static_cast<int32_t>(Pixel(rows[i] * scale));
+    };
+    scaleRows(measurementRows_, v.measurement);
+    scaleRows(predictedRows_, v.predicted);
+    v.curvesValid = true;
+  }
+  return {scale, v.plot, QRect(QPoint(0, 0), device), v.sum, v.selected, &*v.stamp};
+}
+
+void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
+                               bool remember) const {
   p.setRenderHint(QPainter::Antialiasing, false);  // it would defeat the OR mix
-  if (gridCache_.isNull() || gridCache_.size() != size()) {
-    gridCache_ = QImage(size(), QImage::Format_RGB32);
+  const View view = ViewAt(scale);
+  if (gridCache_.isNull() || gridScale_ != scale || gridCache_.size() != view.device.size()) {
+    gridScale_ = scale;
+    gridCache_ = QImage(view.device.size(), QImage::Format_RGB32);
     gridCache_.fill(kBackgroundColour);
+    gridCache_.setDevicePixelRatio(scale);
     QPainter cache(&gridCache_);
     cache.setRenderHint(QPainter::Antialiasing, false);
     ui::OrCanvas gridCanvas(gridCache_, QPoint(0, 0), gridCache_.rect());
-    PaintGrid(cache, gridCanvas);
+    PaintGrid(cache, gridCanvas, view);
+    cache.end();
+    gridRows_ = ui::SameRows(gridCache_);
   }
   if (numbers_.size() != static_cast<size_t>(bandCount_)) LayOutNumbers();
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(0, 0, gridCache_);
-  PaintBands(p, canvas);
-  PaintCurves(canvas);
+  // Over the last paint's own picture only what it drew over the grid is put back; otherwise
+  // the whole grid, most rows of which are alike: copied from the few distinct ones, not read
+  // from a whole image's worth of memory.
+  // The same pixels as last time (the same backing store, place and clip: what covers the
+  // chart's edge, as the pages' editors cover its bottom rows, stays out of both) still hold
+  // the last picture.
+  if (remember && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
+      last_.grid == gridCache_.cacheKey() && last_.scale == scale) {
+    canvas.CopySpans(gridCache_, gridRows_, last_.spans);
+  } else {
+    canvas.CopyRows(gridCache_, gridRows_);
+  }
+  if (remember) canvas.Track(&last_.spans);
+  PaintBands(p, canvas, view);
+  PaintCurves(canvas, view);
+  if (!remember) return;
+  canvas.Track(nullptr);
+  last_.valid = true;
+  last_.target = canvas;
+  last_.grid = gridCache_.cacheKey();
+  last_.scale = scale;
 }
 
-void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas) const {
-  layer_.Draw(canvas, rect(), [&](QPainter& layer) {
+void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas, const View& view) const {
+  // The lines one of the canvas's pixels wide, the texts in the chart's coordinates.
+  const eqmath::PlotArea& plot = view.plot;
+  layer_.Draw(canvas, view.device, [&](QPainter& layer) {
     layer.setPen(gridPen_);
     if (axis_.count >= 2) {
-      const double segw = static_cast<double>(plot_.width) / (axis_.count - 1);
+      const double segw = static_cast<double>(plot.width) / (axis_.count - 1);
       for (int i = 0; i < axis_.count; ++i) {
-        const int xi = FrequencyGridX(i, plot_, axis_);
-        const int lines = std::min(axis_.subdivisions[i], std::max(plot_.width, 1));
+        const int xi = FrequencyGridX(i, plot, axis_);
+        const int lines = std::min(axis_.subdivisions[i], std::max(plot.width, 1));
         const int sub = lines > 0 ? Pixel(segw / lines) : 0;
         for (int k = 0; k < lines; ++k) {
-          layer.drawLine(xi + k * sub, plot_.top, xi + k * sub, plot_.bottom - 1);
+          layer.drawLine(xi + k * sub, plot.top, xi + k * sub, plot.bottom - 1);
         }
       }
     }
     if (gainAxis_.count >= 2) {
       for (int i = 0; i < gainAxis_.count; ++i) {
-        const int yi = GainGridY(i, plot_, gainAxis_);
-        layer.drawLine(plot_.left, yi, plot_.right - 1, yi);
+        const int yi = GainGridY(i, plot, gainAxis_);
+        layer.drawLine(plot.left, yi, plot.right - 1, yi);
       }
     }
   });
@@ -525,18 +634,31 @@ void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas) const {
     p.drawText(t.box, t.flags, t.text);
 }
 
-void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas) const {
+void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const View& view) const {
   // The handles are small: the painter's own OR mix is quick for them.
   for (int j = 0; j < bandCount_; ++j) {
     const eqmath::EqBand& b = bands_[j];
     const int px = Pixel(eqmath::FrequencyToX(b.frequency, plot_, axis_));
     const int py = Pixel(eqmath::GainToY(b.gain, plot_, gainAxis_));
     // The point as drawEllipse(QRect(px - 7, py - 7, 14, 14)) OR-s it in, pen and brush alike.
-    pointStamp_.Or(canvas, QPoint(px, py), bandBrushes_[j].color().rgb());
+    const QPoint at = view.scale == 1.0 ? QPoint(px, py)
+                                        : QPoint(Pixel(FrequencyToX(b.frequency, view.plot, axis_)),
+                                                 Pixel(GainToY(b.gain, view.plot, gainAxis_)));
+    view.stamp->Or(canvas, at, bandBrushes_[j].color().rgb());
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(Qt::black);
     p.setFont(numberFont_);
-    numbers_[static_cast<size_t>(j)].Draw(p, QRect(px - 6, py - 5, 10, 10));
+    const QRect numberBox(px - 6, py - 5, 10, 10);
+    numbers_[static_cast<size_t>(j)].Draw(p, numberBox);
+    // What the painter draws is noted by its boxes, with room for the glyphs' edges.
+    const auto note = [&](const QRect& box) {
+      const QRect r = box.adjusted(-2, -2, 2, 2);
+      canvas.Note(view.scale == 1.0 ? r
+                                    : QRectF(r.x() * view.scale, r.y() * view.scale,
+                                             r.width() * view.scale, r.height() * view.scale)
+                                          .toAlignedRect());
+    };
+    note(numberBox);
     if (j != selected_) continue;
     p.setPen(kValueTextColour);
     p.setFont(labelFont_);
@@ -544,6 +666,7 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas) const {
     for (size_t k = 0; k < rows.size(); ++k) {
       valueRows_[k].Set(rows[k].text, labelFont_);
       valueRows_[k].Draw(p, rows[k].box);
+      note(rows[k].box);
     }
     if (HasQHandles(b.kind)) {
       const int q = Pixel(eqmath::QToOffset(b.q));
@@ -552,6 +675,8 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas) const {
       p.setBrush(backgroundBrush_);
       p.drawRect(QRect(px - q - 3, py - 3, 6, 6));
       p.drawRect(QRect(px + q - 3, py - 3, 6, 6));
+      note(QRect(px - q - 3, py - 3, 6, 6));
+      note(QRect(px + q - 3, py - 3, 6, 6));
     }
   }
 }
@@ -562,38 +687,47 @@ void RingWnd_WndEQChart::LayOutNumbers() const {
     numbers_[static_cast<size_t>(j)].Set(QString::number(j + 1), numberFont_);
 }
 
-std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {
+std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers(
+    const View& view) const {
   std::vector<CurveLayer> layers;
-  if (points_ <= 0) return layers;
+  if (points_ <= 0 || view.sum.empty()) return layers;
+  const double s = view.scale;
   if (HasMeasurement() && measurementRows_.size() == static_cast<size_t>(points_)) {
-    layers.push_back(
-        {CurveLayer::Kind::Line, MeasurementCurve(), kMeasurementColour.rgb(), 0, 1.0});
-    layers.push_back({CurveLayer::Kind::Line, PredictedCurve(), kPredictedColour.rgb(), 0, 1.0});
+    // At the chart's own columns, scaled.
+    const std::span<const int32_t> measured =
+        s == 1.0 ? MeasurementCurve() : std::span<const int32_t>(scaled_.measurement);
+    const std::span<const int32_t> predicted =
+        s == 1.0 ? PredictedCurve() : std::span<const int32_t>(scaled_.predicted);
+    const int x0 = Pixel(plot_.left * s);
+    layers.push_back({CurveLayer::Kind::Line, measured, kMeasurementColour.rgb(), 0, s, x0, 2 * s});
+    layers.push_back({CurveLayer::Kind::Line, predicted, kPredictedColour.rgb(), 0, s, x0, 2 * s});
   }
   if (selected_ >= 0 && selected_ < bandCount_) {
-    layers.push_back({CurveLayer::Kind::Area, SelectedCurve(),
-                      bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb()});
+    layers.push_back({CurveLayer::Kind::Area, view.selected,
+                      bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb(), 0,
+                      view.plot.left});
   }
-  layers.push_back(
-      {CurveLayer::Kind::Line, SumCurve(), curvePen_.color().rgb(), 0, curvePen_.widthF()});
+  layers.push_back({CurveLayer::Kind::Line, view.sum, curvePen_.color().rgb(), 0,
+                    curvePen_.widthF() * s, view.plot.left});
   return layers;
 }
 
-void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
-  for (const CurveLayer& layer : CurveLayers()) {
+void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas, const View& view) const {
+  const eqmath::PlotArea& plot = view.plot;
+  for (const CurveLayer& layer : CurveLayers(view)) {
     // Qt's AVX2 fill helpers may have run since the last layer; what follows is SSE and libm.
     eqmath::ClearUpperVectorHalves();
     QPolygon points;
     points.reserve(static_cast<qsizetype>(layer.rows.size()) + 2);
     for (size_t i = 0; i < layer.rows.size(); ++i)
-      points << QPoint(plot_.left + 2 * static_cast<int>(i), layer.rows[i]);
+      points << QPoint(layer.x0 + Pixel(layer.step * static_cast<double>(i)), layer.rows[i]);
     if (layer.kind == CurveLayer::Kind::Line) {
       ui::OrWidePolyline(canvas, points, layer.width, layer.colour);
       continue;
     }
-    const int zeroY = Pixel(eqmath::GainToY(0, plot_, gainAxis_));
-    points.prepend(QPoint(Pixel(eqmath::FrequencyToX(0, plot_, axis_)), zeroY));
-    points << QPoint(plot_.left + plot_.width - 1, zeroY);
+    const int zeroY = Pixel(eqmath::GainToY(0, plot, gainAxis_));
+    points.prepend(QPoint(Pixel(eqmath::FrequencyToX(0, plot, axis_)), zeroY));
+    points << QPoint(plot.left + plot.width - 1, zeroY);
     const QRect bounds = points.boundingRect().adjusted(-2, -2, 2, 2);
     // Fill and outline each OR-ed in, as one polygon drawn with the OR mix would be.
     if (!ui::OrFillLeftToRight(canvas, points, layer.colour)) {
@@ -604,10 +738,6 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
         l.drawPolygon(points);
       });
     }
-    layer_.Draw(canvas, bounds, [&](QPainter& l) {
-      l.setPen(QPen(QColor::fromRgb(layer.outline), 1));
-      l.setBrush(Qt::NoBrush);
-      l.drawPolygon(points);
-    });
+    ui::OrPolygonOutline(canvas, points, view.device, layer.outline);
   }
 }

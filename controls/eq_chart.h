@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -108,10 +109,14 @@ class RingWnd_WndEQChart : public ui::Window {
   // One full paint of the chart into an off-screen image of its size. A shown chart paints
   // straight into its window's backing store where it can, with the same pixels.
   QImage RenderImage() const;
+  // The same at a device pixel ratio: an image of the device's pixels with that ratio, the
+  // grid, points and curves drawn at the device's resolution and the texts at the scaled fonts.
+  QImage RenderImage(double scale) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -132,15 +137,32 @@ class RingWnd_WndEQChart : public ui::Window {
     QRgb colour;       // the line, or the area's fill
     QRgb outline = 0;  // the area's 1-pixel outline
     double width = 0;  // the line's pen
+    int x0 = 0;        // the column of the first row, and the step between rows
+    double step = 2;
   };
-  std::vector<CurveLayer> CurveLayers() const;
 
-  // Paints the whole chart; canvas holds the pixels painter draws into.
-  void Paint(QPainter& painter, ui::OrCanvas& canvas) const;
-  void PaintGrid(QPainter& painter, ui::OrCanvas& canvas) const;
-  void PaintBands(QPainter& painter, ui::OrCanvas& canvas) const;
+  // What the hand-made drawing works with, in the canvas's pixels: at a device pixel ratio of
+  // 1 the chart's own plot, curves and point stamp; at another ratio a plot of the device's
+  // pixels and the curves sampled on it.
+  struct View {
+    double scale = 1;
+    eqmath::PlotArea plot;
+    QRect device;  // the chart in the canvas's pixels
+    std::span<const int32_t> sum;
+    std::span<const int32_t> selected;
+    const ui::OrStamp* stamp = nullptr;
+  };
+  View ViewAt(double scale) const;
+
+  // Paints the whole chart; canvas holds the pixels painter draws into, painter draws in the
+  // chart's own coordinates.
+  // remember: the canvas is the window's backing store, which keeps what was painted.
+  void Paint(QPainter& painter, ui::OrCanvas& canvas, double scale, bool remember = false) const;
+  void PaintGrid(QPainter& painter, ui::OrCanvas& canvas, const View& view) const;
+  void PaintBands(QPainter& painter, ui::OrCanvas& canvas, const View& view) const;
   void LayOutNumbers() const;
-  void PaintCurves(ui::OrCanvas& canvas) const;
+  void PaintCurves(ui::OrCanvas& canvas, const View& view) const;
+  std::vector<CurveLayer> CurveLayers(const View& view) const;
 
   int chartId_ = 0;
   int bandCount_ = 7;
@@ -181,10 +203,39 @@ class RingWnd_WndEQChart : public ui::Window {
   QFont numberFont_;
   // Background, grid and axis labels change only with the size and the axes: drawn once.
   mutable QImage gridCache_;
+  mutable std::vector<int> gridRows_;  // ui::SameRows of the cache
   // The band numbers, laid out once per band set, and the selected band's value rows, laid
   // out again only when their texts change.
   mutable std::vector<ui::CentredText> numbers_;
   mutable std::array<ui::CentredText, 3> valueRows_;
   ui::OrStamp pointStamp_;
   mutable ui::OrLayer layer_;
+  // The device's pixels at a ratio other than 1: plot, columns, curves (sampled again after
+  // every change of the curves) and the point stamp at that ratio.
+  struct ScaledView {
+    double scale = 0;
+    QSize size;
+    int axisVersion = -1;
+    bool curvesValid = false;
+    eqmath::PlotArea plot;
+    eqmath::CurveColumns columns;
+    std::vector<int32_t> sum;
+    std::vector<int32_t> selected;
+    std::vector<int32_t> measurement;  // the chart's rows scaled
+    std::vector<int32_t> predicted;
+    std::optional<ui::OrStamp> stamp;
+  };
+  mutable ScaledView scaled_;
+  // What the last paint into the backing store drew over the grid, so that a paint of the
+  // whole chart over that same picture puts back only the grid under it, not every pixel.
+  struct LastPaint {
+    bool valid = false;
+    std::optional<ui::OrCanvas> target;
+    qint64 grid = 0;
+    double scale = 0;
+    std::vector<ui::OrCanvas::Span> spans;
+  };
+  mutable LastPaint last_;
+  int axisVersion_ = 0;
+  mutable double gridScale_ = 0;  // the ratio gridCache_ was drawn at
 };

@@ -22,6 +22,8 @@ const QColor kTrackColour{2, 2, 2};
 RingWnd_WndVGain::RingWnd_WndVGain(QWidget* parent, const QRect& rect)
     : ui::Window(parent), thumb_(resources::ImagePath(105)), labelFont_(ui::SongFont(9, 500)) {
   ui::SetOpaquePaint(this);
+  for (size_t i = 0; i < labels_.size(); ++i)
+    labels_[i].Set(QString::number(kMaximum - static_cast<int>(i) * kLabelStep), labelFont_);
   PlaceTrack(rect.size());
   controls::PlaceChild(this, rect);
 }
@@ -40,7 +42,9 @@ void RingWnd_WndVGain::resizeEvent(QResizeEvent*) {
 }
 
 void RingWnd_WndVGain::SetValue(double value) {
-  value_ = controls::SnapToGrid(value, step_);
+  const double snapped = controls::SnapToGrid(value, step_);
+  if (snapped == value_) return;
+  value_ = snapped;
   update();
 }
 
@@ -62,8 +66,9 @@ double RingWnd_WndVGain::RowToValue(int row) const {
 }
 
 void RingWnd_WndVGain::paintEvent(QPaintEvent*) {
-  ui::OffscreenPaint paint(size());
-  QPainter& p = paint.Painter();
+  // Straight into the backing store: every pixel is covered, and the scale's texts are laid
+  // out once.
+  QPainter p(this);
   p.fillRect(rect(), ui::kFaceColour);
   p.setFont(labelFont_);
   p.setPen(Qt::black);
@@ -71,8 +76,8 @@ void RingWnd_WndVGain::paintEvent(QPaintEvent*) {
   const int labelRight = width() / 3;
   for (int i = 0; i <= kIntervals; ++i) {
     const int y = trackTop_ + i * pitch;
-    p.drawText(QRect(0, y, labelRight, 8), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
-               QString::number(kMaximum - i * kLabelStep));
+    labels_[static_cast<size_t>(i)].Draw(p, QRect(0, y, labelRight, 8),
+                                         Qt::AlignRight | Qt::TextDontClip);
     // The tick on the line where maximum = i * intervals stops short of the track.
     const int tickEnd = kMaximum == i * kIntervals ? trackLeft_ - 3 : trackRight_ + 3;
     if (tickEnd > labelRight + 5)
@@ -81,7 +86,6 @@ void RingWnd_WndVGain::paintEvent(QPaintEvent*) {
   p.fillRect(trackLeft_, trackTop_ - 8, trackRight_ - trackLeft_, trackBottom_ - trackTop_ + 16,
              kTrackColour);
   p.drawImage(trackLeft_ - 5, static_cast<int>(ValueToRow(value_)) - 9, thumb_);
-  paint.CopyTo(this);
 }
 
 void RingWnd_WndVGain::mousePressEvent(QMouseEvent* event) {
@@ -112,7 +116,7 @@ void RingWnd_WndVGain::mouseMoveEvent(QMouseEvent* event) {
   if (!drag_.Active()) return;
   const double before = value_;
   value_ = DragTo(event->position().toPoint().y());
-  update();
+  if (value_ != before) update();
   if (controls::MovedByStep(before, value_, step_)) NotifyValue();
 }
 

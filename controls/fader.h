@@ -1,9 +1,11 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <array>
 
 #include "controls/control_support.h"
 #include "eqmath/eq_math.h"
+#include "ui/paint.h"
 #include "ui/window.h"
 
 // Vertical gain fader with a fixed -10 .. +10 dB scale. The user drags its thumb; every move of
@@ -46,4 +48,6 @@ class RingWnd_WndVGain : public ui::Window {
   int trackHeight_ = 0;
   QImage thumb_;
   QFont labelFont_;
+  // The scale's numbers, laid out once.
+  std::array<ui::CentredText, 6> labels_;
 };

@@ -106,7 +106,7 @@ QString StepSelector::Text() const {
 }
 
 void StepSelector::ShowValue(bool afterUp) {
-  edit_->setText(TextFor(value_, afterUp));
+  controls::ShowText(edit_, TextFor(value_, afterUp));
 }
 
 void StepSelector::Step(int delta) {

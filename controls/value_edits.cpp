@@ -153,8 +153,8 @@ void RingEditGain::SetValue(double value) {
 }
 
 void RingEditGain::ShowValue() {
-  setText(step_ >= 1.0 ? QString::number(controls::TruncateToInt(value_))
-                       : QString::asprintf("%.1f", value_));
+  controls::ShowText(this, step_ >= 1.0 ? QString::number(controls::TruncateToInt(value_))
+                                        : QString::asprintf("%.1f", value_));
 }
 
 RingEditFq::RingEditFq(QWidget* parent, const QRect& rect)
@@ -166,7 +166,7 @@ RingEditFq::RingEditFq(QWidget* parent, const QRect& rect)
 void RingEditFq::SetValue(double value) {
   if (mode_ != 0) return;
   value_ = controls::SnapToGrid(value, eqmath::kFrequencyStep);
-  setText(QString::number(controls::TruncateToInt(value_)));
+  controls::ShowText(this, QString::number(controls::TruncateToInt(value_)));
 }
 
 void RingEditFq::SetMode(int mode) {
@@ -210,6 +210,5 @@ void RingEditQ::SetValue(double value) {
   value_ = eqmath::SnapQToStep(value, eqmath::kQStep);
   const double tenths = value_ * 10;
   const bool oneDecimal = std::fabs(tenths - std::round(tenths)) < 1e-6;
-  setText(QString::asprintf(oneDecimal ? "%.1f" : "%.2f", value_));
-  FitText();
+  if (controls::ShowText(this, QString::asprintf(oneDecimal ? "%.1f" : "%.2f", value_))) FitText();
 }

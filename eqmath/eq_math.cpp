@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <numbers>
 #include <vector>
@@ -117,15 +118,71 @@ struct GainMapping {
   }
 };
 
-// One band over every column; the arrays never overlap, which lets the loop run on vectors.
-void Accumulate(const Biquad& c, int points, const double* __restrict c1,
-                const double* __restrict s1, const double* __restrict c2,
-                const double* __restrict s2, double* __restrict prodN, double* __restrict prodD) {
+// The products of every band's power terms over the columns, four columns at a time: the
+// columns' cosines and sines are read once and the products stay in registers. Each lane does
+// what PowerTerms does for its column, band after band in the same order, so the products are
+// the same to the bit whatever the width; built for AVX2 where the processor has it.
+using Lanes = double __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2", "default"))) void AccumulateAll(
+    const Biquad* bands, size_t count, int points, const double* __restrict c1,
+    const double* __restrict s1, const double* __restrict c2, const double* __restrict s2,
+    double* __restrict prodN, double* __restrict prodD) {
+  int i = 0;
+  for (; i + 4 <= points; i += 4) {
+    Lanes C1, S1, C2, S2;
+    std::memcpy(&C1, c1 + i, sizeof C1);
+    std::memcpy(&S1, s1 + i, sizeof S1);
+    std::memcpy(&C2, c2 + i, sizeof C2);
+    std::memcpy(&S2, s2 + i, sizeof S2);
+    Lanes n, d;  // multiplied into what the products hold, as the columns after these are
+    std::memcpy(&n, prodN + i, sizeof n);
+    std::memcpy(&d, prodD + i, sizeof d);
+    for (size_t j = 0; j < count; ++j) {
+      const Biquad& c = bands[j];
+      const Lanes b0 = {c.b0, c.b0, c.b0, c.b0}, b1 = {c.b1, c.b1, c.b1, c.b1},
+                  b2 = {c.b2, c.b2, c.b2, c.b2}, a0 = {c.a0, c.a0, c.a0, c.a0},
+                  a1 = {c.a1, c.a1, c.a1, c.a1}, a2 = {c.a2, c.a2, c.a2, c.a2};
+      const Lanes nRe = b0 + b1 * C1 + b2 * C2;
+      const Lanes nIm = b1 * S1 + b2 * S2;
+      const Lanes dRe = a0 + a1 * C1 + a2 * C2;
+      const Lanes dIm = a1 * S1 + a2 * S2;
+      n *= nRe * nRe + nIm * nIm;
+      d *= dRe * dRe + dIm * dIm;
+    }
+    std::memcpy(prodN + i, &n, sizeof n);
+    std::memcpy(prodD + i, &d, sizeof d);
+  }
+  for (; i < points; ++i) {
+    for (size_t j = 0; j < count; ++j) {
+      double n, d;
+      PowerTerms(bands[j], c1[i], s1[i], c2[i], s2[i], n, d);
+      prodN[i] *= n;
+      prodD[i] *= d;
+    }
+  }
+}
+
+// Marks a column that the quick way does not reach; no logarithm of a normal ratio is this.
+constexpr double kNotQuick = 1e300;
+
+// The rows of toY at db + kSumToleranceDb and db - kSumToleranceDb, branch-free so that it runs
+// on vectors; a column marked kNotQuick gets rows that mean nothing.
+__attribute__((target_clones("avx2", "default"))) void RowsAround(const double* __restrict db,
+                                                                  int points,
+                                                                  const GainMapping& toY,
+                                                                  int32_t* __restrict high,
+                                                                  int32_t* __restrict low) {
+  const double scale = toY.flat ? 0.0 : toY.scale;
+  const double topLabel = toY.flat ? 0.0 : toY.topLabel;
+  const double top = toY.top;
+  const auto row = [&](double v) {
+    v = v > kDbClamp ? kDbClamp : (v >= -kDbClamp ? v : -kDbClamp);
+    return static_cast<int32_t>(scale * (topLabel - v) + top);
+  };
   for (int i = 0; i < points; ++i) {
-    double n, d;
-    PowerTerms(c, c1[i], s1[i], c2[i], s2[i], n, d);
-    prodN[i] *= n;
-    prodD[i] *= d;
+    high[i] = row(db[i] + kSumToleranceDb);
+    low[i] = row(db[i] - kSumToleranceDb);
   }
 }
 
@@ -353,42 +410,53 @@ int ComputeCurves(std::span<const EqBand> bands, int selected, const CurveColumn
   // No factor exceeds its bound, so a product that ends above twice the smallest normal double
   // times the product of the bounds never passed through the subnormal range on its way and is
   // accurate to a few ulps; bounds beyond 2^1000 could overflow and leave the quick way off.
-  for (const Biquad& c : active)
-    Accumulate(c, points, c1, s1, c2, s2, prodN.data(), prodD.data());
+  AccumulateAll(active.data(), active.size(), points, c1, s1, c2, s2, prodN.data(), prodD.data());
   const bool quickSum = boundN < 0x1p1000 && boundD < 0x1p1000;
   const double floorN = 2 * DBL_MIN * boundN;
   const double floorD = 2 * DBL_MIN * boundD;
 
-  // The row of a power ratio when the rounding of the quick way cannot move it across a pixel
-  // boundary; false otherwise, and the caller works the row out the way BandResponseDb does.
-  const auto quickRow = [&](double ratio, int& row) {
-    if (!(ratio >= DBL_MIN && ratio <= DBL_MAX)) return false;
-    const double db = kDbPerNeper * std::log(ratio);
-    row = Truncate(toY(db + kSumToleranceDb));
-    return row == Truncate(toY(db - kSumToleranceDb));
-  };
-
+  // The quick way: the decibels of a power ratio from one logarithm, and its row when the
+  // rounding of that cannot move it across a pixel boundary (the rows at the decibels plus and
+  // minus the tolerance agree); elsewhere the row is worked out the way BandResponseDb does.
+  // Column by column in passes, so that all but the logarithms run on vectors.
+  std::vector<double> sumDb(points);
   for (int i = 0; i < points; ++i) {
-    const Phase p{c1[i], s1[i], c2[i], s2[i]};
-    if (i < selectedRows) {
-      int row = Truncate(toY(0.0));
-      if (selectedSlot >= 0) {
-        double n, d;
-        PowerTerms(active[selectedSlot], p.c1, p.s1, p.c2, p.s2, n, d);
-        if (!quickRow(n / d, row)) row = Truncate(toY(RatioToDb(n / d)));
-      }
-      selectedCurve[i] = row;
-    }
-    int row;
-    if (quickSum && prodN[i] >= floorN && prodD[i] >= floorD &&
-        quickRow(prodN[i] / prodD[i], row)) {
-      sumCurve[i] = row;
+    const double r = prodN[i] / prodD[i];
+    const bool quick =
+        quickSum && prodN[i] >= floorN && prodD[i] >= floorD && r >= DBL_MIN && r <= DBL_MAX;
+    sumDb[i] = quick ? kDbPerNeper * std::log(r) : kNotQuick;
+  }
+  std::vector<int32_t> high(points), low(points);
+  RowsAround(sumDb.data(), points, toY, high.data(), low.data());
+  for (int i = 0; i < points; ++i) {
+    if (sumDb[i] != kNotQuick && high[i] == low[i]) {
+      sumCurve[i] = high[i];
       continue;
     }
+    const Phase p{c1[i], s1[i], c2[i], s2[i]};
     double sum = 0.0;
     for (const Biquad& c : active)
       sum += ResponseAt(c, p);
     sumCurve[i] = Truncate(toY(sum));
+  }
+
+  if (selectedRows <= 0) return points;
+  if (selectedSlot < 0) {
+    std::fill(selectedCurve.begin(), selectedCurve.begin() + selectedRows, Truncate(toY(0.0)));
+    return points;
+  }
+  std::vector<double> selN(selectedRows, 1.0), selD(selectedRows, 1.0);
+  AccumulateAll(&active[selectedSlot], 1, selectedRows, c1, s1, c2, s2, selN.data(), selD.data());
+  std::vector<double> selDb(selectedRows);
+  for (int i = 0; i < selectedRows; ++i) {
+    const double r = selN[i] / selD[i];
+    selDb[i] = r >= DBL_MIN && r <= DBL_MAX ? kDbPerNeper * std::log(r) : kNotQuick;
+  }
+  RowsAround(selDb.data(), selectedRows, toY, high.data(), low.data());
+  for (int i = 0; i < selectedRows; ++i) {
+    selectedCurve[i] = selDb[i] != kNotQuick && high[i] == low[i]
+                           ? high[i]
+                           : Truncate(toY(RatioToDb(selN[i] / selD[i])));
   }
   return points;
 }
@@ -438,12 +506,12 @@ void PeakingSumDb(std::span<const EqBand> bands, const FrequencySamples& samples
                   std::span<double> out) {
   const size_t points = std::min(out.size(), samples.cosW.size());
   std::vector<double> prodN(points, 1.0), prodD(points, 1.0);
-  for (const EqBand& b : bands) {
-    Biquad c;
-    BandBiquad(EqBandKind::Peaking, b.frequency, b.gain, b.q, c);
-    Accumulate(c, static_cast<int>(points), samples.cosW.data(), samples.sinW.data(),
-               samples.cos2W.data(), samples.sin2W.data(), prodN.data(), prodD.data());
-  }
+  std::vector<Biquad> peaks(bands.size());
+  for (size_t j = 0; j < bands.size(); ++j)
+    BandBiquad(EqBandKind::Peaking, bands[j].frequency, bands[j].gain, bands[j].q, peaks[j]);
+  AccumulateAll(peaks.data(), peaks.size(), static_cast<int>(points), samples.cosW.data(),
+                samples.sinW.data(), samples.cos2W.data(), samples.sin2W.data(), prodN.data(),
+                prodD.data());
   for (size_t i = 0; i < points; ++i)
     out[i] = kDbPerNeper * std::log(prodN[i] / prodD[i]);
 }

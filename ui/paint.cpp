@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ui {
 
@@ -96,11 +97,178 @@ struct IntEdge {
   }
 };
 
+// Qt's aliased cosmetic stroker, for the straight lines of one closed polygon: each line is
+// stepped along its major axis in 16.16 fixed point from 26.6 ends, and where two lines meet
+// a pixel drawn twice is dropped and a gap of a pixel filled, as Qt decides both.
+class CosmeticOutline {
+ public:
+  CosmeticOutline(OrCanvas& canvas, const QRect& device, QRgb colour)
+      : canvas_(canvas),
+        colour_(colour),
+        xmin_(device.left() - 1),
+        xmax_(device.right() + 2),
+        ymin_(device.top() - 1),
+        ymax_(device.bottom() + 2) {}
+
+  // The pixel where the closing line ends and the way it runs, as the first line meets it.
+  void Close(double x1, double y1, double x2, double y2) {
+    last_ = {-1, -1};
+    if (Clip(x1, y1, x2, y2)) return;
+    const Ends e = ToFixed26(x1, y1, x2, y2);
+    Step(e, /*draw=*/false);
+  }
+
+  void Line(double x1, double y1, double x2, double y2) {
+    if (Clip(x1, y1, x2, y2)) return;
+    Step(ToFixed26(x1, y1, x2, y2), /*draw=*/true);
+  }
+
+ private:
+  enum Direction { kTopToBottom = 1, kBottomToTop = 2, kLeftToRight = 4, kRightToLeft = 8 };
+  static constexpr int kVerticalMask = 3;
+  static constexpr int kHorizontalMask = 12;
+  struct Ends {
+    int x1, y1, x2, y2;
+  };
+  struct Point {
+    int x, y;
+  };
+
+  static Ends ToFixed26(double x1, double y1, double x2, double y2) {
+    const auto f = [](double v) { return static_cast<int>(v * 64.); };
+    return {f(x1), f(y1), f(x2), f(y2)};
+  }
+  static int Div16(int x, int y) {
+    if (std::abs(x) > 0x7fff) return static_cast<int>((int64_t{x} << 16) / y);
+    return static_cast<int>(static_cast<int64_t>(x) * 65536 / y);
+  }
+
+  // Qt's rough clip in floating point against the device and a pixel around it; true when
+  // nothing is left.
+  bool Clip(double& x1, double& y1, double& x2, double& y2) {
+    return ClipAlong(x1, y1, x2, y2, xmin_, xmax_) || ClipAlong(y1, x1, y2, x2, ymin_, ymax_);
+  }
+  // The clip along one axis (a), the other (b) moved with it.
+  bool ClipAlong(double& a1, double& b1, double& a2, double& b2, double low, double high) {
+    if (a1 < low) {
+      if (a2 <= low) return Clipped();
+      b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+      a1 = low;
+    } else if (a1 > high) {
+      if (a2 >= high) return Clipped();
+      b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+      a1 = high;
+    }
+    if (a2 < low) {
+      last_.x = -1;
+      b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+      a2 = low;
+    } else if (a2 > high) {
+      last_.x = -1;
+      b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+      a2 = high;
+    }
+    return false;
+  }
+  bool Clipped() {
+    last_.x = -1;
+    return true;
+  }
+
+  // One line along its major axis; with draw false only the state a following line reads.
+  // Written once for both axes: "major" is y for a steep line and x otherwise.
+  void Step(Ends e, bool draw) {
+    const bool steep = std::abs(e.x2 - e.x1) < std::abs(e.y2 - e.y1);
+    if (!steep && e.x1 == e.x2) return;
+    int a1 = steep ? e.y1 : e.x1, a2 = steep ? e.y2 : e.x2;  // major axis
+    int b1 = steep ? e.x1 : e.y1, b2 = steep ? e.x2 : e.y2;  // minor axis
+    Direction dir = steep ? kTopToBottom : kLeftToRight;
+    const bool swapped = a1 > a2;
+    if (swapped) {
+      std::swap(a1, a2);
+      std::swap(b1, b2);
+      dir = steep ? kBottomToTop : kRightToLeft;
+    }
+    const int inc = Div16(b2 - b1, a2 - a1);
+    int b = b1 * 1024;
+    if (draw) {
+      // A line that turns back on the one before gets half a pixel more at that end.
+      const int mask = steep ? kVerticalMask : kHorizontalMask;
+      if ((lastDir_ ^ mask) == dir) {
+        if (swapped) {
+          a2 += 32;
+        } else {
+          a1 -= 32;
+          b -= inc >> 1;
+        }
+      }
+    }
+    int a = (a1 + 32) >> 6;
+    int as = (a2 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    Point last = last_;
+    if (a == as) {
+      if (draw) last_ = last;
+      return;
+    }
+    b += (((a << 6) + round - a1) * inc) >> 6;
+    const auto at = [steep](int major, int minor) {
+      return steep ? Point{minor, major} : Point{major, minor};
+    };
+    Point first = at(a, b >> 16);
+    last = at(as - 1, (b + (as - a - 1) * inc) >> 16);
+    if (swapped) std::swap(first, last);
+    const bool axisAligned = std::abs(inc) < (1 << 14);
+    if (!draw) {
+      last_ = last;
+      lastDir_ = dir;
+      lastAxisAligned_ = axisAligned;
+      return;
+    }
+    if (last_.x >= 0) {
+      if (first.x == last_.x && first.y == last_.y) {
+        // The pixel the line before ended on.
+        if (swapped) {
+          --as;
+        } else {
+          ++a;
+          b += inc;
+        }
+      } else if (lastDir_ != dir &&
+                 ((axisAligned && lastAxisAligned_ && last_.x != first.x && last_.y != first.y) ||
+                  std::abs(last_.x - first.x) > 1 || std::abs(last_.y - first.y) > 1)) {
+        // A gap between the two: one pixel more at this end.
+        if (swapped) {
+          ++as;
+        } else {
+          --a;
+          b -= inc;
+        }
+      }
+    }
+    lastDir_ = dir;
+    lastAxisAligned_ = axisAligned;
+    for (; a < as; ++a, b += inc) {
+      const Point p = at(a, b >> 16);
+      canvas_.OrPixel(p.x, p.y, colour_);
+    }
+    last_ = last;
+  }
+
+  OrCanvas& canvas_;
+  QRgb colour_;
+  double xmin_, xmax_, ymin_, ymax_;
+  Point last_{INT_MIN, INT_MIN};
+  int lastDir_ = kLeftToRight;
+  bool lastAxisAligned_ = false;
+};
+
 }  // namespace
 
 OrCanvas::OrCanvas(QImage& image, QPoint origin, const QRect& clip)
     : bits_(image.bits()),
       stride_(image.bytesPerLine()),
+      size_(image.size()),
       origin_(origin),
       clip_(clip & image.rect().translated(-origin)) {}
 
@@ -108,17 +276,27 @@ void OrCanvas::OrRow(int y, int x0, int x1, QRgb colour) {
   if (y < clip_.top() || y > clip_.bottom()) return;
   x0 = std::max(x0, clip_.left());
   x1 = std::min(x1, clip_.right());
+  if (x0 > x1) return;
   QRgb* row = Row(y);
   for (int x = x0; x <= x1; ++x)
     row[x] |= colour;
+  Noted(y, x0, x1);
+}
+
+void OrCanvas::Note(const QRect& area) {
+  const QRect a = area & clip_;
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    Noted(y, a.left(), a.right());
 }
 
 void OrCanvas::OrColumn(int x, int y0, int y1, QRgb colour) {
   if (x < clip_.left() || x > clip_.right()) return;
   y0 = std::max(y0, clip_.top());
   y1 = std::min(y1, clip_.bottom() + 1);
-  for (int y = y0; y < y1; ++y)
+  for (int y = y0; y < y1; ++y) {
     Row(y)[x] |= colour;
+    Noted(y, x, x);
+  }
 }
 
 void OrCanvas::OrImage(const QImage& layer, const QRect& area) {
@@ -129,6 +307,48 @@ void OrCanvas::OrImage(const QImage& layer, const QRect& area) {
     for (int i = 0; i < a.width(); ++i)
       to[i] |= from[i];
   }
+  Note(a);
+}
+
+void OrCanvas::CopyRows(const QImage& image, std::span<const int> rows) {
+  const QRect a = clip_ & image.rect();
+  if (a.isEmpty() || rows.size() < static_cast<size_t>(a.bottom() + 1)) return;
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[y])) + a.left();
+    std::copy(from, from + a.width(), Row(y) + a.left());
+  }
+}
+
+void OrCanvas::CopySpans(const QImage& image, std::span<const int> rows,
+                         std::span<const Span> spans) {
+  const QRect a = clip_ & image.rect();
+  if (a.isEmpty() || rows.size() < static_cast<size_t>(a.bottom() + 1)) return;
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    const size_t k = static_cast<size_t>(y - clip_.top());
+    if (k >= spans.size()) break;
+    const int first = std::max(spans[k].first, a.left());
+    const int last = std::min(spans[k].last, a.right());
+    if (first > last) continue;
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[y]));
+    std::copy(from + first, from + last + 1, Row(y) + first);
+  }
+}
+
+std::vector<int> SameRows(const QImage& image) {
+  std::vector<int> rows(static_cast<size_t>(std::max(image.height(), 0)));
+  const size_t bytes = static_cast<size_t>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y) {
+    rows[y] = y;
+    // Rows repeat in runs and stripes: the last distinct row and the one before it catch most.
+    for (int k = y - 1; k >= 0 && k >= y - 8; --k) {
+      const int candidate = rows[k];
+      if (std::memcmp(image.constScanLine(candidate), image.constScanLine(y), bytes) == 0) {
+        rows[y] = candidate;
+        break;
+      }
+    }
+  }
+  return rows;
 }
 
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
@@ -144,17 +364,62 @@ std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& wid
     return std::nullopt;
   }
   // A shared image would be copied by the first write, away from what the painter draws into.
-  if (image->devicePixelRatio() != 1.0 || !image->isDetached()) return std::nullopt;
+  if (!image->isDetached()) return std::nullopt;
+  // The painter draws the widget's coordinates scaled by the image's ratio, which the
+  // hand-made drawing then uses as its own.
+  const double scale = image->devicePixelRatio();
   const QTransform t = painter.deviceTransform();
   const QPoint origin(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  if (t.type() > QTransform::TxTranslate || origin.x() != t.dx() || origin.y() != t.dy())
+  if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale ||
+      origin.x() != t.dx() || origin.y() != t.dy()) {
     return std::nullopt;
+  }
   // Qt leaves out of the region what other widgets cover and clips its own drawing to it; the
   // hand-made merges clip to one rectangle.
   if (region.rectCount() != 1) return std::nullopt;
-  const QRect clip = region.boundingRect() & widget.rect();
+  const QRect logical = region.boundingRect() & widget.rect();
+  QRect clip = logical;
+  if (scale != 1.0) {
+    // The pixels whose centres the region covers, as Qt fills a rectangle at this ratio.
+    const auto edge = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    clip = QRect(QPoint(edge(logical.left()), edge(logical.top())),
+                 QPoint(edge(logical.right() + 1) - 1, edge(logical.bottom() + 1) - 1));
+  }
   if (!image->rect().contains(clip.translated(origin))) return std::nullopt;
   return OrCanvas(*image, origin, clip);
+}
+
+bool CoveredByTranslucent(const QWidget& widget, const QRect& area) {
+  for (const QObject* o : widget.children()) {
+    const auto* child = qobject_cast<const QWidget*>(o);
+    if (child && child->isVisible() && !child->isWindow() && child->geometry().intersects(area))
+      return true;
+  }
+  const QWidget* w = &widget;
+  const QRect painted = area.translated(widget.mapTo(widget.window(), QPoint(0, 0)));
+  while (const QWidget* parent = w->parentWidget()) {
+    const QObjectList& siblings = parent->children();
+    bool later = false;
+    for (const QObject* o : siblings) {
+      if (o == w) {
+        later = true;
+        continue;
+      }
+      const auto* s = qobject_cast<const QWidget*>(o);
+      if (!later || !s || s->isWindow() || !s->isVisible()) continue;
+      const QRect at(s->mapTo(s->window(), QPoint(0, 0)), s->size());
+      const bool opaque = s->testAttribute(Qt::WA_OpaquePaintEvent) || s->autoFillBackground();
+      if (!opaque && at.intersects(painted)) return true;
+    }
+    if (parent->isWindow()) break;
+    w = parent;
+  }
+  return false;
+}
+
+QSize DeviceSize(const QSize& size, double scale) {
+  // Rounded as Qt sizes a widget's pixmap (QWidget::grab) and its part of the backing store.
+  return size * scale;
 }
 
 QRect OrLayer::Clear(const OrCanvas& canvas, const QRect& bounds) {
@@ -203,10 +468,11 @@ void CentredText::Set(const QString& text, const QFont& font) {
   size_ = QSizeF(layout_.size().width(), QFontMetricsF(font).height());
 }
 
-void CentredText::Draw(QPainter& painter, const QRect& box) const {
-  const QPointF at(box.x() + (box.width() - size_.width()) / 2,
+void CentredText::Draw(QPainter& painter, const QRect& box, int flags) const {
+  const double across = box.width() - size_.width();
+  const QPointF at(box.x() + (flags & Qt::AlignRight ? across : across / 2),
                    box.y() + (box.height() - size_.height()) / 2);
-  const bool cut = !QRectF(box).contains(QRectF(at, size_));
+  const bool cut = !(flags & Qt::TextDontClip) && !QRectF(box).contains(QRectF(at, size_));
   if (cut) painter.setClipRect(box);
   painter.drawStaticText(at, layout_);
   if (cut) painter.setClipping(false);
@@ -262,6 +528,21 @@ void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double wid
     prevNy = ny;
     prev = side;
   }
+}
+
+void OrPolygonOutline(OrCanvas& canvas, std::span<const QPoint> v, const QRect& device,
+                      QRgb colour) {
+  if (v.empty()) return;
+  CosmeticOutline outline(canvas, device, colour);
+  const QPointF first = v.front();
+  QPointF p = first;
+  outline.Close(v.back().x(), v.back().y(), p.x(), p.y());
+  for (size_t i = 1; i < v.size(); ++i) {
+    const QPointF q = v[i];
+    outline.Line(p.x(), p.y(), q.x(), q.y());
+    p = q;
+  }
+  outline.Line(p.x(), p.y(), first.x(), first.y());
 }
 
 bool OrFillLeftToRight(OrCanvas& canvas, std::span<const QPoint> v, QRgb colour) {

@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <QStaticText>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,30 +45,83 @@ class OrCanvas {
   OrCanvas(QImage& image, QPoint origin, const QRect& clip);
 
   const QRect& Clip() const { return clip_; }
+  // The pixels written and where the widget lies in them: two canvases alike in these write
+  // the same memory.
+  bool SameTarget(const OrCanvas& other) const {
+    return bits_ == other.bits_ && stride_ == other.stride_ && size_ == other.size_ &&
+           origin_ == other.origin_ && clip_ == other.clip_;
+  }
+
+  // The columns written in one row: first > last for none.
+  struct Span {
+    int first = INT_MAX;
+    int last = INT_MIN;
+  };
+  // From now on every pixel written is noted in spans, one per row of the clip from its top
+  // (null: no longer noted).
+  void Track(std::vector<Span>* spans) {
+    spans_ = spans;
+    if (spans_) spans_->assign(static_cast<size_t>(std::max(clip_.height(), 0)), Span{});
+  }
+  // Notes an area written by other means (a painter's text) as written.
+  void Note(const QRect& area);
+
   // ORs colour into row y from x0 to x1, both included.
   void OrRow(int y, int x0, int x1, QRgb colour);
+  // ORs colour into the pixel at (x, y).
+  void OrPixel(int x, int y, QRgb colour) {
+    if (!clip_.contains(x, y)) return;
+    Row(y)[x] |= colour;
+    Noted(y, x, x);
+  }
   // ORs colour into column x from y0 up to, not including, y1.
   void OrColumn(int x, int y0, int y1, QRgb colour);
   // ORs the pixels of layer (in the widget's coordinates) inside area into the canvas.
   void OrImage(const QImage& layer, const QRect& area);
+  // Copies an opaque 32-bit image of the widget's size into the clip, taking row rows[y] of
+  // the image for row y: a picture of few distinct rows is read from few, which stay cached.
+  void CopyRows(const QImage& image, std::span<const int> rows);
+  // The same only within spans (as Track noted them on a canvas of the same target): what a
+  // paint over the same picture needs to put back.
+  void CopySpans(const QImage& image, std::span<const int> rows, std::span<const Span> spans);
 
  private:
   QRgb* Row(int y) {
     return reinterpret_cast<QRgb*>(bits_ + (y + origin_.y()) * stride_) + origin_.x();
   }
+  void Noted(int y, int x0, int x1) {
+    if (!spans_) return;
+    Span& s = (*spans_)[static_cast<size_t>(y - clip_.top())];
+    s.first = std::min(s.first, x0);
+    s.last = std::max(s.last, x1);
+  }
 
   uchar* bits_;
   qsizetype stride_;
+  QSize size_;
   QPoint origin_;
   QRect clip_;
+  std::vector<Span>* spans_ = nullptr;
 };
 
 // The canvas of the image the painter of widget's paint event draws into, when it can be written
-// directly: the raster engine on a 32-bit image at a whole-pixel offset and scale 1, and a paint
-// region (what other widgets leave uncovered) of one rectangle. Otherwise none, and the widget
-// paints off-screen.
+// directly: the raster engine on a 32-bit image at a whole-pixel offset and at the image's own
+// device pixel ratio, and a paint region (what other widgets leave uncovered) of one rectangle.
+// Its coordinates are the image's pixels from the widget's corner, its clip the pixels whose
+// centres lie inside the region. Otherwise none, and the widget paints off-screen.
 std::optional<OrCanvas> BackingStoreCanvas(QPainter& painter, const QWidget& widget,
                                            const QRegion& region);
+
+// True when a widget painted after this one (a child, a later sibling of it or of one of its
+// parents) overlaps area (in its coordinates) without painting every pixel of its own: Qt
+// draws such a widget over this one's pixels instead of leaving them out of its paint region.
+bool CoveredByTranslucent(const QWidget& widget, const QRect& area);
+
+// The pixels that cover a widget of `size` at a device pixel ratio.
+QSize DeviceSize(const QSize& size, double scale);
+
+// For each row of an image, the first row with the same pixels.
+std::vector<int> SameRows(const QImage& image);
 
 // Shapes only Qt rasterises (its 1-pixel lines) are drawn plainly into a black layer and the
 // layer is OR-ed into the canvas; black is the identity of OR.
@@ -130,7 +185,8 @@ class CentredText {
  public:
   void Set(const QString& text, const QFont& font);
   // With the painter's pen and font (the one set), on a painter without a clip of its own.
-  void Draw(QPainter& painter, const QRect& box) const;
+  // flags: Qt::AlignRight instead of centred across, Qt::TextDontClip not to cut the text.
+  void Draw(QPainter& painter, const QRect& box, int flags = 0) const;
 
  private:
   bool laidOut_ = false;
@@ -144,6 +200,12 @@ class CentredText {
 // bevel joins, a pixel taken when the stroke covers its centre, Qt's fixed-point rounding): the
 // pixels QPainter::drawPolyline gives, without its general stroker.
 void OrWidePolyline(OrCanvas& canvas, std::span<const QPoint> points, double width, QRgb colour);
+
+// The outline of a closed polygon OR-ed in as QPainter::drawPolygon draws it with an aliased
+// 1-pixel pen on an image of the device's size: Qt's cosmetic line stepping, its clipping at
+// the device's edges and its rules against doubled and missing pixels where lines meet.
+void OrPolygonOutline(OrCanvas& canvas, std::span<const QPoint> vertices, const QRect& device,
+                      QRgb colour);
 
 // The inside of a polygon OR-ed in as QPainter::drawPolygon fills it (odd-even rule, aliased),
 // for a polygon whose vertices run from left to right and whose closing edge is horizontal, such

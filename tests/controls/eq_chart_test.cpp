@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ui/messages.h"
@@ -894,6 +898,54 @@ TEST(EqChartWindow, PaintsItsPixelsIntoTheWindowAndNoOthers) {
       EXPECT_TRUE(only(image.copy(below->geometry()), QColor(0, 0, 255)));
     }
     EXPECT_TRUE(only(image.copy(QRect(0, 0, 600, 21)), QColor(236, 233, 216)));
+  }
+}
+
+TEST(EqChartWindow, RepaintsOverItsLastPictureLeaveNothingBehind) {
+  // Each repaint puts back only the grid under what the one before drew: after every change
+  // the window must still hold what painting it afresh gives, with an opaque widget over the
+  // chart's bottom rows (as the pages' editors are) and with a label that draws only its text.
+  QWidget window;
+  window.resize(1000, 260);
+  ui::SetFaceColour(&window, QColor(236, 233, 216));
+  auto* chart = new RingWnd_WndEQChart(&window, QRect(4, 8, 985, 240));
+  auto* editors = new QWidget(&window);
+  editors->setGeometry(0, 246, 1000, 14);
+  ui::SetFaceColour(editors, QColor(0, 0, 255));
+  auto* label = new QLabel(QStringLiteral("label over the plot"), &window);
+  label->setGeometry(300, 60, 200, 30);
+  chart->SetIdentity(0, 3);
+  chart->SetBand(0, K::HighPass, 40, 0, 0.7);
+  chart->SetBand(2, K::LowPass16k, 12000, 0, 0.7);
+  chart->SetBand(1, K::Peaking, 200, 8, 4);
+  chart->Refresh();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  eqmath::Curve room;
+  for (double hz = 20; hz <= 20000; hz *= 1.05) {
+    room.hz.push_back(hz);
+    room.db.push_back(hz < 100 ? 8 : -6);
+  }
+  const std::function<void()> steps[] = {
+      [&] { chart->SetBandGain(1, -9); },   [&] { chart->SetBand(1, K::Peaking, 6000, 10, 0.3); },
+      [&] { chart->SelectBand(-1); },       [&] { chart->SelectBand(0); },
+      [&] { chart->SetMeasurement(room); }, [&] { chart->SetBandFrequency(2, 7000); },
+      [&] { chart->ClearMeasurement(); },   [&] { chart->SetBand(1, K::Peaking, 60, -10, 8); },
+  };
+  for (const bool labelled : {false, true}) {
+    label->setVisible(labelled);
+    QApplication::processEvents();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(std::to_string(i) + (labelled ? ", label shown" : ""));
+      steps[i]();
+      chart->Refresh();
+      chart->repaint();
+      QPaintDevice* store = window.backingStore()->paintDevice();
+      ASSERT_EQ(store->devType(), QInternal::Image);
+      const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+      const QImage afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(shown.copy(chart->geometry()), afresh.copy(chart->geometry()));
+    }
   }
 }
 

@@ -135,6 +135,32 @@ TEST(OrRaster, AreaFillHasQtsPixels) {
   }
 }
 
+TEST(OrRaster, PolygonOutlineHasQtsPixels) {
+  std::vector<Shape> shapes = Shapes();
+  // Lines that turn back on themselves, steep and flat ones meeting, and corners off the image.
+  shapes.push_back({"zigzag", {{10, 10}, {60, 12}, {12, 14}, {70, 40}, {11, 50}}});
+  shapes.push_back({"steep and flat", {{5, 5}, {7, 50}, {100, 52}, {98, 3}, {50, 4}}});
+  shapes.push_back({"far off", {{-300, 20}, {40, -500}, {400, 30}, {60, 900}}});
+  shapes.push_back({"a point", {{20, 20}}});
+  for (const Shape& s : shapes) {
+    for (int level : {30, 0, 59, -20}) {
+      SCOPED_TRACE(std::string(s.name) + ", level " + std::to_string(level));
+      std::vector<QPoint> area{{s.points.front().x() - 3, level}};
+      area.insert(area.end(), s.points.begin(), s.points.end());
+      area.emplace_back(s.points.back().x() + 1, level);
+      const Merged m =
+          Draw([&](OrCanvas& c) { OrPolygonOutline(c, area, QRect(0, 0, 120, 60), kColour); },
+               [&](QPainter& p) {
+                 p.setPen(QPen(QColor::fromRgb(kColour), 1));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawPolygon(area.data(), static_cast<int>(area.size()));
+               });
+      EXPECT_EQ(Differences(m.byHand, m.byQt), 0);
+      EXPECT_FALSE(m.spilled);
+    }
+  }
+}
+
 TEST(OrRaster, AreaFillRefusesOtherPolygons) {
   const std::vector<QPoint> backwards = {{10, 30}, {40, 10}, {30, 20}, {50, 30}};
   const std::vector<QPoint> slantedClose = {{10, 30}, {20, 10}, {40, 20}, {50, 40}};
