@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <cstdint>
 #include <deque>
@@ -219,5 +220,6 @@ class RingWnd_window : public ui::Window,
   app::SnapshotsDialog* snapshots_ = nullptr;
   app::FrameMonitor* monitor_ = nullptr;
   std::unique_ptr<devlink::FrameTracer> tracer_;
-  QWidget* mark_ = nullptr;
+  // Guarded: the frame goes with its page's widgets, also while the window itself is torn down.
+  QPointer<QWidget> mark_;
 };

@@ -174,9 +174,6 @@ void RingWnd_window::OpenParameter(const params::NamedParameter& p) {
   frame->show();
   frame->raise();
   mark_ = frame;
-  connect(frame, &QObject::destroyed, this, [this, frame] {
-    if (mark_ == frame) mark_ = nullptr;
-  });
 }
 
 void RingWnd_window::SetSnapshotFolder(const QString& folder) {
