@@ -370,7 +370,7 @@ void RingWnd_window::OnCommand(unsigned id) {
       ToggleJointTuning();
       return;
     case cmd::kExit:
-      connection_.Stop();
+      // closeEvent asks about unsaved changes and stops the connection.
       close();
       return;
     case cmd::kSaveToComputer:
@@ -480,7 +480,25 @@ void RingWnd_window::OnHistoryChanged(bool edited) {
   ScheduleModifiedCheck();
 }
 
+bool RingWnd_window::MayLeave() {
+  if (!IsTuningModified()) return true;
+  const QStringList answers{tr("保存"), tr("不保存"), tr("取消")};
+  switch (dialogs_.AskChoice(this, tr("确认"), tr("调音数据已修改，退出前是否保存?"), answers)) {
+    case 0:
+      // A cancelled or failed save keeps the window, so nothing is lost.
+      return SaveTuningFile();
+    case 1:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void RingWnd_window::closeEvent(QCloseEvent* event) {
+  if (!MayLeave()) {
+    event->ignore();
+    return;
+  }
   // Closing by the caption box also stops the workers before anything goes away.
   connection_.Stop();
   ui::Window::closeEvent(event);
@@ -507,10 +525,11 @@ void RingWnd_window::ScheduleModifiedCheck() {
       Qt::QueuedConnection);
 }
 
-void RingWnd_window::SaveTuningFile() {
+bool RingWnd_window::SaveTuningFile() {
   const app::FileOutcome saved = app::SaveTuningFile(this, dialogs_, *this);
   if (saved.ok) TakeAsFileState(saved.path);
   if (!saved.status.isEmpty()) ShowStatus(saved.status);
+  return saved.ok;
 }
 
 void RingWnd_window::LoadTuningFile() {

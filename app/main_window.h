@@ -60,7 +60,8 @@ class RingWnd_window : public ui::Window,
                    bool refresh) override;
   void ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) override;
 
-  void SaveTuningFile();
+  // True when the tuning was written.
+  bool SaveTuningFile();
   void LoadTuningFile();
   // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user edit back or forward.
   void UndoEdit();
@@ -126,6 +127,8 @@ class RingWnd_window : public ui::Window,
   void SendValue(int number, double value);
   // The device changed under the edits: they can no longer be undone.
   void RestartHistory();
+  // With unsaved changes: "保存" / "不保存" / "取消"; true when the window may go.
+  bool MayLeave();
 
   devlink::DeviceLink& link_;
   // Every user edit leaves through the pacer, in the order it was made.

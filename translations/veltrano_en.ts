@@ -734,6 +734,22 @@ Veltrano tuning software V1.2</translation>
         <source>通讯端口:%1</source>
         <translation>Port: %1</translation>
     </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>调音数据已修改，退出前是否保存?</source>
+        <translation>The tuning has changed. Save it before leaving?</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

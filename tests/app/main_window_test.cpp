@@ -718,6 +718,63 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Veltrano V1.2"));
 }
 
+TEST_F(MainWindowTest, LeavingWithUnsavedChangesAsksToSaveThem) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/现场.slv");
+  dialogs_.savePath = path;
+  Choose(cmd::kSaveToComputer);
+  // Nothing changed since the save: the window goes without a question.
+  dialogs_.asked.clear();
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_TRUE(dialogs_.asked.isEmpty());
+
+  const QString question = QStringLiteral("确认|调音数据已修改，退出前是否保存?|保存/不保存/取消");
+  const auto edit = [this] {
+    QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+    Flush();
+    ASSERT_TRUE(window_->IsTuningModified());
+    dialogs_.asked.clear();
+  };
+  struct Case {
+    const char* how;
+    int answer;
+    bool leaves;
+    bool saved;
+  };
+  for (const Case& c : {Case{"取消", 2, false, false}, Case{"不保存", 1, true, false},
+                        Case{"保存", 0, true, true}}) {
+    for (bool byMenu : {true, false}) {
+      SCOPED_TRACE(std::string(c.how) + (byMenu ? " 退出" : " caption box"));
+      edit();
+      QFile::remove(path);
+      dialogs_.choice = c.answer;
+      window_->show();
+      if (byMenu) {
+        Choose(cmd::kExit);
+      } else {
+        window_->close();
+      }
+      EXPECT_EQ(window_->isVisible(), !c.leaves);
+      // The question, then the save dialog when the answer is to save.
+      ASSERT_EQ(dialogs_.asked.size(), c.saved ? 2 : 1);
+      EXPECT_EQ(dialogs_.asked.front(), question);
+      EXPECT_EQ(QFileInfo::exists(path), c.saved);
+      // The window stays where the answer kept it; take the file's state again.
+      dialogs_.choice = 0;
+      if (!c.saved) Choose(cmd::kSaveToComputer);
+    }
+  }
+
+  // A save that does not happen (the dialog cancelled) keeps the window and its changes.
+  edit();
+  dialogs_.savePath.clear();
+  dialogs_.choice = 0;
+  window_->show();
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->IsTuningModified());
+}
+
 TEST_F(MainWindowTest, FailedFileCommandsAndPresetsSayWhatHappened) {
   QTemporaryDir dir;
   const QString foreign = dir.path() + QStringLiteral("/zeros.slv");
