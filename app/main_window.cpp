@@ -108,9 +108,8 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   status->setFixedWidth(1000);
   // Two panes of 850 and 150 pixels: the bar's own margins come off in proportion.
   pane0_ = new QLabel(tr("没有联机"), status);
-  pane1_ = new QLabel(tr("通讯端口:%1").arg(QStringLiteral("COM1")), status);
-  for (QLabel* pane : {pane0_, pane1_})
-    pane->setMinimumWidth(1);
+  pane1_ = new ui::ElidedLabel(tr("通讯端口:%1").arg(QStringLiteral("COM1")), status);
+  pane0_->setMinimumWidth(1);
   status->addWidget(pane0_, 850);
   status->addWidget(pane1_, 150);
   layout->addWidget(status);
@@ -228,8 +227,9 @@ void RingWnd_window::ApplyLockState() {
 
 // ---- connection ----
 
-uint64_t RingWnd_window::StartScan(const QString& firstPort) {
-  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort.toStdString()) != 0) return 0;
+uint64_t RingWnd_window::StartScan(const QString& firstPort, bool namedAlone) {
+  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort.toStdString(), namedAlone) != 0)
+    return 0;
   return link_.CurrentAttempt();
 }
 
@@ -249,8 +249,8 @@ void RingWnd_window::LinkGoingDown() {
 }
 
 void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
-  for (unsigned id : {cmd::kConnect, cmd::kConnectTo})
-    menu_.bar->SetEnabled(id, !online);
+  // "连接到..." stays: online it leaves the device for the port named.
+  menu_.bar->SetEnabled(cmd::kConnect, !online);
   for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning})
     menu_.bar->SetEnabled(id, online);
   if (online) ApplyLockState();
@@ -258,10 +258,15 @@ void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
   if (canEndWait) menu_.bar->SetEnabled(cmd::kDisconnect, true);
 }
 
-void RingWnd_window::ShowPort(const QString& port) {
-  pane1_->setText(tr("通讯端口:%1").arg(port));
-  // A network address may be longer than the pane.
-  pane1_->setToolTip(pane1_->text());
+void RingWnd_window::ShowPort(const QString& port, bool online) {
+  // A network address may be longer than the pane: it is shortened in the middle there.
+  pane1_->SetFullText(port.isEmpty() ? tr("通讯端口:无")
+                      : online       ? tr("通讯端口:%1").arg(port)
+                                     : tr("通讯端口:%1 (已断开)").arg(port));
+}
+
+void RingWnd_window::RememberPort(const QString& port) {
+  app::RememberPort(port);
 }
 
 void RingWnd_window::SetRetrying(bool on) {

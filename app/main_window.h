@@ -15,6 +15,7 @@
 #include "link/send_pacer.h"
 #include "params/edit_history.h"
 #include "shell/qt_scheduler.h"
+#include "ui/elided_label.h"
 #include "ui/window.h"
 
 class QMenu;
@@ -76,7 +77,9 @@ class RingWnd_window : public ui::Window,
   RingWnd_WndTabs* PageHost() const { return host_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
-  QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
+  // The whole text; the port pane may show it shortened.
+  QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->FullText(); }
+  const ui::ElidedLabel* PortPane() const { return pane1_; }
   // What the start has to tell (a settings file left alone, texts not found): over both panes
   // for a while, as the connection's first messages would replace it in pane 0 at once.
   void ShowStartNotice(const QString& text);
@@ -98,12 +101,13 @@ class RingWnd_window : public ui::Window,
 
  private:
   // The connection's needs.
-  uint64_t StartScan(const QString& firstPort) override;
+  uint64_t StartScan(const QString& firstPort, bool namedAlone) override;
   void StartWorkers() override;
   void StopLink() override;
   void ShowOnline(bool online, bool canEndWait) override;
   void ShowStatus(const QString& text) override { pane0_->setText(text); }
-  void ShowPort(const QString& port) override;
+  void ShowPort(const QString& port, bool online) override;
+  void RememberPort(const QString& port) override;
   void SetRetrying(bool on) override;
   void LinkGoingDown() override;
   void LinkUp() override { offlineEdits_.LinkUp(); }
@@ -145,7 +149,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WindCtrl* controlBar_ = nullptr;
   RingWnd_WindTabBtn* tabButtons_ = nullptr;
   QLabel* pane0_ = nullptr;
-  QLabel* pane1_ = nullptr;
+  ui::ElidedLabel* pane1_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
 
   int presetSlot_ = 0;

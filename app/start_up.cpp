@@ -68,7 +68,7 @@ const char* PortProblem(const std::string& port) {
                              "端口为 1～65535, IPv6 地址放在方括号中)");
   }
   return QT_TRANSLATE_NOOP("startup",
-                           "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), "
+                           "不是串口 (COM1～COM10, 或 /dev 下的串口设备文件), "
                            "也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)");
 }
 

@@ -488,9 +488,9 @@ Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?
         <translation>Connect To</translation>
     </message>
     <message>
-        <source>串口 (COM1～COM10 或 /dev/ttyUSB0 这样的设备文件),
+        <source>串口 (COM1～COM10, 或 /dev 下的串口设备文件),
 或网络上的串口 (socket://主机:端口 或 rfc2217://主机:端口):</source>
-        <translation>Serial port (COM1 to COM10 or a device file such as /dev/ttyUSB0),
+        <translation>Serial port (COM1 to COM10, or a serial device file under /dev),
 or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</translation>
     </message>
 </context>
@@ -750,6 +750,14 @@ Veltrano tuning software V1.2</translation>
         <source>调音数据已修改，退出前是否保存?</source>
         <translation>The tuning has changed. Save it before leaving?</translation>
     </message>
+    <message>
+        <source>通讯端口:无</source>
+        <translation>Port: none</translation>
+    </message>
+    <message>
+        <source>通讯端口:%1 (已断开)</source>
+        <translation>Port: %1 (disconnected)</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -836,8 +844,8 @@ Veltrano tuning software V1.2</translation>
         <translation>not a valid network address (socket://HOST:PORT or rfc2217://HOST:PORT, the port 1 to 65535, an IPv6 address in brackets)</translation>
     </message>
     <message>
-        <source>不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), 也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)</source>
-        <translation>neither one of the serial ports COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+        <source>不是串口 (COM1～COM10, 或 /dev 下的串口设备文件), 也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)</source>
+        <translation>neither a serial port (COM1 to COM10, or a serial device file under /dev) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
 </context>
 <context>
@@ -1739,10 +1747,6 @@ Run %1 --help for its usage</translation>
         <translation>Write the result for each port as JSON</translation>
     </message>
     <message>
-        <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
-        <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
-    </message>
-    <message>
         <source>文件太大</source>
         <translation>The file is too large</translation>
     </message>
@@ -1761,6 +1765,10 @@ Run %1 --help for its usage</translation>
     <message>
         <source>不是有效的调音数据文件，没有调出任何数据</source>
         <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>veltrano-tune send: --port %1: 不是串口（COM1～COM10，或 /dev 下的串口设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>veltrano-tune send: --port %1: neither a serial port (COM1 to COM10, or a serial device file under /dev) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
 </context>
 </TS>

@@ -35,7 +35,9 @@
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "tests/support/online_link.h"
+#include "tests/support/tcp_server.h"
 #include "tests/support/test_dialogs.h"
+#include "ui/elided_label.h"
 #include "ui/menu_bar.h"
 #include "ui/messages.h"
 
@@ -562,8 +564,11 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM3"));
   EXPECT_TRUE(Menu()->IsEnabled(cmd::kDisconnect));
   EXPECT_FALSE(Menu()->IsEnabled(cmd::kConnect));
+  // Online, "连接到..." stays: it leaves this device for the port named.
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnectTo));
 
   report([&] { window_->ReportLinkLost(0, {.stalled = true, .undelivered = 3}); });
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM3 (已断开)"));
   EXPECT_FALSE(window_->IsOnline());
   EXPECT_TRUE(window_->IsWaitingForDevice());
   EXPECT_EQ(window_->StatusText(0),
@@ -578,6 +583,63 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   EXPECT_FALSE(window_->IsWaitingForDevice());
   EXPECT_FALSE(Menu()->IsEnabled(cmd::kDisconnect));
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
+}
+
+// "连接到..." remembers a name only once the device answered there; the port pane names the
+// address whole, shortened in its middle where the pane is too narrow, and says what is true
+// after "断开" and after a name that found nothing.
+TEST_F(MainWindowTest, ThePortPaneShowsTheWholeAddressAndWhatIsTrue) {
+  QSettings().remove(QStringLiteral("connection/port"));
+  online_.Link().Disconnect();
+  testsupport::TcpListener server;
+  std::thread device([&] {
+    ASSERT_TRUE(server.Accept());
+    server.Receive(devlink::kHandshakeFrame.size());
+    server.Send(Bytes(devlink::kHandshakeReply.begin(), devlink::kHandshakeReply.end()));
+  });
+  const QString address = QString::fromStdString(server.Address("socket"));
+  dialogs_.textAnswer = address;
+  Choose(cmd::kConnectTo);
+  EXPECT_FALSE(QSettings().contains(QStringLiteral("connection/port")));
+  const auto waitFor = [](const auto& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return window_->IsOnline(); }));
+  device.join();
+  EXPECT_EQ(QSettings().value(QStringLiteral("connection/port")).toString(), address);
+  const QString whole = QStringLiteral("通讯端口:") + address;
+  EXPECT_EQ(window_->StatusText(1), whole);
+  window_->show();
+  Flush();
+  const ui::ElidedLabel* pane = window_->PortPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->toolTip(), whole);
+  const int room = pane->contentsRect().width();
+  EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), room);
+  if (pane->fontMetrics().horizontalAdvance(whole) > room) {
+    EXPECT_TRUE(pane->text().startsWith(QStringLiteral("通讯端口:"))) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().endsWith(address.right(3))) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().contains(QChar(0x2026)));
+  } else {
+    EXPECT_EQ(pane->text(), whole);
+  }
+
+  Choose(cmd::kDisconnect);
+  EXPECT_EQ(window_->StatusText(1), whole + QStringLiteral(" (已断开)"));
+  // A name that finds nothing leaves no port behind, and is not remembered.
+  const QString refusing = QStringLiteral("socket://127.0.0.1:%1").arg(testsupport::RefusingPort());
+  dialogs_.textAnswer = refusing;
+  Choose(cmd::kConnectTo);
+  ASSERT_TRUE(waitFor([&] { return !online_.Link().IsScanning(); }));
+  Flush();
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:无"));
+  EXPECT_EQ(QSettings().value(QStringLiteral("connection/port")).toString(), address);
+  window_->hide();
+  QSettings().remove(QStringLiteral("connection/port"));
 }
 
 TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {

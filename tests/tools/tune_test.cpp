@@ -504,7 +504,7 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
       {{QStringLiteral("diff"), factory_, factory_, QStringLiteral("--channel")},
        "veltrano-tune diff: 未知的选项 --channel"},
       {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
-       "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
+       "veltrano-tune send: --port /dev/null: 不是串口"},
       {{QStringLiteral("import"), factory_, factory_, QStringLiteral("-o")},
        "veltrano-tune import: --output 后面缺少值"},
       {{QStringLiteral("show"), factory_, QStringLiteral("--json=maybe")},
