@@ -40,6 +40,7 @@ constexpr unsigned kRearPhase180 = 40079;
 constexpr unsigned kSidePhase0 = 40076;
 constexpr unsigned kSidePhase180 = 40077;
 constexpr unsigned kAbout = 40031;
+constexpr unsigned kShortcuts = 40097;
 constexpr unsigned kUndo = 40091;
 constexpr unsigned kRedo = 40092;
 }  // namespace cmd
@@ -59,6 +60,37 @@ inline constexpr PhaseMenu kPhaseMenus[] = {
     {QT_TRANSLATE_NOOP("MainMenu", "中置声道话筒"), 1, cmd::kCentrePhase0, cmd::kCentrePhase180},
     {QT_TRANSLATE_NOOP("MainMenu", "后环声道话筒"), 2, cmd::kRearPhase0, cmd::kRearPhase180},
     {QT_TRANSLATE_NOOP("MainMenu", "侧环声道话筒"), 3, cmd::kSidePhase0, cmd::kSidePhase180},
+};
+
+// Menu items with a key of their own, which works wherever the focus is in the window.
+struct ItemKey {
+  unsigned id;
+  QKeyCombination keys;
+};
+inline constexpr ItemKey kItemKeys[] = {
+    {cmd::kSaveToComputer, Qt::CTRL | Qt::Key_S},
+    {cmd::kLoadFromComputer, Qt::CTRL | Qt::Key_O},
+    {cmd::kExit, Qt::CTRL | Qt::Key_Q},
+};
+
+// Keys that are not menu items, for the list of keys in the help menu: the keys as Qt writes
+// them (or a range of them) and what they do.
+struct KeyHelp {
+  const char* keys;
+  const char* what;
+};
+inline constexpr KeyHelp kOtherKeys[] = {
+    {"F10", QT_TRANSLATE_NOOP("MainMenu", "打开菜单")},
+    {"Alt+D / F / E / P / H", QT_TRANSLATE_NOOP("MainMenu",
+                                                "打开菜单: 设备 / 保存与调用 / 编辑 / "
+                                                "话筒相位调节 / 帮助")},
+    {"Ctrl+1 … Ctrl+9, Ctrl+0", QT_TRANSLATE_NOOP("MainMenu", "切换到当前模式的第1…9页、第10页")},
+    {"↑ / ↓", QT_TRANSLATE_NOOP("MainMenu", "数值框: 增减一个刻度并发送")},
+    {"PgUp / PgDn", QT_TRANSLATE_NOOP("MainMenu", "数值框: 增减十个刻度并发送")},
+    {"Enter", QT_TRANSLATE_NOOP("MainMenu", "数值框: 发送输入的数值")},
+    {"← / →", QT_TRANSLATE_NOOP("MainMenu", "曲线图: 选中频段的频率")},
+    {"↑ / ↓ ", QT_TRANSLATE_NOOP("MainMenu", "曲线图: 选中频段的增益")},
+    {"Tab", QT_TRANSLATE_NOOP("MainMenu", "曲线图: 选中下一个频段")},
 };
 
 // Undo and redo: the menu item and its keys, the first of them shown in the menu.
@@ -94,5 +126,12 @@ MainMenu BuildMainMenu(ui::Window* owner);
 
 // The undo and redo items name the step they would take, and are greyed out without one.
 void ShowHistorySteps(ui::MenuBar& bar, const params::EditHistory& history);
+
+// A menu text with its access key: "&Device" where the text holds the letter, else "设备(&D)"
+// (before a closing "...").
+QString WithMnemonic(const QString& text, QChar key);
+
+// Every key of the window and what it does, one line each, for "快捷键".
+QString ShortcutList(const ui::MenuBar& bar);
 
 }  // namespace app

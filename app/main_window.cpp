@@ -102,6 +102,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
     }
   }
   history_.SetListener([this](bool edited) { OnHistoryChanged(edited); });
+  AddWindowKeys();
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
@@ -125,6 +126,24 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void RingWnd_window::AddWindowKeys() {
+  const auto add = [this](QKeySequence keys, auto handler) {
+    auto* shortcut = new QShortcut(keys, this, std::move(handler));
+    shortcut->setContext(Qt::ApplicationShortcut);
+  };
+  // Ctrl+1 .. Ctrl+9, Ctrl+0: the pages of the mode on show, as the page buttons are.
+  for (int n = 0; n < 10; ++n) {
+    const int key = Qt::Key_0 + (n + 1) % 10;
+    add(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(key)),
+        [this, n] { tabButtons_->SelectPageOfMode(n); });
+  }
+  // F10 opens the first menu, as on other desktops.
+  add(QKeySequence(Qt::Key_F10), [this] {
+    menu_.bar->setFocus(Qt::MenuBarFocusReason);
+    menu_.bar->setActiveAction(menu_.bar->actions().front());
+  });
 }
 
 void RingWnd_window::ShowStartNotice(const QString& text) {
@@ -413,6 +432,9 @@ void RingWnd_window::OnCommand(unsigned id) {
       dialogs_.ShowInformation(
           this, kTitle,
           tr("机型: 卡拉OK/家庭影院音效处理器\n公司名: Veltrano\nVeltrano 调音软件 V1.2"));
+      return;
+    case cmd::kShortcuts:
+      dialogs_.ShowInformation(this, tr("快捷键"), app::ShortcutList(*menu_.bar));
       return;
     case cmd::kUndo:
       UndoEdit();

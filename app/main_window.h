@@ -116,6 +116,8 @@ class RingWnd_window : public ui::Window,
   template <typename Handler>
   void PostForAttempt(uint64_t attempt, Handler handler);
   void OnCommand(unsigned id);
+  // The keys that are no menu item's: the pages, the menu.
+  void AddWindowKeys();
   void ToggleJointTuning();
   void StorePreset(int n);
   void SetPhase(unsigned id);

@@ -1,5 +1,6 @@
 #include "controls/eq_chart.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -176,6 +177,7 @@ RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
   // Every paint covers the whole window, so nothing is erased first.
   ui::SetOpaquePaint(this);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   if (geometry.isValid()) setGeometry(geometry);
   UpdatePlot();
   // A child is created visible, also under an owner that is already shown.
@@ -610,4 +612,50 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
       l.drawPolygon(points);
     });
   }
+}
+
+// ---- keyboard ----
+
+bool RingWnd_WndEQChart::focusNextPrevChild(bool next) {
+  // Tab walks the bands; past the last one (or before the first) the focus moves on.
+  const int to = selected_ < 0 ? (next ? 0 : bandCount_ - 1) : selected_ + (next ? 1 : -1);
+  if (dragging_ || to < 0 || to >= bandCount_) return ui::Window::focusNextPrevChild(next);
+  selected_ = to;
+  ComputeCurves();
+  update();
+  return true;
+}
+
+void RingWnd_WndEQChart::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const int direction = key == Qt::Key_Right || key == Qt::Key_Up ? 1 : -1;
+  const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+  const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+  if ((!horizontal && !vertical) || dragging_ || selected_ < 0 || selected_ >= bandCount_) {
+    ui::Window::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  eqmath::EqBand& b = bands_[selected_];
+  if (horizontal) {
+    // As far as a drag of two pixels goes, and at least one hertz.
+    constexpr int kKeyPixels = 2;
+    const int px = Pixel(eqmath::FrequencyToX(b.frequency, plot_, axis_));
+    double f = DragFrequency(
+        b.kind, eqmath::XToFrequency(px + direction * kKeyPixels, plot_, axis_), b.frequency);
+    f = SnapToGrid(f, eqmath::kFrequencyStep);
+    if (!MovedByStep(b.frequency, f, eqmath::kFrequencyStep)) {
+      f = DragFrequency(b.kind, b.frequency + direction * eqmath::kFrequencyStep, b.frequency);
+    }
+    if (!MovedByStep(b.frequency, f, eqmath::kFrequencyStep)) return;
+    b.frequency = f;
+  } else {
+    if (!HasGain(b.kind)) return;
+    const double g = SnapToGrid(std::clamp(b.gain + direction * gainStep_, -10.0, 10.0), gainStep_);
+    if (!MovedByStep(b.gain, g, gainStep_)) return;
+    b.gain = g;
+  }
+  Notify(ui::kMsgChartPointReleased, selected_);
+  ComputeCurves();
+  update();
 }

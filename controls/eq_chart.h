@@ -115,6 +115,10 @@ class RingWnd_WndEQChart : public ui::Window {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The keyboard moves the selected band as a released drag would: Left and Right its
+  // frequency, Up and Down its gain by one step; Tab selects the next band.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void UpdatePlot();

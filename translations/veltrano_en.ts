@@ -382,6 +382,46 @@
         <source>连接到...</source>
         <translation>Connect to...</translation>
     </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>打开菜单</source>
+        <translation>Open the menu</translation>
+    </message>
+    <message>
+        <source>打开菜单: 设备 / 保存与调用 / 编辑 / 话筒相位调节 / 帮助</source>
+        <translation>Open a menu: Device / Save and load / Edit / Mic phase / Help</translation>
+    </message>
+    <message>
+        <source>切换到当前模式的第1…9页、第10页</source>
+        <translation>Show page 1…9 or 10 of the mode on show</translation>
+    </message>
+    <message>
+        <source>数值框: 增减一个刻度并发送</source>
+        <translation>Value box: one step up or down, and send</translation>
+    </message>
+    <message>
+        <source>数值框: 增减十个刻度并发送</source>
+        <translation>Value box: ten steps up or down, and send</translation>
+    </message>
+    <message>
+        <source>数值框: 发送输入的数值</source>
+        <translation>Value box: send the value typed</translation>
+    </message>
+    <message>
+        <source>曲线图: 选中频段的频率</source>
+        <translation>Chart: frequency of the selected band</translation>
+    </message>
+    <message>
+        <source>曲线图: 选中频段的增益</source>
+        <translation>Chart: gain of the selected band</translation>
+    </message>
+    <message>
+        <source>曲线图: 选中下一个频段</source>
+        <translation>Chart: select the next band</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -757,6 +797,10 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>通讯端口:%1 (已断开)</source>
         <translation>Port: %1 (disconnected)</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
     </message>
 </context>
 <context>

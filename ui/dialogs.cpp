@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,27 @@ void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, co
   }
   box.exec();
 }
+
+// Enter in a field does the field's own work instead of pressing the dialog's default button.
+class EnterInField : public QObject {
+ public:
+  EnterInField(QWidget* field, std::function<void()> onEnter)
+      : QObject(field), onEnter_(std::move(onEnter)) {
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    onEnter_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onEnter_;
+};
 
 QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, request.title, request.folder, ToQtFilter(request.filter));
@@ -153,6 +175,11 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
     typing.start();
   });
   QObject::connect(path, &QLineEdit::editingFinished, &dialog, [&] {
+    typing.stop();
+    update();
+  });
+  // Enter in the path shows what the file would set; importing takes "导入" once it was seen.
+  new EnterInField(path, [&] {
     typing.stop();
     update();
   });

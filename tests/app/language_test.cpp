@@ -57,15 +57,15 @@ TEST_P(WindowLanguage, TitleMenuStatusAndRefusal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, WindowLanguage,
-    ::testing::Values(Case{"en_US", "Device", "Mic", "Not connected", "tuning.slv[*] - Veltrano",
+    ::testing::Values(Case{"en_US", "&Device", "Mic", "Not connected", "tuning.slv[*] - Veltrano",
                            "Error|%1: Not a valid tuning file; nothing was loaded",
                            "Not loaded: notes.slv (Not a valid tuning file; nothing was loaded)"},
-                      Case{"zh_CN", "设备", "话 筒", "没有联机",
+                      Case{"zh_CN", "设备(&D)", "话 筒", "没有联机",
                            "tuning.slv[*] - Veltrano 调音软件",
                            "错误|%1: 不是有效的调音数据文件，没有调出任何数据",
                            "没有调出: notes.slv (不是有效的调音数据文件，没有调出任何数据)"},
                       // No translation into German: the program's own language.
-                      Case{"de_DE", "设备", "话 筒", "没有联机",
+                      Case{"de_DE", "设备(&D)", "话 筒", "没有联机",
                            "tuning.slv[*] - Veltrano 调音软件",
                            "错误|%1: 不是有效的调音数据文件，没有调出任何数据",
                            "没有调出: notes.slv (不是有效的调音数据文件，没有调出任何数据)"}),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -862,29 +863,146 @@ TEST_F(MainWindowTest, FailedFileCommandsAndPresetsSayWhatHappened) {
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存到设备 预设3"));
 }
 
+// The first visible child of type T, for the classes that have no meta-object of their own.
+template <typename T>
+T* FirstShown(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (auto* t = dynamic_cast<T*>(w); t && w->isVisible()) return t;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesMenusPagesEditsAndTheChart) {
+  window_->SetOnlineState(true);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+
+  // Ctrl+S and Ctrl+O: the tuning files.
+  QTemporaryDir dir;
+  dialogs_.savePath = dir.filePath(QStringLiteral("键盘.slv"));
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存到 键盘.slv"));
+  dialogs_.openPath = dialogs_.savePath;
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已调出 键盘.slv"));
+  online_.QuietCommands();
+
+  // Alt and the menu's letter, and F10, open the menus.
+  const QList<QAction*> menus = Menu()->actions();
+  ASSERT_EQ(menus.size(), 5);
+  struct MenuKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int menu;
+  } const menuKeys[] = {{Qt::Key_D, Qt::AltModifier, 0}, {Qt::Key_F, Qt::AltModifier, 1},
+                        {Qt::Key_E, Qt::AltModifier, 2}, {Qt::Key_P, Qt::AltModifier, 3},
+                        {Qt::Key_H, Qt::AltModifier, 4}, {Qt::Key_F10, Qt::NoModifier, 0}};
+  for (const MenuKey& k : menuKeys) {
+    SCOPED_TRACE(menus[k.menu]->text().toStdString());
+    QTest::keyClick(window_.get(), k.key, k.modifiers);
+    Flush();
+    EXPECT_EQ(QApplication::activePopupWidget(), menus[k.menu]->menu());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    Flush();
+  }
+
+  // Ctrl+1 .. Ctrl+0: the pages of the mode on show; a key past its last page does nothing.
+  RingWnd_WindTabBtn* buttons = window_->PageButtons();
+  const int first = params::FirstPageOf(params::Mode::kSinging);
+  QTest::keyClick(window_.get(), Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(buttons->CurrentPage(), first + 2);
+  QTest::keyClick(window_.get(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(buttons->CurrentPage(), first + 2);
+  QTest::keyClick(window_.get(), Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(buttons->CurrentPage(), first);
+  QTest::keyClick(window_.get(), Qt::Key_3, Qt::ControlModifier);
+  Flush();
+
+  // In a value edit: Up and Down one step of its grid, Page Up and Page Down ten; each is sent.
+  QWidget* page = window_->PageHost();
+  auto* gain = FirstShown<RingEditGain>(page);
+  auto* frequency = FirstShown<RingEditFq>(page);
+  auto* q = FirstShown<RingEditQ>(page);
+  ASSERT_TRUE(gain && frequency && q);
+  struct EditKey {
+    controls::FilteredEdit* edit;
+    Qt::Key key;
+    double change;
+  } const editKeys[] = {
+      {gain, Qt::Key_Up, gain->GridStep()}, {gain, Qt::Key_PageDown, -10 * gain->GridStep()},
+      {frequency, Qt::Key_Up, 1.0},         {frequency, Qt::Key_PageUp, 10.0},
+      {frequency, Qt::Key_Down, -1.0},      {q, Qt::Key_Up, 0.05},
+      {q, Qt::Key_PageDown, -0.5},
+  };
+  for (const EditKey& k : editKeys) {
+    SCOPED_TRACE(QTest::toString(k.key));
+    k.edit->setFocus();
+    const double before = k.edit->GetValue();
+    QTest::keyClick(k.edit, k.key);
+    EXPECT_NEAR(k.edit->GetValue(), before + k.change, 1e-9);
+    EXPECT_FALSE(online_.NextCommands(7).empty());
+  }
+
+  // In the chart: Tab selects the next band, the arrows move it as a drag would, and the page
+  // sends it.
+  auto* chart = FirstShown<RingWnd_WndEQChart>(page);
+  ASSERT_NE(chart, nullptr);
+  chart->setFocus();
+  chart->SelectBand(-1);
+  QTest::keyClick(chart, Qt::Key_Tab);
+  QTest::keyClick(chart, Qt::Key_Tab);
+  ASSERT_EQ(chart->SelectedBand(), 1);
+  EXPECT_TRUE(chart->hasFocus());
+  const eqmath::EqBand before = chart->Band(1);
+  QTest::keyClick(chart, Qt::Key_Right);
+  EXPECT_GT(chart->Band(1).frequency, before.frequency);
+  EXPECT_FALSE(online_.NextCommands(7).empty());
+  QTest::keyClick(chart, Qt::Key_Up);
+  EXPECT_NEAR(chart->Band(1).gain, before.gain + chart->GainStep(), 1e-9);
+  QTest::keyClick(chart, Qt::Key_Left);
+  QTest::keyClick(chart, Qt::Key_Left);
+  EXPECT_LT(chart->Band(1).frequency, before.frequency + 1e-9);
+  online_.QuietCommands();
+  // Past the last band Tab leaves the chart.
+  chart->SelectBand(chart->BandCount() - 1);
+  QTest::keyClick(chart, Qt::Key_Tab);
+  EXPECT_FALSE(chart->hasFocus());
+
+  // The help menu lists the keys.
+  Choose(cmd::kShortcuts);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  const QString list = dialogs_.asked.last();
+  EXPECT_TRUE(list.startsWith(QStringLiteral("快捷键|"))) << list.toStdString();
+  for (const char* line : {"Ctrl+S\t保存到电脑", "Ctrl+O\t从电脑调出", "Ctrl+Q\t退出",
+                           "Ctrl+Z\t撤销", "Ctrl+Y / Ctrl+Shift+Z\t重做", "F10\t打开菜单"}) {
+    EXPECT_TRUE(list.contains(QString::fromUtf8(line))) << line;
+  }
+}
+
 TEST_F(MainWindowTest, EditMenuNamesTheStepsAndFollowsTheHistory) {
   QStringList titles;
   for (QAction* a : Menu()->actions())
     titles << a->text();
-  EXPECT_EQ(titles, QStringList({QStringLiteral("设备"), QStringLiteral("保存与调用"),
-                                 QStringLiteral("编辑"), QStringLiteral("话筒相位调节"),
-                                 QStringLiteral("帮助")}));
+  EXPECT_EQ(titles, QStringList({QStringLiteral("设备(&D)"), QStringLiteral("保存与调用(&F)"),
+                                 QStringLiteral("编辑(&E)"), QStringLiteral("话筒相位调节(&P)"),
+                                 QStringLiteral("帮助(&H)")}));
   auto item = [this](unsigned id) {
     return std::make_pair(Menu()->Action(id)->text(), Menu()->IsEnabled(id));
   };
   using Item = std::pair<QString, bool>;
-  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销\tCtrl+Z"), false));
-  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做\tCtrl+Y"), false));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销(&U)\tCtrl+Z"), false));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做(&R)\tCtrl+Y"), false));
 
   window_->SetOnlineState(true);
   QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
-  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销: 前左静音\tCtrl+Z"), true));
-  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做\tCtrl+Y"), false));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销(&U): 前左静音\tCtrl+Z"), true));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做(&R)\tCtrl+Y"), false));
 
   Choose(cmd::kUndo);
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 前左静音"));
-  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销\tCtrl+Z"), false));
-  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做: 前左静音\tCtrl+Y"), true));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销(&U)\tCtrl+Z"), false));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做(&R): 前左静音\tCtrl+Y"), true));
   Choose(cmd::kRedo);
   EXPECT_EQ(online_.NextCommands(21),
             Concat({CommandFrame(29, 1), CommandFrame(29, 0), CommandFrame(29, 1)}));

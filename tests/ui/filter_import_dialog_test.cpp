@@ -97,6 +97,42 @@ TEST(FilterImportDialog, PreviewsTypedPathsAndImportsOnlyWhatIsNotRefused) {
   EXPECT_EQ(chart.parentWidget(), nullptr);
 }
 
+// Enter in the path field reads the file at once and shows what it would set; it never
+// imports a file whose preview was not seen, nor one that was (that takes "导入").
+TEST(FilterImportDialog, EnterInThePathShowsThePreviewInsteadOfImporting) {
+  ui::QtDialogs dialogs;
+  int previews = 0;
+  auto preview = [&](const QString&, int) {
+    ++previews;
+    ui::FilterImportPreview shown;
+    shown.lines = {QStringLiteral("频段1: 100 Hz 0.0 dB Q 1.00 → 63 Hz -5.0 dB Q 4.00")};
+    return shown;
+  };
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const auto close = qScopeGuard([dialog] {
+      if (dialog->isVisible()) dialog->reject();
+    });
+    auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
+    auto* list = dialog->findChild<QListWidget*>();
+    ASSERT_TRUE(path && list);
+    path->setFocus();
+    QTest::keyClicks(path, QStringLiteral("/tmp/filters.txt"));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(list->count(), 1);
+    QTest::keyClick(path, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    stayed = dialog->isVisible();
+  });
+  const std::optional<ui::FilterImportChoice> choice =
+      dialogs.AskFilterImport(nullptr, {{QStringLiteral("左声道")}, 0, preview, nullptr});
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(choice.has_value());
+}
+
 TEST(FilterExportDialog, AsksForAChannelAFormatAndAFile) {
   ui::QtDialogs dialogs;
   QTimer::singleShot(0, [&] {
