@@ -1,5 +1,7 @@
 #include "controls/eq_chart.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintDevice>
@@ -495,6 +497,7 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas) const {
   p.drawImage(0, 0, gridCache_);
   PaintBands(p, canvas);
   PaintCurves(canvas);
+  PaintMeasurement(p);
 }
 
 void RingWnd_WndEQChart::PaintGrid(QPainter& p, ui::OrCanvas& canvas) const {
@@ -567,11 +570,6 @@ void RingWnd_WndEQChart::LayOutNumbers() const {
 std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {
   std::vector<CurveLayer> layers;
   if (points_ <= 0) return layers;
-  if (HasMeasurement() && measurementRows_.size() == static_cast<size_t>(points_)) {
-    layers.push_back(
-        {CurveLayer::Kind::Line, MeasurementCurve(), kMeasurementColour.rgb(), 0, 1.0});
-    layers.push_back({CurveLayer::Kind::Line, PredictedCurve(), kPredictedColour.rgb(), 0, 1.0});
-  }
   if (selected_ >= 0 && selected_ < bandCount_) {
     layers.push_back({CurveLayer::Kind::Area, SelectedCurve(),
                       bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb()});
@@ -612,6 +610,76 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
       l.drawPolygon(points);
     });
   }
+}
+
+namespace controls {
+
+std::vector<LegendRow> MeasurementLegend(const eqmath::PlotArea& plot, const QFont& font) {
+  struct Entry {
+    const char* name;
+    QColor colour;
+  };
+  // The measurement is aligned to 0 dB, the flat target the fit aims at: the 0 dB line.
+  const Entry entries[] = {
+      {QT_TRANSLATE_NOOP("RingWnd_WndEQChart", "测量"), kMeasurementColour},
+      {QT_TRANSLATE_NOOP("RingWnd_WndEQChart", "预测"), kPredictedColour},
+      {QT_TRANSLATE_NOOP("RingWnd_WndEQChart", "目标 (0 dB 线)"), kGridColour},
+  };
+  const QFontMetrics metrics(font);
+  int textWidth = 0;
+  for (const Entry& e : entries) {
+    textWidth = std::max(textWidth, metrics.horizontalAdvance(
+                                        QCoreApplication::translate("RingWnd_WndEQChart", e.name)));
+  }
+  constexpr int kSwatch = 14;
+  constexpr int kGap = 4;
+  const int rowHeight = std::max(metrics.height(), 10);
+  const int left = plot.right - kGap - textWidth - kGap - kSwatch;
+  std::vector<LegendRow> rows;
+  int y = plot.top + kGap;
+  for (const Entry& e : entries) {
+    const QString name = QCoreApplication::translate("RingWnd_WndEQChart", e.name);
+    rows.push_back({QRect(left, y + rowHeight / 2 - 1, kSwatch, 2),
+                    {QRect(left + kSwatch + kGap, y, textWidth, rowHeight), name,
+                     Qt::AlignLeft | Qt::AlignVCenter},
+                    e.colour});
+    y += rowHeight;
+  }
+  return rows;
+}
+
+}  // namespace controls
+
+std::vector<controls::LegendRow> RingWnd_WndEQChart::Legend() const {
+  if (!HasMeasurement()) return {};
+  return controls::MeasurementLegend(plot_, labelFont_);
+}
+
+void RingWnd_WndEQChart::PaintMeasurement(QPainter& p) const {
+  if (!HasMeasurement() || measurementRows_.size() != static_cast<size_t>(points_)) return;
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setClipRect(QRect(plot_.left, plot_.top, plot_.width, plot_.bottom - plot_.top));
+  for (const auto& [rows, colour] : {std::pair{MeasurementCurve(), kMeasurementColour},
+                                     std::pair{PredictedCurve(), kPredictedColour}}) {
+    QPolygon points;
+    points.reserve(static_cast<qsizetype>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+      points << QPoint(plot_.left + 2 * static_cast<int>(i), rows[i]);
+    p.setPen(QPen(colour, 1));
+    p.drawPolyline(points);
+  }
+  const std::vector<controls::LegendRow> legend = Legend();
+  QRect box;
+  for (const controls::LegendRow& row : legend)
+    box |= row.swatch | row.name.box;
+  p.fillRect(box.adjusted(-3, -2, 3, 2), kBackgroundColour);
+  p.setFont(labelFont_);
+  for (const controls::LegendRow& row : legend) {
+    p.fillRect(row.swatch, row.colour);
+    p.setPen(kAxisTextColour);
+    p.drawText(row.name.box, row.name.flags, row.name.text);
+  }
+  p.setClipping(false);
 }
 
 // ---- keyboard ----

@@ -38,6 +38,15 @@ std::array<ChartText, 3> BandValueLabels(int px, int py, const eqmath::EqBand& b
 // Pen and brush colour of band `index` (0 .. 31).
 QColor BandColour(int index);
 
+// The legend of a chart with a measurement, in the plot's top right corner: one row per curve,
+// a swatch of its colour and its name.
+struct LegendRow {
+  QRect swatch;
+  ChartText name;
+  QColor colour;
+};
+std::vector<LegendRow> MeasurementLegend(const eqmath::PlotArea& plot, const QFont& font);
+
 }  // namespace controls
 
 class RingWnd_WndEQChart : public ui::Window {
@@ -78,6 +87,8 @@ class RingWnd_WndEQChart : public ui::Window {
   void SetMeasurement(const eqmath::Curve& levels);
   void ClearMeasurement();
   bool HasMeasurement() const { return !measurement_.Empty(); }
+  // The legend as painted: none without a measurement.
+  std::vector<controls::LegendRow> Legend() const;
   std::span<const int32_t> MeasurementCurve() const {
     return {measurementRows_.data(), measurementRows_.size()};
   }
@@ -145,6 +156,9 @@ class RingWnd_WndEQChart : public ui::Window {
   void PaintBands(QPainter& painter, ui::OrCanvas& canvas) const;
   void LayOutNumbers() const;
   void PaintCurves(ui::OrCanvas& canvas) const;
+  // The measurement and its prediction in the painter's normal mode, so that where they cross
+  // each other or the grid they keep their colours, and their legend.
+  void PaintMeasurement(QPainter& painter) const;
 
   int chartId_ = 0;
   int bandCount_ = 7;

@@ -702,6 +702,21 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     </message>
 </context>
 <context>
+    <name>RingWnd_WndEQChart</name>
+    <message>
+        <source>测量</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>预测</source>
+        <translation>Predicted</translation>
+    </message>
+    <message>
+        <source>目标 (0 dB 线)</source>
+        <translation>Target (0 dB line)</translation>
+    </message>
+</context>
+<context>
     <name>RingWnd_WndFunctn</name>
     <message>
         <source>切换模式</source>
