@@ -221,6 +221,8 @@ void RingWnd_WndEQChart::SetBand(int index, int kind, double frequency, double g
 void RingWnd_WndEQChart::SetBand(int index, eqmath::EqBandKind kind, double frequency, double gain,
                                  double q) {
   if (index < 0 || index >= bandCount_) return;
+  // The numbers count the equaliser's bands, which the kinds tell.
+  if (bands_[index].kind != kind) numbers_.clear();
   bands_[index] = {kind, eqmath::SnapToStep(frequency, eqmath::kFrequencyStep),
                    eqmath::SnapToStep(gain, gainStep_), eqmath::SnapQToStep(q, eqmath::kQStep)};
   selected_ = index;
@@ -562,9 +564,17 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas) const {
 }
 
 void RingWnd_WndEQChart::LayOutNumbers() const {
-  numbers_.resize(static_cast<size_t>(bandCount_));
-  for (int j = 0; j < bandCount_; ++j)
-    numbers_[static_cast<size_t>(j)].Set(QString::number(j + 1), numberFont_);
+  const std::vector<QString> texts =
+      controls::BandNumbers(std::span(bands_.data(), static_cast<size_t>(bandCount_)));
+  numbers_.resize(texts.size());
+  for (size_t j = 0; j < texts.size(); ++j)
+    numbers_[j].Set(texts[j], numberFont_);
+}
+
+QString RingWnd_WndEQChart::BandNumber(int index) const {
+  const std::vector<QString> texts =
+      controls::BandNumbers(std::span(bands_.data(), static_cast<size_t>(bandCount_)));
+  return index >= 0 && index < bandCount_ ? texts[static_cast<size_t>(index)] : QString();
 }
 
 std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers() const {
@@ -613,6 +623,16 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas) const {
 }
 
 namespace controls {
+
+std::vector<QString> BandNumbers(std::span<const eqmath::EqBand> bands) {
+  std::vector<QString> texts;
+  int n = 0;
+  for (const eqmath::EqBand& b : bands) {
+    const bool pass = b.kind == K::HighPass || static_cast<int>(b.kind) < 0;
+    texts.push_back(pass ? QString() : QString::number(++n));
+  }
+  return texts;
+}
 
 std::vector<LegendRow> MeasurementLegend(const eqmath::PlotArea& plot, const QFont& font) {
   struct Entry {

@@ -38,6 +38,10 @@ std::array<ChartText, 3> BandValueLabels(int px, int py, const eqmath::EqBand& b
 // Pen and brush colour of band `index` (0 .. 31).
 QColor BandColour(int index);
 
+// The numbers on the band points: the equaliser's bands count from 1 as their editors and the
+// status texts name them ("频段1"); the high- and low-pass points carry none.
+std::vector<QString> BandNumbers(std::span<const eqmath::EqBand> bands);
+
 // The legend of a chart with a measurement, in the plot's top right corner: one row per curve,
 // a swatch of its colour and its name.
 struct LegendRow {
@@ -103,6 +107,8 @@ class RingWnd_WndEQChart : public ui::Window {
   DragMode Mode() const { return mode_; }
   double GainStep() const { return gainStep_; }
   const eqmath::EqBand& Band(int index) const { return bands_.at(index); }
+  // The number painted on a band's point.
+  QString BandNumber(int index) const;
   const eqmath::PlotArea& Plot() const { return plot_; }
   const eqmath::FrequencyAxis& Axis() const { return axis_; }
   const eqmath::GainAxis& Gains() const { return gainAxis_; }

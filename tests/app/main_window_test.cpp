@@ -282,6 +282,33 @@ TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) 
 
 // A room measurement on the chart of the page on show, the predicted curve following the bands,
 // and the bands fitted to it: sent band by band as the editors send them, undone in one step.
+// The chart's point numbers are the band numbers of the status and undo texts.
+TEST_F(MainWindowTest, ChartPointsAreNumberedAsTheUndoTextsNameTheBands) {
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  RingWnd_WndEQChart* chart = front.Chart(0);
+  EXPECT_EQ(chart->BandNumber(0), QString());
+  int named = 0;
+  for (int point = 0; point < chart->BandCount(); ++point) {
+    const QString number = chart->BandNumber(point);
+    if (number.isEmpty()) continue;
+    ++named;
+    const params::NamedParameter* gain =
+        params::FindParameterName("front-left.band" + number.toStdString() + ".gain");
+    ASSERT_NE(gain, nullptr) << number.toStdString();
+    EXPECT_NE(gain->label.find("频段" + number.toStdString() + " "), std::string::npos)
+        << gain->label;
+    // Moving the point is an undo step named after the band with its number.
+    chart->SelectBand(point);
+    QTest::keyClick(chart, Qt::Key_Up);
+    ASSERT_NE(window_->History().NextUndo(), nullptr);
+    EXPECT_NE(window_->History().NextUndo()->label.find("频段" + number.toStdString() + " "),
+              std::string::npos)
+        << window_->History().NextUndo()->label;
+  }
+  EXPECT_EQ(named, chart->BandCount() - 2);
+}
+
 TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
   window_->PageHost()->ShowPage(kPageFrontLeftRight);

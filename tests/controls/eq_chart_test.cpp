@@ -968,5 +968,17 @@ TEST_F(EqChart, TheMeasurementAndItsPredictionKeepTheirColoursWhereTheyCross) {
   EXPECT_TRUE(chart_->Plot().left < legendBox.left() && legendBox.right() < chart_->Plot().right);
 }
 
+// The points are numbered as the equaliser's bands are named elsewhere: from 1, the pass
+// filters' points left out.
+TEST(EqChartNumbers, CountTheEqualiserBandsOnly) {
+  const std::vector<eqmath::EqBand> bands = {
+      {K::HighPass, 40, 0, 1},     {K::Peaking, 100, 0, 1},      {K::FixedPeaking, 1000, 0, 1},
+      {K::Peaking, 5000, 0, 1},    {K::LowPass20k, 18000, 0, 1}, {K::LowPass200, 150, 0, 1},
+      {K::LowPass16k, 12000, 0, 1}};
+  EXPECT_EQ(BandNumbers(bands),
+            (std::vector<QString>{
+                {}, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), {}, {}, {}}));
+}
+
 }  // namespace
 }  // namespace controls
