@@ -252,8 +252,8 @@
         <translation>Not exported: %1 (%2)</translation>
     </message>
     <message>
-        <source>导出滤波器: %1</source>
-        <translation>Export filters: %1</translation>
+        <source>导出滤波器: %1 → %2</source>
+        <translation>Filters exported: %1 → %2</translation>
     </message>
 </context>
 <context>

@@ -470,7 +470,8 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     EXPECT_EQ(dialogs_.exportFirstChannel, index);
     EXPECT_EQ(dialogs_.exportFormats, (QStringList{QStringLiteral("Equalizer APO 滤波器"),
                                                    QStringLiteral("REW 滤波器设置")}));
-    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音"));
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音 → %1")
+                                          .arg(QString::fromStdString(out.filename().string())));
     const files::FilterList back = files::ReadFilterSettingsFile(out);
     ASSERT_FALSE(back.error) << params::Render(back.error->message);
     ASSERT_EQ(back.filters.size(), 8u);
@@ -488,6 +489,15 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     std::getline(text, first);
     EXPECT_EQ(first, format == 0 ? "# Veltrano 唱歌模式 超重低 超重低音" : "Filter Settings file");
   }
+  // A name typed without a suffix gets ".txt", which the dialogs' filter shows.
+  const std::filesystem::path bare = path_.parent_path() / "front-left";
+  dialogs_.exportChoice->path = QString::fromStdString(bare.string());
+  Choose(cmd::kExportFilters);
+  EXPECT_TRUE(std::filesystem::exists(bare.string() + ".txt"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  EXPECT_TRUE(window_->StatusText(0).endsWith(
+      QStringLiteral(" → %1.txt").arg(QString::fromStdString(bare.filename().string()))));
+  std::filesystem::remove(bare.string() + ".txt");
   // A file that cannot be written is said so, and nothing is left behind.
   dialogs_.exportChoice->path = QStringLiteral("/nonexistent-folder/filters.txt");
   Choose(cmd::kExportFilters);
