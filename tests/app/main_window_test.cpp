@@ -243,7 +243,7 @@ TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) 
   Import(kRewExport, "front-left");
   EXPECT_TRUE(dialogs_.importRefusal.isEmpty()) << dialogs_.importRefusal.toStdString();
   EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("唱歌模式 左右 左声道")));
-  EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("电影模式 超重低 超重低音")));
+  EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("电影模式 超重低音")));
   // One line a band, old → new; the two filters first, six flat bands after them.
   ASSERT_EQ(dialogs_.importShown.size(), 8);
   EXPECT_EQ(dialogs_.importShown[0],
@@ -470,7 +470,7 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     EXPECT_EQ(dialogs_.exportFirstChannel, index);
     EXPECT_EQ(dialogs_.exportFormats, (QStringList{QStringLiteral("Equalizer APO 滤波器"),
                                                    QStringLiteral("REW 滤波器设置")}));
-    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音 → %1")
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低音 → %1")
                                           .arg(QString::fromStdString(out.filename().string())));
     const files::FilterList back = files::ReadFilterSettingsFile(out);
     ASSERT_FALSE(back.error) << params::Render(back.error->message);
