@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "link/port_names.h"
+#include "params/text.h"
+#include "translations/command_line.h"
 
 namespace startup {
 
@@ -24,11 +26,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                     std::ostream& out, std::ostream& err) {
   options.language = lang::ChooseLanguage(argc, argv);
   const lang::Lookup texts(options.language);
+  const params::Translator words = [&texts](std::string_view source) {
+    return texts(params::kTextContext, source);
+  };
   CLI::App app{
       texts(kContext, QT_TRANSLATE_NOOP(
                           "startup", "Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器")),
       "veltrano"};
-  app.set_version_flag("--version", "veltrano " VELTRANO_VERSION);
+  cli::SpeakTheLanguage(app, words);
+  cli::AddVersionFlag(app, "veltrano " VELTRANO_VERSION, words);
   app.add_option("--port", options.port,
                  texts(kContext, QT_TRANSLATE_NOOP("startup",
                                                    "先尝试这个串口: COMn (n = 1..10) "
@@ -40,16 +46,19 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       texts(kContext, QT_TRANSLATE_NOOP("startup", "在标准错误输出上记录被拒收的设备数据")));
   // Read before the parser was built, so that its help speaks the language; here it is checked.
   std::string language;
-  app.add_option("--lang", language,
-                 texts(kContext, QT_TRANSLATE_NOOP("startup",
-                                                   "界面语言: zh (中文) 或 en (英文); "
-                                                   "默认按照系统的语言设置")))
-      ->check(CLI::IsMember({"zh", "en"}));
+  cli::AddLangOption(app, language,
+                     texts(kContext, QT_TRANSLATE_NOOP("startup",
+                                                       "界面语言: zh (中文) 或 en (英文); "
+                                                       "默认按照系统的语言设置")));
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    app.exit(e, out, err);  // --help, --version
+    return 0;
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e, out, err);
-    return status == 0 ? 0 : kExitMisuse;
+    err << params::Render(cli::MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : ""), words)
+        << '\n';
+    return kExitMisuse;
   }
   if (!options.port.empty()) {
     if (const char* why = PortProblem(options.port); why != nullptr) {

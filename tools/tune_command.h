@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "params/text.h"
+#include "translations/command_line.h"
 
 namespace tune {
 
@@ -24,15 +25,10 @@ Command Register(CLI::App& app, CLI::App* (*add)(CLI::App&, Options&), int (*run
   return {add(app, *options), [options, run] { return run(*options); }};
 }
 
-// A check of an option's value in the tool's words: the refusal, or an empty Text for a good
-// value. A refused value is explained by that refusal, never by the parser's own text.
-CLI::Validator Rule(std::function<params::Text(std::string& value)> check, std::string description);
+using cli::MisuseMessage;
+using cli::Rule;
 
 // --json: JSON instead of tab-separated rows.
 void AddJsonFlag(CLI::App& command, bool& json);
-
-// Why app could not take the command line, told from the kind of error and the parser's state:
-// "veltrano-tune show: 缺少 FILE" and the way to the help. last is the last argument given.
-params::Text MisuseMessage(const CLI::App& app, const CLI::ParseError& e, std::string_view last);
 
 }  // namespace tune

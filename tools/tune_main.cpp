@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
   using tune::Help;
   using tune::Say;
   const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
-  tune::SetTranslator(
-      [&lookup](std::string_view source) { return lookup(params::kTextContext, source); });
+  const params::Translator words = [&lookup](std::string_view source) {
+    return lookup(params::kTextContext, source);
+  };
+  tune::SetTranslator(words);
   if (!lookup.Missing().empty()) std::cerr << "veltrano-tune: " << lookup.Missing() << '\n';
 
   CLI::App app{
@@ -32,23 +34,16 @@ int main(int argc, char** argv) {
                              "列出、比较和修改 Veltrano 调音数据文件；导入和导出均衡滤波器；"
                              "按房间测量结果拟合一个声道；把调音数据文件发送到设备。"))};
   app.name("veltrano-tune");
+  cli::SpeakTheLanguage(app, words);
   app.require_subcommand(1);
-  app.set_version_flag("--version", "veltrano-tune " VELTRANO_VERSION);
+  cli::AddVersionFlag(app, "veltrano-tune " VELTRANO_VERSION, words);
   // Read before the parser was built, so that the help speaks it; here it is checked, and it may
   // stand after the command too.
   std::string language;
-  app.add_option("--lang", language,
-                 Help(QT_TRANSLATE_NOOP("veltrano",
-                                        "信息的语言: zh (中文) 或 en (英文)；"
-                                        "默认按照系统的语言设置")))
-      ->check(tune::Rule(
-          [](std::string& s) {
-            return s == "zh" || s == "en"
-                       ? params::Text{}
-                       : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 zh 或 en"),
-                                    {tune::Word(s)});
-          },
-          "zh|en"));
+  cli::AddLangOption(app, language,
+                     Help(QT_TRANSLATE_NOOP("veltrano",
+                                            "信息的语言: zh (中文) 或 en (英文)；"
+                                            "默认按照系统的语言设置")));
   app.fallthrough();
 
   // In the order the help lists them.
@@ -63,6 +58,8 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddAutoEqCommand, tune::AutoEq),
       tune::Register(app, tune::AddSendCommand, tune::Send),
   };
+
+  cli::SpeakTheLanguage(app, words);
 
   try {
     app.parse(argc, argv);

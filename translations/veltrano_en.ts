@@ -1829,5 +1829,37 @@ Run %1 --help for its usage</translation>
         <source>veltrano-tune send: --port %1: 不是串口（COM1～COM10，或 /dev 下的串口设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
         <translation>veltrano-tune send: --port %1: neither a serial port (COM1 to COM10, or a serial device file under /dev) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
+    <message>
+        <source>用法</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>COMMAND</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Arguments</translation>
+    </message>
+    <message>
+        <source>必需</source>
+        <translation>REQUIRED</translation>
+    </message>
+    <message>
+        <source>显示这份帮助并退出</source>
+        <translation>Show this help and exit</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Show the version and exit</translation>
+    </message>
+    <message>
+        <source>可用的命令</source>
+        <translation>Commands</translation>
+    </message>
 </context>
 </TS>

@@ -175,11 +175,22 @@ TEST(CommandLine, SpeaksTheLanguageOfTheLocaleOrOfLang) {
       // No display: the one line of refusal is in the language too.
       {"LANG=en_US.UTF-8", "", "no graphical display"},
       {"LANG=en_US.UTF-8", "--port COM11", "neither a serial port (COM1 to COM10"},
+      // The parser's own texts and complaints too, as veltrano-tune says them.
+      {"LANG=C.UTF-8", "--help", "显示这份帮助并退出"},
+      {"LANG=C.UTF-8", "--help", "用法: veltrano [选项]"},
+      {"LANG=en_US.UTF-8", "--help", "Show this help and exit"},
+      {"LANG=C.UTF-8", "--lang fr", "veltrano: --lang: fr 只能是 zh 或 en\n运行 veltrano --help"},
+      {"LANG=C.UTF-8", "--bogus", "veltrano: 未知的选项 --bogus\n运行 veltrano --help 查看用法"},
+      {"LANG=en_US.UTF-8", "--bogus", "veltrano: Unknown option --bogus"},
+      {"LANG=en_US.UTF-8", "--port", "veltrano: --port needs a value"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("", c.args, c.settings);
     EXPECT_NE(run.output.find(c.text), std::string::npos)
         << c.settings << " " << c.args << ": " << run.output;
+    // Nothing left in the parser's English.
+    for (const char* english : {"Print this help", "Run with --help", "not expected", "not in {"})
+      EXPECT_EQ(run.output.find(english), std::string::npos) << c.args << ": " << run.output;
   }
   const ProgramRun wrong = RunProgram("", "--lang fr --help");
   EXPECT_EQ(wrong.status, 2) << wrong.output;

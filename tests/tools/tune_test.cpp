@@ -478,7 +478,9 @@ TEST_F(TuneTool, MisuseExitsTwo) {
   for (const char* sub : kCommands) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
-    EXPECT_TRUE(help.out.contains("Usage")) << sub;
+    // In the tool's language, the parser's own headings too.
+    EXPECT_TRUE(help.out.contains(("用法: veltrano-tune " + std::string(sub)).c_str())) << sub;
+    EXPECT_FALSE(help.out.contains("Print this help")) << sub;
   }
 }
 
