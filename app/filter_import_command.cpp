@@ -100,6 +100,7 @@ eqfit::FilterImportPlan PlanOf(const QString& path, const params::EqChannel& cha
 QString RefusalOf(const eqfit::FilterImportPlan& plan) {
   if (!plan.error) return {};
   QString text = ui::Translate(plan.error->message);
+  if (plan.error->measurement) text = Texts::tr("%1（测量数据请用“导入测量...”导入）").arg(text);
   if (!plan.error->text.empty())
     text += QLatin1Char('\n') + QString::fromStdString(plan.error->text);
   return text;

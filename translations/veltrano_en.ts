@@ -255,6 +255,10 @@
         <source>导出滤波器: %1 → %2</source>
         <translation>Filters exported: %1 → %2</translation>
     </message>
+    <message>
+        <source>%1（测量数据请用“导入测量...”导入）</source>
+        <translation>%1 (import a measurement with “Import measurement...”)</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -936,10 +940,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>这不是%1（文件含有非文本内容）</source>
         <translation>This is not a %1 (the file is not plain text)</translation>
-    </message>
-    <message>
-        <source>这是滤波器设置文件，不是%1（滤波器请用“导入滤波器...”导入）</source>
-        <translation>This is a filter settings file, not a %1 (import filters with “Import filters...”)</translation>
     </message>
     <message>
         <source>不是数字（%1）</source>
@@ -1860,6 +1860,22 @@ Run %1 --help for its usage</translation>
     <message>
         <source>可用的命令</source>
         <translation>Commands</translation>
+    </message>
+    <message>
+        <source>%1（滤波器请用“导入滤波器...”导入）</source>
+        <translation>%1 (import filters with “Import filters...”)</translation>
+    </message>
+    <message>
+        <source>这是滤波器设置文件，不是%1</source>
+        <translation>This is a filter settings file, not a %1</translation>
+    </message>
+    <message>
+        <source>%1（滤波器请用 veltrano-tune import 导入）</source>
+        <translation>%1 (import filters with veltrano-tune import)</translation>
+    </message>
+    <message>
+        <source>%1（测量数据请用 veltrano-tune autoeq 拟合）</source>
+        <translation>%1 (fit a measurement with veltrano-tune autoeq)</translation>
     </message>
 </context>
 </TS>

@@ -384,6 +384,10 @@ TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
        "第1行: 无法识别的滤波器行（不认识的参数 x）\nFilter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q "
        "4.00x"},
       {"just some text\n", "这不是滤波器设置文件（没有 Filter 行）"},
+      // A measurement goes where the auto-EQ takes it.
+      {"* REW measurement\n20 70\n40 71\n80 72\n160 73\n320 72\n640 71\n1280 70\n2560 69\n"
+       "5120 68\n10240 67\n20000 66\n",
+       "这不是滤波器设置文件（没有 Filter 行）（测量数据请用“导入测量...”导入）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
