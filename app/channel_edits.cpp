@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "eqfit/channel_bands.h"
 #include "pages/channel_page.h"
 #include "params/edit_history.h"
 #include "params/names.h"
@@ -97,6 +98,23 @@ RingWnd_WndEQChart* ChartOfChannel(RingWnd_WndTabs& host, const params::EqChanne
       return page->Chart(c);
   }
   return nullptr;
+}
+
+ChannelSnapshot::ChannelSnapshot(RingWnd_WndTabs& host, const params::EqChannel& channel) {
+  // What a fit of the channel reads: its bands and corners, and each band's values again for
+  // the old values of what it sets.
+  const params::ValueReader recording = [this, &host](int number, int sub) {
+    return values_[{number, sub}] = host.QueryParameter(number, sub);
+  };
+  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, recording);
+  eqfit::BandSettings(channel, bands.peaking, recording);
+}
+
+params::ValueReader ChannelSnapshot::Reader() const {
+  return [this](int number, int sub) {
+    const auto it = values_.find({number, sub});
+    return it == values_.end() ? 0.0 : it->second;
+  };
 }
 
 }  // namespace app

@@ -3,8 +3,10 @@
 // each value they set, and setting them as the band editors do, as one step of undo.
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "params/names.h"
 #include "params/page_registry.h"
@@ -36,5 +38,16 @@ bool ApplyChannelSettings(RingWnd_WndTabs& host, params::EditHistory& history,
 
 // The chart that shows the channel's bands; null when there is none.
 RingWnd_WndEQChart* ChartOfChannel(RingWnd_WndTabs& host, const params::EqChannel& channel);
+
+// A channel's band and corner values read once on the window's thread, for a fit on another
+// thread to read instead of the pages.
+class ChannelSnapshot {
+ public:
+  ChannelSnapshot(RingWnd_WndTabs& host, const params::EqChannel& channel);
+  params::ValueReader Reader() const;
+
+ private:
+  std::map<std::pair<int, int>, double> values_;
+};
 
 }  // namespace app

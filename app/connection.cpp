@@ -22,6 +22,9 @@ enum class Say {
   kOfflineBecause,
   kLinkGone,
   kStalled,
+  kSilent,
+  kFlooded,
+  kNegotiationLoop,
   kUndelivered,
   kAnd,
 };
@@ -48,6 +51,13 @@ constexpr Said kTexts[] = {
      nullptr},
     {Say::kStalled, QT_TRANSLATE_NOOP("Connection", "设备不再接收数据，正在等待设备重新连接"),
      nullptr},
+    {Say::kSilent, QT_TRANSLATE_NOOP("Connection", "设备没有应答，正在等待设备重新连接"), nullptr},
+    {Say::kFlooded,
+     QT_TRANSLATE_NOOP("Connection", "设备或串口服务器发送的数据过多，正在等待设备重新连接"),
+     nullptr},
+    {Say::kNegotiationLoop,
+     QT_TRANSLATE_NOOP("Connection", "串口服务器不停地要求 telnet 协商，正在等待设备重新连接"),
+     nullptr},
     {Say::kUndelivered,
      QT_TRANSLATE_NOOP("Connection", "有%1条修改没有送到设备，设备中的数值可能不是最新的"),
      nullptr},
@@ -60,6 +70,22 @@ QString Text(Say say, bool network = false) {
     if (t.say == say) return Connection::tr(network && t.network ? t.network : t.serial);
   }
   return {};
+}
+
+Say LossText(devlink::LinkLoss::Cause cause) {
+  switch (cause) {
+    case devlink::LinkLoss::Cause::kGone:
+      break;
+    case devlink::LinkLoss::Cause::kStalled:
+      return Say::kStalled;
+    case devlink::LinkLoss::Cause::kSilent:
+      return Say::kSilent;
+    case devlink::LinkLoss::Cause::kFlooded:
+      return Say::kFlooded;
+    case devlink::LinkLoss::Cause::kNegotiationLoop:
+      return Say::kNegotiationLoop;
+  }
+  return Say::kLinkGone;
 }
 
 // The text of a scan's step on a port, named by its number or by its address.
@@ -145,7 +171,7 @@ void Connection::OnLinkLost(devlink::LinkLoss loss) {
   EndAttempt();
   waiting_ = true;
   SetOnlineState(false);
-  waitingText_ = Text(loss.stalled ? Say::kStalled : Say::kLinkGone);
+  waitingText_ = Text(LossText(loss.cause));
   // The edits the device never got stay in view while it is waited for.
   if (loss.undelivered > 0) {
     waitingText_ = Text(Say::kAnd).arg(waitingText_, Text(Say::kUndelivered).arg(loss.undelivered));
@@ -157,14 +183,12 @@ void Connection::OnLinkLost(devlink::LinkLoss loss) {
 
 void Connection::NoteOpenFailure(int port, const devlink::PortResult& why, QString& text) {
   const std::string name = PortName(port).toStdString();
-  const int error = why.SystemError();
-  const devlink::PortFault fault = devlink::PortFaultOf(name, error);
   // Serial ports that do not exist are the scan's daily bread.
-  if (fault == devlink::PortFault::kNone || fault == devlink::PortFault::kMissing) {
+  if (!devlink::WorthTelling(name, why)) {
     if (port == devlink::kNetworkPort) NoteForScanEnd(text);
     return;
   }
-  text = ui::Translate(devlink::DescribeOpenFailure(name, error, devlink::UdevRuleInstalled()));
+  text = ui::Translate(devlink::DescribeOpenFailure(name, why, devlink::UdevRuleInstalled()));
   NoteForScanEnd(text);
 }
 

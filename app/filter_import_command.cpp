@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -119,10 +121,23 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
       shown.refusal = Texts::tr("请选择目标声道");
       return shown;
     }
-    const eqfit::FilterImportPlan plan = PlanOf(path, *channel, host);
+    // Read and fitted off the window's thread, from a copy of the channel's values.
+    const app::ChannelSnapshot snapshot(host, *channel);
+    eqfit::FilterImportPlan plan;
+    const bool ran = dialogs.RunWithProgress(
+        parent, Texts::tr("导入滤波器"),
+        Texts::tr("正在计算%1的频段...").arg(app::EqChannelTitle(*channel)),
+        [&](const std::atomic<bool>& cancel, const std::function<void(double)>& progress) {
+          plan = eqfit::PlanFilterImportFile(QFile::encodeName(path).toStdString(), *channel,
+                                             snapshot.Reader(), {progress, &cancel});
+        });
+    if (!ran) {
+      shown.refusal = Texts::tr("预览已取消");
+      return shown;
+    }
     shown.refusal = RefusalOf(plan);
     if (plan.error) return shown;
-    const std::vector<EqBand> old = eqfit::BandsOfChannel(*channel, ValuesOf(host)).peaking;
+    const std::vector<EqBand> old = eqfit::BandsOfChannel(*channel, snapshot.Reader()).peaking;
     for (size_t i = 0; i < plan.bands.size() && i < old.size(); ++i) {
       shown.lines
           << Texts::tr("频段%1: %2 → %3").arg(i + 1).arg(BandText(old[i]), BandText(plan.bands[i]));

@@ -54,6 +54,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   item(store, QT_TRANSLATE_NOOP("MainMenu", "导入测量..."), 'M', cmd::kImportMeasurement);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "自动均衡"), 'A', cmd::kAutoEq);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "清除测量"), 'C', cmd::kClearMeasurement);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "清平声道"), 'F', cmd::kFlattenChannel);
 
   QMenu* edit = menu(QT_TRANSLATE_NOOP("MainMenu", "编辑"), 'E');
   for (const HistoryStep& step : kHistorySteps)

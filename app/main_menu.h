@@ -31,6 +31,7 @@ constexpr unsigned kExportFilters = 40096;
 constexpr unsigned kImportMeasurement = 40093;
 constexpr unsigned kAutoEq = 40094;
 constexpr unsigned kClearMeasurement = 40095;
+constexpr unsigned kFlattenChannel = 40097;
 constexpr unsigned kFrontPhase0 = 40080;
 constexpr unsigned kFrontPhase180 = 40081;
 constexpr unsigned kCentrePhase0 = 40052;
@@ -40,7 +41,7 @@ constexpr unsigned kRearPhase180 = 40079;
 constexpr unsigned kSidePhase0 = 40076;
 constexpr unsigned kSidePhase180 = 40077;
 constexpr unsigned kAbout = 40031;
-constexpr unsigned kShortcuts = 40097;
+constexpr unsigned kShortcuts = 40120;
 constexpr unsigned kUndo = 40091;
 constexpr unsigned kRedo = 40092;
 }  // namespace cmd

@@ -123,7 +123,8 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   RestartHistory();
   offlineEdits_.TakeDeviceView();
   // A save killed in the last run may have left its temporary where the user saves.
-  files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString());
+  files::RemoveStaleTemporaries(QFile::encodeName(app::TuningFileFolder()).toStdString(),
+                                devlink::kFullStateSize);
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
 }
@@ -411,9 +412,11 @@ void RingWnd_window::OnCommand(unsigned id) {
       return;
     case cmd::kImportMeasurement:
     case cmd::kAutoEq:
-    case cmd::kClearMeasurement: {
+    case cmd::kClearMeasurement:
+    case cmd::kFlattenChannel: {
       const QString status = id == cmd::kImportMeasurement ? measurement_->Import()
                              : id == cmd::kAutoEq          ? measurement_->AutoEq()
+                             : id == cmd::kFlattenChannel  ? measurement_->Flatten()
                                                            : measurement_->Clear();
       if (!status.isEmpty()) ShowStatus(status);
       return;

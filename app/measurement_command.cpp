@@ -4,6 +4,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+
 #include "app/channel_edits.h"
 #include "app/tuning_file_commands.h"
 #include "controls/eq_chart.h"
@@ -53,11 +58,26 @@ QString MeasurementCommands::Import() {
   RingWnd_WndEQChart* chart = ChartOfChannel(host_, channel);
   if (!chart) return {};
 
-  // Drawn smoothed, with its level moved onto the chart's 0 dB line as the fit aligns it.
-  eqfit::FitSettings settings;
-  settings.ranges = eqfit::RangesOfChannel(channel);
+  // Once per measurement: a measurement taken with the bands on is turned into one without
+  // them, so that the chart and the fit both see the room as the bands will meet it.
   const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, Reader(host_));
-  const eqfit::FitProblem problem(measurement, {}, bands.corners, settings);
+  eqfit::MeasuredWith with = eqfit::MeasuredWith::kFlat;
+  const bool anyBand = std::any_of(bands.peaking.begin(), bands.peaking.end(),
+                                   [](const eqmath::EqBand& b) { return b.gain != 0; });
+  if (anyBand) {
+    const int answer =
+        dialogs_.AskChoice(parent_, tr("导入测量"),
+                           tr("%1 现在有不为 0 dB 的频段。测量时这些频段是开着的，还是平直的?")
+                               .arg(EqChannelTitle(channel)),
+                           {tr("频段平直"), tr("当前的频段")});
+    if (answer < 0) return {};
+    if (answer == 1) with = eqfit::MeasuredWith::kCurrent;
+  }
+  const eqmath::Curve measured = eqfit::WithBandsFlat(measurement, bands, with);
+
+  // Drawn smoothed, with its level moved onto the chart's 0 dB line as the fit aligns it.
+  const eqfit::FitProblem problem(measured, {}, bands.corners,
+                                  eqfit::ChannelSettings(channel, bands, {}));
   if (!problem.Error().Empty()) {
     const QString why = ui::Translate(problem.Error());
     dialogs_.ShowWarning(parent_, tr("错误"), tr("%1\n%2").arg(path, why));
@@ -69,8 +89,9 @@ QString MeasurementCommands::Import() {
 
   Clear();
   channel_ = &channel;
-  measurement_ = measurement;
+  measurement_ = measured;
   chart->SetMeasurement(shown);
+  shownMeasurement_ = shown;
   host_.ShowPage(channel.page);
   return tr("已导入测量: %1 → %2").arg(name, EqChannelTitle(channel));
 }
@@ -81,30 +102,77 @@ QString MeasurementCommands::AutoEq() {
                              tr("请先用 \"导入测量...\" 导入这个声道的测量数据"));
     return {};
   }
-  const eqfit::ChannelFit fit =
-      eqfit::FitChannel(*channel_, measurement_, {}, eqfit::FitSettings{}, Reader(host_));
+  // The fit runs off the window's thread behind a progress bar; cancelled, nothing changes.
+  const params::EqChannel& channel = *channel_;
+  // The fit's thread reads a copy of the channel's values, never the pages.
+  const ChannelSnapshot snapshot(host_, channel);
+  const params::ValueReader copy = snapshot.Reader();
+  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(channel, copy);
+  const eqmath::Curve measurement = measurement_;
+  eqfit::ChannelFit fit;
+  const bool ran = dialogs_.RunWithProgress(
+      parent_, tr("自动均衡"), tr("正在拟合%1的频段...").arg(EqChannelTitle(channel)),
+      [&](const std::atomic<bool>& cancel, const std::function<void(double)>& progress) {
+        fit = eqfit::FitChannel(channel, measurement, {}, {}, copy, {progress, &cancel});
+      });
+  if (!ran) return tr("自动均衡已取消");
   if (!fit.error.Empty()) {
     dialogs_.ShowWarning(parent_, tr("错误"), ui::Translate(fit.error));
     return {};
   }
+
+  // The preview: the channel's chart with the new bands over the measurement, and the bands
+  // old → new.
+  const QString title = EqChannelTitle(channel);
+  eqfit::ChannelBands after = bands;
+  for (size_t i = 0; i < after.peaking.size() && i < fit.fit.bands.size(); ++i)
+    after.peaking[i] = fit.fit.bands[i];
+  auto chart = std::make_unique<RingWnd_WndEQChart>();
+  chart->setObjectName(QStringLiteral("autoEqChart"));
+  chart->setMinimumSize(985, 240);
+  chart->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (RingWnd_WndEQChart* shown = ChartOfChannel(host_, channel)) {
+    chart->SetFrequencyAxis(shown->Axis());
+    chart->SetIdentity(0, shown->BandCount());
+    size_t peaking = 0;
+    for (int i = 0; i < shown->BandCount(); ++i) {
+      eqmath::EqBand b = shown->Band(i);
+      if (b.kind == eqmath::EqBandKind::Peaking && peaking < after.peaking.size())
+        b = after.peaking[peaking++];
+      chart->SetBand(i, b.kind, b.frequency, b.gain, b.q);
+    }
+    chart->SelectBand(-1);
+    if (shown->HasMeasurement()) chart->SetMeasurement(shownMeasurement_);
+    chart->Refresh();
+  }
   QStringList lines;
-  lines << tr("%1: 均方根误差 %2 dB → %3 dB")
-               .arg(EqChannelTitle(*channel_))
-               .arg(fit.rmsCurrent, 0, 'f', 2)
-               .arg(fit.fit.rmsAfter, 0, 'f', 2);
   for (const params::BandSetting& s : fit.settings) {
     if (!s.oldValue || *s.oldValue != s.newValue) lines << SettingLine(s);
   }
-  if (!dialogs_.AskYesNo(parent_, tr("自动均衡"),
-                         tr("%1\n\n要设置这些数值吗?").arg(lines.join(QLatin1Char('\n')))))
-    return {};
-  const QString title = EqChannelTitle(*channel_);
-  ApplyChannelSettings(host_, history_, *channel_, fit.settings,
+  const QString summary = tr("%1: 均方根误差 %2 dB → %3 dB")
+                              .arg(title)
+                              .arg(fit.rmsCurrent, 0, 'f', 2)
+                              .arg(fit.fit.rmsAfter, 0, 'f', 2);
+  if (!dialogs_.AskAutoEq(parent_, tr("自动均衡"), {summary, lines, chart.get()}))
+    return tr("自动均衡已取消");
+  ApplyChannelSettings(host_, history_, channel, fit.settings,
                        tr("自动均衡: %1").arg(title).toStdString());
   return tr("自动均衡: %1 (均方根误差 %2 dB → %3 dB)")
       .arg(title)
       .arg(fit.rmsCurrent, 0, 'f', 2)
       .arg(fit.fit.rmsAfter, 0, 'f', 2);
+}
+
+QString MeasurementCommands::Flatten() {
+  const auto channels = params::EqChannels();
+  const int picked = dialogs_.AskItem(parent_, tr("清平声道"), tr("要清平的声道:"),
+                                      EqChannelTitles(), FirstChannelOfPage(host_.CurrentPage()));
+  if (picked < 0 || picked >= static_cast<int>(channels.size())) return {};
+  const params::EqChannel& channel = channels[static_cast<size_t>(picked)];
+  const QString title = EqChannelTitle(channel);
+  ApplyChannelSettings(host_, history_, channel, eqfit::FlatSettings(channel, Reader(host_)),
+                       tr("清平声道: %1").arg(title).toStdString());
+  return tr("清平声道: %1").arg(title);
 }
 
 QString MeasurementCommands::Clear() {

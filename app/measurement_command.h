@@ -1,6 +1,7 @@
 #pragma once
-// "导入测量...", "自动均衡" and "清除测量": a room measurement drawn on one channel's chart, under
-// the response the channel's bands give it, and those bands fitted to it.
+// "导入测量...", "自动均衡", "清平声道" and "清除测量": a room measurement drawn on one channel's
+// chart, under the response the channel's bands give it, those bands fitted to it, and a
+// channel's bands made flat.
 #include <QCoreApplication>
 #include <QString>
 
@@ -29,6 +30,8 @@ class MeasurementCommands {
   // Each returns the status text; empty when the user cancelled.
   QString Import();
   QString AutoEq();
+  // "清平声道": a channel's peaking bands set to 0 dB as one undo step.
+  QString Flatten();
   QString Clear();
   bool HasMeasurement() const { return channel_ != nullptr; }
   const params::EqChannel* Channel() const { return channel_; }
@@ -41,6 +44,7 @@ class MeasurementCommands {
   // The channel whose chart shows the measurement, and the measurement as read.
   const params::EqChannel* channel_ = nullptr;
   eqmath::Curve measurement_;
+  eqmath::Curve shownMeasurement_;  // as its chart draws it: smoothed, level aligned
 };
 
 }  // namespace app

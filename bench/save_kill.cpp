@@ -55,7 +55,7 @@ std::set<std::string> Temporaries(const fs::path& folder) {
   std::set<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos) names.insert(name);
+    if (name.find(".veltrano-save-") != std::string::npos) names.insert(name);
   }
   return names;
 }
@@ -118,7 +118,7 @@ bool Run(const fs::path& base, int kills) {
     leaving += left ? 1 : 0;
   }
   const size_t before = Temporaries(folder).size();
-  const int removed = files::RemoveStaleTemporaries(folder);
+  const int removed = files::RemoveStaleTemporaries(folder, devlink::kFullStateSize);
   const size_t after = Temporaries(folder).size();
   std::printf(
       "%s (%s): %d kills, save %lld us; %d left a temporary, at most %zu at a time; %zu there "

@@ -93,16 +93,63 @@ std::vector<params::BandSetting> BandSettings(const params::EqChannel& channel,
   return settings;
 }
 
-ChannelFit FitChannel(const params::EqChannel& channel, const eqmath::Curve& measurement,
-                      const eqmath::Curve& target, FitSettings settings,
-                      const params::ValueReader& current) {
-  const ChannelBands bands = BandsOfChannel(channel, current);
+std::vector<params::BandSetting> FlatSettings(const params::EqChannel& channel,
+                                              const params::ValueReader& current) {
+  std::vector<params::BandSetting> settings;
+  for (int band = 1; band <= channel.group.bands; ++band) {
+    const params::NamedParameter* gain = BandParameters(channel, band)[1];
+    if (!gain) continue;
+    std::optional<double> old;
+    if (current) old = current(gain->number, gain->sub);
+    settings.push_back({gain, old, 0.0});
+  }
+  return settings;
+}
+
+eqmath::Curve WithBandsFlat(const eqmath::Curve& measurement, const ChannelBands& bands,
+                            MeasuredWith with) {
+  if (with == MeasuredWith::kFlat) return measurement;
+  eqmath::Curve flat = measurement;
+  const eqmath::FrequencySamples samples = eqmath::SampleFrequencies(measurement.hz);
+  std::vector<double> db(measurement.hz.size());
+  for (const EqBand& b : bands.peaking) {
+    eqmath::BandResponsesDb(b, samples, db);
+    for (size_t i = 0; i < db.size(); ++i)
+      flat.db[i] -= db[i];
+  }
+  return flat;
+}
+
+FitRange PassBand(const ChannelBands& bands) {
+  FitRange range{20, 20000};
+  for (const EqBand& c : bands.corners) {
+    if (c.kind == EqBandKind::HighPass) range.from = std::max(range.from, c.frequency);
+    if (static_cast<int>(c.kind) < 0) range.to = std::min(range.to, c.frequency);
+  }
+  if (!(range.from < range.to)) range = {20, 20000};
+  return range;
+}
+
+FitSettings ChannelSettings(const params::EqChannel& channel, const ChannelBands& bands,
+                            const ChannelFitOptions& options) {
+  FitSettings settings = options.settings;
   settings.ranges = RangesOfChannel(channel);
-  const FitProblem problem(measurement, target, bands.corners, settings);
+  const FitRange pass = PassBand(bands);
+  settings.from = options.from.value_or(pass.from);
+  settings.to = options.to.value_or(pass.to);
+  return settings;
+}
+
+ChannelFit FitChannel(const params::EqChannel& channel, const eqmath::Curve& measurement,
+                      const eqmath::Curve& target, const ChannelFitOptions& options,
+                      const params::ValueReader& current, const FitControl& control) {
+  const ChannelBands bands = BandsOfChannel(channel, current);
+  const FitProblem problem(WithBandsFlat(measurement, bands, options.measuredWith), target,
+                           bands.corners, ChannelSettings(channel, bands, options));
   ChannelFit out;
   out.error = problem.Error();
   if (!out.error.Empty()) return out;
-  out.fit = FitBands(problem, channel.group.bands);
+  out.fit = FitBands(problem, channel.group.bands, control);
   out.rmsCurrent = problem.Rms(bands.peaking);
   out.levelOffset = problem.LevelOffset();
   out.settings = BandSettings(channel, out.fit.bands, current);

@@ -21,17 +21,6 @@ void SortByFrequency(std::vector<EqBand>& bands) {
                    [](const EqBand& a, const EqBand& b) { return a.frequency < b.frequency; });
 }
 
-// The summed response of bands in dB at the sampled frequencies.
-std::vector<double> SumDb(std::span<const EqBand> bands, const eqmath::FrequencySamples& at) {
-  std::vector<double> sum(at.cosW.size(), 0.0), one(at.cosW.size());
-  for (const EqBand& b : bands) {
-    eqmath::BandResponsesDb(b, at, one);
-    for (size_t i = 0; i < sum.size(); ++i)
-      sum[i] += one[i];
-  }
-  return sum;
-}
-
 params::Text Number(const char* format, double value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
@@ -85,21 +74,10 @@ void LandAsTheyAre(FilterImportPlan& plan, const params::EqChannel& channel,
 }
 
 void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRanges& ranges,
-         const params::ValueReader& current) {
+         const params::ValueReader& current, const FitControl& control) {
   const int count = channel.group.bands;
-  FitSettings settings;
-  settings.from = kImportFrom;
-  settings.to = kImportTo;
-  settings.pointsPerOctave = kImportPointsPerOctave;
-  settings.ranges = ranges;
-  settings.maxBoost = ranges.gainMax;
-  settings.alignLevel = false;
-  // Bands flat against the file's response: what is left to do is the file's whole response.
-  const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
-  eqmath::Curve target;
-  target.hz = ImportGrid();
-  target.db = SumDb(plan.fileBands, eqmath::SampleFrequencies(target.hz));
-  const FitProblem problem(flat, target, {}, settings);
+  const FitProblem problem =
+      LandingProblem(plan.fileBands, ranges, std::chrono::steady_clock::now() + kImportFitBudget);
 
   // What a user would do by hand: keep the largest filters and clamp them into the ranges.
   std::vector<EqBand> largest = plan.fileBands;
@@ -113,7 +91,7 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
 
   std::vector<EqBand> best = largest;
   double bestRms = plan.clampedRms;
-  const FitResult fit = FitBands(problem, count);
+  const FitResult fit = FitBands(problem, count, control);
   for (std::vector<EqBand> candidate : {fit.bands, problem.Snap(problem.Refine(largest))}) {
     const double rms = problem.Rms(candidate);
     if (rms < bestRms) {
@@ -156,14 +134,33 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
 
 }  // namespace
 
+FitProblem LandingProblem(std::span<const EqBand> fileBands, const BandRanges& ranges,
+                          std::chrono::steady_clock::time_point deadline) {
+  FitSettings settings;
+  settings.deadline = deadline;
+  settings.from = kImportFrom;
+  settings.to = kImportTo;
+  settings.pointsPerOctave = kImportPointsPerOctave;
+  settings.ranges = ranges;
+  settings.maxBoost = ranges.gainMax;
+  settings.alignLevel = false;
+  settings.broadDipOctaves = 0;  // the file's narrow boosts are meant
+  // Bands flat against the file's response: what is left to do is the file's whole response.
+  const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
+  eqmath::Curve target;
+  target.hz = ImportGrid();
+  target.db = eqmath::BandsSumDb(fileBands, eqmath::SampleFrequencies(target.hz));
+  return FitProblem(flat, target, {}, settings);
+}
+
 std::vector<double> ImportGrid() {
   return eqmath::LogGrid(kImportFrom, kImportTo, kImportPointsPerOctave);
 }
 
 double ResponseRms(std::span<const EqBand> a, std::span<const EqBand> b) {
   const eqmath::FrequencySamples at = eqmath::SampleFrequencies(ImportGrid());
-  const std::vector<double> x = SumDb(a, at);
-  const std::vector<double> y = SumDb(b, at);
+  const std::vector<double> x = eqmath::BandsSumDb(a, at);
+  const std::vector<double> y = eqmath::BandsSumDb(b, at);
   double sum = 0;
   for (size_t i = 0; i < x.size(); ++i)
     sum += (x[i] - y[i]) * (x[i] - y[i]);
@@ -171,7 +168,7 @@ double ResponseRms(std::span<const EqBand> a, std::span<const EqBand> b) {
 }
 
 FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::EqChannel& channel,
-                                  const params::ValueReader& current) {
+                                  const params::ValueReader& current, const FitControl& control) {
   FilterImportPlan plan;
   if (list.error) {
     plan.error = list.error;
@@ -187,7 +184,7 @@ FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::E
   if (fits) {
     LandAsTheyAre(plan, channel, ranges, current);
   } else {
-    Fit(plan, channel, ranges, current);
+    Fit(plan, channel, ranges, current, control);
   }
   return plan;
 }
@@ -199,8 +196,9 @@ FilterImportPlan PlanFilterImport(std::string_view bytes, const params::EqChanne
 
 FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,
                                       const params::EqChannel& channel,
-                                      const params::ValueReader& current) {
-  return PlanFilterImport(files::ReadFilterSettingsFile(path), channel, current);
+                                      const params::ValueReader& current,
+                                      const FitControl& control) {
+  return PlanFilterImport(files::ReadFilterSettingsFile(path), channel, current, control);
 }
 
 }  // namespace eqfit

@@ -10,8 +10,12 @@
 // file's response than its largest filters kept and clamped into the ranges, and a warning says
 // so with the RMS difference.
 //
+// A fit ends after kImportFitBudget with the best it has found, so that the worst file, one
+// whose response no search settles on, is answered about as soon as a plain one.
+//
 // The RMS difference is taken on kImportGrid: a log grid from 20 Hz to 20 kHz with
 // kImportPointsPerOctave points to an octave, the levels summed in dB over the peaking filters.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -28,6 +32,7 @@ namespace eqfit {
 constexpr double kImportFrom = 20;
 constexpr double kImportTo = 20000;
 constexpr int kImportPointsPerOctave = 48;
+constexpr auto kImportFitBudget = std::chrono::milliseconds(400);
 
 struct FilterImportPlan {
   // Band 1 first. Bands from the file set frequency, gain and Q; flat bands after them only
@@ -43,16 +48,25 @@ struct FilterImportPlan {
 };
 
 // The filters of list (which the reader did not refuse) on channel; current gives the values
-// the bands have now, for the old values and the bands left flat.
+// the bands have now, for the old values and the bands left flat. A fit reports to control and
+// stops when it says so (the plan is then of no use).
 FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::EqChannel& channel,
-                                  const params::ValueReader& current = {});
+                                  const params::ValueReader& current = {},
+                                  const FitControl& control = {});
 // The same from the content of a file, or from the file at path (read as
 // files::ReadFilterSettingsFile reads it).
 FilterImportPlan PlanFilterImport(std::string_view bytes, const params::EqChannel& channel,
                                   const params::ValueReader& current = {});
 FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,
                                       const params::EqChannel& channel,
-                                      const params::ValueReader& current = {});
+                                      const params::ValueReader& current = {},
+                                      const FitControl& control = {});
+
+// The problem a landing fits when the filters do not fit as they are: the channel's bands,
+// flat, against the file's whole response on ImportGrid, within ranges, searched until deadline.
+FitProblem LandingProblem(
+    std::span<const EqBand> fileBands, const BandRanges& ranges,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The grid the RMS difference is taken on.
 std::vector<double> ImportGrid();

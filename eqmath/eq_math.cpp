@@ -368,4 +368,77 @@ void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::s
   }
 }
 
+std::vector<double> BandsSumDb(std::span<const EqBand> bands, const FrequencySamples& samples) {
+  std::vector<double> sum(samples.cosW.size(), 0.0), one(samples.cosW.size());
+  for (const EqBand& b : bands) {
+    BandResponsesDb(b, samples, one);
+    for (size_t i = 0; i < sum.size(); ++i)
+      sum[i] += one[i];
+  }
+  return sum;
+}
+
+void PeakingSumDb(std::span<const EqBand> bands, const FrequencySamples& samples,
+                  std::span<double> out) {
+  const size_t points = std::min(out.size(), samples.cosW.size());
+  std::vector<double> prodN(points, 1.0), prodD(points, 1.0);
+  for (const EqBand& b : bands) {
+    Biquad c;
+    BandBiquad(EqBandKind::Peaking, b.frequency, b.gain, b.q, c);
+    Accumulate(c, static_cast<int>(points), samples.cosW.data(), samples.sinW.data(),
+               samples.cos2W.data(), samples.sin2W.data(), prodN.data(), prodD.data());
+  }
+  for (size_t i = 0; i < points; ++i)
+    out[i] = kDbPerNeper * std::log(prodN[i] / prodD[i]);
+}
+
+void PeakingSumGradient(std::span<const EqBand> bands, const FrequencySamples& samples,
+                        std::span<const double> weight, std::span<double> grad) {
+  const size_t points = std::min(weight.size(), samples.cosW.size());
+  const double* c1 = samples.cosW.data();
+  const double* s1 = samples.sinW.data();
+  const double* c2 = samples.cos2W.data();
+  const double* s2 = samples.sin2W.data();
+  for (size_t b = 0; b < bands.size() && 3 * b + 2 < grad.size(); ++b) {
+    // b0 = 1 + alpha A, b1 = -2 cos w0, b2 = 1 - alpha A; the same with alpha / A below.
+    const double w0 = kFullCircle * bands[b].frequency / kSampleRate;
+    const double sinW0 = std::sin(w0);
+    const double cosW0 = std::cos(w0);
+    const double q = bands[b].q;
+    const double alpha = sinW0 / (2 * q);
+    const double a = std::sqrt(std::pow(10.0, bands[b].gain / 20));
+    // Derivatives of alpha A, alpha / A and cos w0 with respect to log2 f, gain and log2 Q.
+    const double alphaU = cosW0 * w0 * std::numbers::ln2 / (2 * q);
+    const double cosU = -sinW0 * w0 * std::numbers::ln2;
+    const double gainScale = std::numbers::ln10 / 40;
+    const double numU = a * alphaU, denU = alphaU / a;
+    const double numG = alpha * a * gainScale, denG = -alpha / a * gainScale;
+    const double numV = -alpha * a * std::numbers::ln2, denV = -alpha / a * std::numbers::ln2;
+    const double nb0 = 1 + alpha * a, nb2 = 1 - alpha * a;
+    const double da0 = 1 + alpha / a, da2 = 1 - alpha / a;
+    const double b1 = -2 * cosW0;
+    double gu = 0, gg = 0, gv = 0;
+    for (size_t i = 0; i < points; ++i) {
+      const double nRe = nb0 + b1 * c1[i] + nb2 * c2[i];
+      const double nIm = b1 * s1[i] + nb2 * s2[i];
+      const double dRe = da0 + b1 * c1[i] + da2 * c2[i];
+      const double dIm = b1 * s1[i] + da2 * s2[i];
+      const double n = nRe * nRe + nIm * nIm;
+      const double d = dRe * dRe + dIm * dIm;
+      const double w = weight[i] / (n * d);  // one division for both 1 / |N|^2 and 1 / |D|^2
+      // d|N|^2 / d(alpha A) and d|N|^2 / d(cos w0), over |N|^2; the same for D.
+      const double xn = 2 * (nRe * (1 - c2[i]) - nIm * s2[i]) * d;
+      const double yn = -4 * (nRe * c1[i] + nIm * s1[i]) * d;
+      const double xd = 2 * (dRe * (1 - c2[i]) - dIm * s2[i]) * n;
+      const double yd = -4 * (dRe * c1[i] + dIm * s1[i]) * n;
+      gu += w * (numU * xn - denU * xd + cosU * (yn - yd));
+      gg += w * (numG * xn - denG * xd);
+      gv += w * (numV * xn - denV * xd);
+    }
+    grad[3 * b] = kDbPerNeper * gu;
+    grad[3 * b + 1] = kDbPerNeper * gg;
+    grad[3 * b + 2] = kDbPerNeper * gv;
+  }
+}
+
 }  // namespace eqmath

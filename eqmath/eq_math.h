@@ -131,4 +131,19 @@ FrequencySamples SampleFrequencies(std::span<const double> hz);
 // BandResponseDb of one band at every sampled frequency, into out (as many entries as samples).
 void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::span<double> out);
 
+// The summed response in dB of bands of any kind at every sampled frequency, band by band as
+// BandResponsesDb gives it.
+std::vector<double> BandsSumDb(std::span<const EqBand> bands, const FrequencySamples& samples);
+
+// Peaking bands as a fit varies them, in the power-ratio domain: their summed response in dB at
+// every sampled frequency, with one logarithm per point. Every band counts as peaking.
+void PeakingSumDb(std::span<const EqBand> bands, const FrequencySamples& samples,
+                  std::span<double> out);
+
+// The gradient of sum_i weight[i] * PeakingSumDb(bands)[i] with respect to each band's log2
+// frequency, gain in dB and log2 Q, in that order, into grad (three entries per band). Worked
+// out from the biquad's coefficients, without a logarithm.
+void PeakingSumGradient(std::span<const EqBand> bands, const FrequencySamples& samples,
+                        std::span<const double> weight, std::span<double> grad);
+
 }  // namespace eqmath

@@ -2,14 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <csignal>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,42 +37,47 @@ bool WriteFull(int fd, const uint8_t* bytes, size_t count) {
   return true;
 }
 
-// A temporary's name: ".NAME.tmp-PID-N". The saving process's id in it tells a temporary left
-// by a killed save from one a running save is about to rename.
-constexpr std::string_view kTemporaryMark = ".tmp-";
+// A temporary's name: ".NAME.veltrano-save-" and 16 hex digits, chosen at random. Nothing but
+// a save of this program looks like it, and the saver holds an exclusive flock on it for as
+// long as it exists, so that a cleanup can prove it is a leftover of a save that ended.
+constexpr std::string_view kTemporaryMark = ".veltrano-save-";
+constexpr size_t kSuffixDigits = 16;
+
+std::string RandomSuffix() {
+  uint64_t value = 0;
+  if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+    // No entropy yet: the process and a counter still make names of one folder differ.
+    static std::atomic<uint64_t> counter{0};
+    value = (static_cast<uint64_t>(getpid()) << 32) ^ counter++ ^
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  std::string digits(kSuffixDigits, '0');
+  for (size_t i = 0; i < kSuffixDigits; ++i)
+    digits[i] = "0123456789abcdef"[(value >> (4 * i)) & 0xF];
+  return digits;
+}
 
 std::filesystem::path NameBeside(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
   std::string name = ".";
   name += target.filename().string();
   name += kTemporaryMark;
-  name += std::to_string(getpid());
-  name += '-';
-  name += std::to_string(counter++);
+  name += RandomSuffix();
   std::filesystem::path temporary = target;
   temporary.replace_filename(name);
   return temporary;
 }
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-// The process id in a temporary's name; 0 for any other name.
-pid_t TemporaryOwner(std::string_view name) {
-  if (name.empty() || name.front() != '.') return 0;
-  const size_t dash = name.rfind('-');
-  if (dash == std::string_view::npos || !AllDigits(name.substr(dash + 1))) return 0;
-  const std::string_view head = name.substr(0, dash);
-  const size_t mark = head.rfind(kTemporaryMark);
-  // At least one character of NAME between the leading dot and the mark.
-  if (mark == std::string_view::npos || mark < 2) return 0;
-  const std::string_view digits = head.substr(mark + kTemporaryMark.size());
-  if (!AllDigits(digits)) return 0;
-  pid_t pid = 0;
-  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  if (ec != std::errc{} || ptr != digits.data() + digits.size()) return 0;
-  return pid;
+// ".NAME.veltrano-save-" with at least one character of NAME, then exactly the suffix.
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() < 2 + kTemporaryMark.size() + kSuffixDigits || name.front() != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kSuffixDigits);
+  const std::string_view mark =
+      name.substr(name.size() - kSuffixDigits - kTemporaryMark.size(), kTemporaryMark.size());
+  return mark == kTemporaryMark && std::all_of(suffix.begin(), suffix.end(), IsHexDigit);
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -127,7 +134,15 @@ bool MayWrite(const struct stat& info) {
 // An unnamed file in folder (O_TMPFILE), or -1 with errno. Nothing shows in the folder until
 // it is linked.
 int CreateUnnamed(const std::filesystem::path& folder) {
-  return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Locked before it can have a name, so that it never has one unlocked.
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 // Gives the unnamed file fd the name path; EEXIST when something already has it.
@@ -152,7 +167,14 @@ int CreateNamed(const std::filesystem::path& target, std::filesystem::path& temp
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = NameBeside(target);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      // Empty until this lock is held, and a cleanup leaves empty files alone.
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+      error = errno;
+      close(fd);
+      unlink(temporary.c_str());
+      break;
+    }
     error = errno;
     if (error != EEXIST) break;
   }
@@ -170,24 +192,42 @@ void SyncFolder(const std::filesystem::path& file) {
 
 }  // namespace
 
-int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+int RemoveStaleTemporaries(const std::filesystem::path& folder, uintmax_t size) {
+  if (size == 0) return 0;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return 0;
   const int dirFd = dirfd(dir);
-  struct stat folderInfo {};
-  const bool sticky = fstat(dirFd, &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0;
+  // Only where the user may delete files anyway: write and search permission on the folder
+  // (owning the file meets a sticky folder's rule too).
+  if (faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    closedir(dir);
+    return 0;
+  }
   int removed = 0;
   while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = TemporaryOwner(entry->d_name);
-    // A live process (or one not ours to ask, EPERM) may still rename its temporary.
-    if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    if (!IsTemporaryName(entry->d_name)) continue;
     struct stat info {};
-    if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+    // Looked at before the open: a pipe or a device with such a name is never opened.
+    if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
       continue;
+    const int fd =
+        openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {};
+    const bool ours = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
+                      held.st_ino == info.st_ino && held.st_dev == info.st_dev &&
+                      held.st_uid == geteuid() && static_cast<uintmax_t>(held.st_size) == size;
+    // The lock is free only when no saver holds the file open, in whatever PID namespace it
+    // runs; the name must still lead to the file that was locked.
+    if (ours && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      struct stat now {};
+      if (fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+          now.st_ino == held.st_ino && now.st_dev == held.st_dev &&
+          unlinkat(dirFd, entry->d_name, 0) == 0) {
+        ++removed;
+      }
     }
-    // In a sticky folder only what the kernel lets a user remove there, also when run as root.
-    if (sticky && info.st_uid != geteuid() && folderInfo.st_uid != geteuid()) continue;
-    if (unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    close(fd);
   }
   closedir(dir);
   return removed;
@@ -205,7 +245,7 @@ FileResult SaveAtomically(const std::filesystem::path& path, std::span<const uin
   if (exists && !MayWrite(old)) return Failure(FileStatus::kNotWritable, EACCES);
 
   const std::filesystem::path folder = FolderOf(target);
-  RemoveStaleTemporaries(folder);
+  RemoveStaleTemporaries(folder, bytes.size());
 
   std::filesystem::path temporary;
   bool named = false;
@@ -234,8 +274,9 @@ FileResult SaveAtomically(const std::filesystem::path& path, std::span<const uin
   if (!WriteFull(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) {
     return fail(FileStatus::kWriteError, errno);
   }
-  // fsync has reported any write error, so the file is closed only after it has its name: the
-  // time a kill would leave a temporary is the link and the rename, nothing more.
+  // fsync has reported any write error, so the file is closed (and its lock let go) only after
+  // it has its final name: the time a kill would leave a temporary is the link and the rename,
+  // nothing more.
   if (!named) {
     // Nothing to replace: the finished file takes its name in one step, with no temporary.
     const int error = exists ? EEXIST : LinkAs(fd, target);

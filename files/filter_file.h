@@ -20,8 +20,8 @@
 // Numbers are read in the file's decimal style (files/text_lexer.h): a comma between digits in
 // any filter value (or in REW's "Room EQ V5,01" line) makes the comma the decimal mark, and then
 // `.`, space and no-break space separate thousands ("Fc   8.000 Hz", "Fc   1 275 Hz"). Text is
-// decoded as files/text_encoding.h says, with LF or CRLF line ends; every line and message given
-// back is UTF-8 without control characters.
+// decoded as files/text_encoding.h says, with LF, CRLF or CR line ends; every line and message
+// given back is UTF-8 without control characters and holds at most kShownCharacters of the file.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -20,9 +20,9 @@ struct Range {
 inline constexpr Range kFilterFrequency{1, 23000, "Hz"};
 inline constexpr Range kFilterGain{-60, 60, "dB"};
 inline constexpr Range kFilterQ{0.01, 1000, ""};
-// Far beyond any sound level or level difference; it keeps the power sums of the smoothing
-// well inside what a double holds.
-inline constexpr Range kMeasurementLevel{-1000, 1000, "dB"};
+// What a sound level in dB SPL (or a level relative to one, as targets give them) may be; a
+// value beyond is a typing error or a broken export, not a room to fit.
+inline constexpr Range kMeasurementLevel{-50, 200, "dB"};
 
 // A filter list is a few kilobytes; a file far larger is not one.
 inline constexpr size_t kFilterFileLimit = size_t{1} << 20;

@@ -148,9 +148,12 @@ CurveRead ParseColumns(const std::string& text, const Kind& kind) {
         return Refuse(number,
                       Tr(QT_TRANSLATE_NOOP("veltrano", "数值无效（%1）"), {Word(columns[1])}));
     }
-    if (!kMeasurementLevel.Holds(db.value))
-      return Refuse(
-          number, Tr(QT_TRANSLATE_NOOP("veltrano", "声压级超出范围（%1 dB）"), {Word(columns[1])}));
+    if (!kMeasurementLevel.Holds(db.value)) {
+      return Refuse(number,
+                    Tr(QT_TRANSLATE_NOOP("veltrano", "%1 超出可用范围（%2）"),
+                       {Tr(QT_TRANSLATE_NOOP("veltrano", "声压级 %1 dB"), {Word(columns[1])}),
+                        RangeText(kMeasurementLevel)}));
+    }
     if (hz.value < 0) {
       return Refuse(number,
                     Tr(QT_TRANSLATE_NOOP("veltrano", "频率不能是负数（%1）"), {Word(columns[0])}));

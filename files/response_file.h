@@ -2,6 +2,8 @@
 // Readers of the text files that hold a level over frequency: a room measurement and a target
 // curve.
 //
+// Lines end with LF, CRLF or a CR alone.
+//
 // Measurements: REW's text export (lines starting with * are comments; frequency, SPL and an
 // optional phase), .frd files, and CSV with a header row. Columns are split by spaces, tabs,
 // commas or semicolons; decimals are written with a dot or, where the columns are split by

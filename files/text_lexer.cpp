@@ -74,15 +74,14 @@ std::vector<std::string_view> Tokens(std::string_view s) {
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    pos = end + 1;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  lines.push_back(text.substr(start));
   return lines;
 }
 
@@ -167,9 +166,12 @@ Number ReadNumber(std::string_view s, DecimalStyle style) {
 
 std::string Shown(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) {
+  for (size_t shown = 0; i < text.size(); ++shown) {
+    if (shown == kShownCharacters) {
+      out += "\xE2\x80\xA6";  // …
+      break;
+    }
     char32_t c = 0;
     const size_t length = Utf8SequenceAt(text, i, c);
     if (length == 0) {

@@ -15,7 +15,8 @@ bool IsDigit(char c);
 std::string_view Trim(std::string_view s);
 // The words of s between blanks.
 std::vector<std::string_view> Tokens(std::string_view s);
-// The lines of text, without their line ends (LF or CRLF).
+// The lines of text, without their line ends (LF, CRLF or a CR alone, as old Mac programs end
+// them).
 std::vector<std::string_view> Lines(std::string_view text);
 
 // How a file writes its decimals. It is a property of the file (a program writes every value
@@ -46,8 +47,12 @@ struct Number {
 // thousand). An exponent ("1e3") is read in either style.
 Number ReadNumber(std::string_view s, DecimalStyle style);
 
+// What a message shows of the file's text at most, in characters.
+inline constexpr size_t kShownCharacters = 80;
+
 // Text of the file as a message may show it: valid UTF-8 with a tab as a space and every other
-// control character (C0, DEL and C1) as U+FFFD, so that nothing of a file steers a terminal.
+// control character (C0, DEL and C1) as U+FFFD, so that nothing of a file steers a terminal;
+// after kShownCharacters characters it is cut with "…". Only what is shown is looked at.
 std::string Shown(std::string_view text);
 
 }  // namespace files

@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The plan for a channel the input picks: what the import would send. A fit takes a good
-  // part of a second under the sanitizers, so one input in eight goes that far and the reader
-  // gets the rest of the time.
+  // The plan for a channel the input picks: what the import would send. The import's fit
+  // budget (eqfit::kImportFitBudget) bounds an input's time, but a fit still takes most of it
+  // under the sanitizers, so one input in eight goes that far and the reader gets the rest of
+  // the time.
   if (list.error || size % 8 != 0) return 0;
   const auto channels = params::EqChannels();
   const params::EqChannel& channel = channels[size % channels.size()];

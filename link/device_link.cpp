@@ -80,10 +80,23 @@ void DeviceLink::FinishWorker(WorkerState& worker, Worker kind) {
   worker.active = false;
 }
 
-void DeviceLink::ReportLinkLostOnce(bool stalled) {
+void DeviceLink::ReportLinkLostOnce(LinkLoss::Cause cause) {
   LinkOwner* owner = owner_;
   if (owner == nullptr || lostReported_.exchange(true)) return;
-  owner->ReportLinkLost(workerAttempt_, LinkLoss{stalled, UndeliveredEdits()});
+  owner->ReportLinkLost(workerAttempt_, LinkLoss{cause, UndeliveredEdits()});
+}
+
+void DeviceLink::LoseLink(LinkLoss::Cause cause) {
+  {
+    std::lock_guard lock(linkMutex_);
+    if (transmit_.running) {
+      lossPending_ = cause;
+      wake_.notify_all();
+      transmit_.stopped.notify_all();
+      return;
+    }
+  }
+  ReportLinkLostOnce(cause);
 }
 
 void DeviceLink::ClearTransmitRing() {
@@ -92,6 +105,8 @@ void DeviceLink::ClearTransmitRing() {
   queuedTotal_ = 0;
   editEnds_.clear();
   refusedEdits_ = 0;
+  pollEnds_.clear();
+  lossPending_.reset();
 }
 
 void DeviceLink::ClearAssembly() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ class DeviceLink : public CommandSink {
   // Output that does not move for this long means the device has stopped taking data: the port
   // takes no byte, or what it took does not leave its queue.
   static constexpr auto kStallLimit = std::chrono::seconds(3);
+  // The device answers every poll: no valid frame for this long after a poll has left means it
+  // has stopped answering, whatever the port says.
+  static constexpr auto kSilenceLimit = std::chrono::seconds(3);
 
   DeviceLink();
   // Works on port, which must outlive the link (tests pass a scripted one).
@@ -179,7 +183,10 @@ class DeviceLink : public CommandSink {
   void NoteRejection(const FrameRejection& rejection, std::span<const uint8_t> frame);
   void StopWorker(WorkerState& worker);
   void FinishWorker(WorkerState& worker, Worker kind);
-  void ReportLinkLostOnce(bool stalled = false);
+  void ReportLinkLostOnce(LinkLoss::Cause cause = LinkLoss::Cause::kGone);
+  // The receive worker's loss: while the transmit worker runs, it reports it after one more
+  // look at what has left the port, so that only it counts the undelivered edits.
+  void LoseLink(LinkLoss::Cause cause);
 
   std::unique_ptr<SerialPort> ownPort_;
   SerialPort& serial_;
@@ -195,6 +202,10 @@ class DeviceLink : public CommandSink {
   uint64_t queuedTotal_ = 0;
   std::deque<uint64_t> editEnds_;
   int refusedEdits_ = 0;
+  // Where each queued poll ends among the bytes queued.
+  std::deque<uint64_t> pollEnds_;
+  // The receive worker lost the port, for this cause; the transmit worker is to report it.
+  std::optional<LinkLoss::Cause> lossPending_;
 
   // Touched only by the receive worker, and by open and close while it is stopped.
   std::array<uint8_t, kLinkBufferSize> assembly_{};
@@ -202,6 +213,8 @@ class DeviceLink : public CommandSink {
   std::vector<uint8_t> pending_;  // bytes to read again, the next one last
   std::atomic<uint64_t> rejectedFrames_{0};
   std::atomic<uint64_t> rejectedValues_{0};
+  // Valid device frames so far.
+  std::atomic<uint64_t> validFrames_{0};
   std::mutex rejectLogMutex_;
   std::function<void(const params::Text&)> rejectLog_;
 

@@ -29,8 +29,14 @@ constexpr int kNetworkPort = 0;
 
 // How a link that was up ended.
 struct LinkLoss {
-  // The device stopped taking data: writes made no progress for the stall limit.
-  bool stalled = false;
+  enum class Cause : uint8_t {
+    kGone,     // hang-up, I/O error, the server closed the connection
+    kStalled,  // the device stopped taking data: writes made no progress for the stall limit
+    kSilent,   // polls went unanswered: no valid frame for the silence limit
+    kFlooded,  // the device or its server sent far more than a device can, for too long
+    kNegotiationLoop,  // a telnet server negotiated without end
+  };
+  Cause cause = Cause::kGone;
   // The edits the device never got: frames still queued, taken by the port but never sent on,
   // or refused for lack of room. Polls are not counted.
   int undelivered = 0;

@@ -97,7 +97,7 @@ ProbeResult NetworkPort::Probe(std::string_view name) {
 PortResult NetworkPort::CheckOperation() const {
   if (!IsOpen()) return PortError::kNotOpen;
   if (interrupt_.IsSet()) return PortError::kCancelled;
-  return {};
+  return fault_.load();
 }
 
 int NetworkPort::Connect(const NetworkAddress& address, PortResult* failure) const {
@@ -196,6 +196,9 @@ PortResult NetworkPort::Open(std::string_view name) {
     session_ = TelnetSession();
     received_.clear();
     closedByServer_ = false;
+    overflowing_ = false;
+    dropped_ = 0;
+    fault_ = PortError::kNone;
     suspended_ = false;
     owesIac_ = false;
     wireSent_ = dataSent_ = dataAcknowledged_ = 0;
@@ -255,9 +258,12 @@ PortResult NetworkPort::ConfigureLine(uint32_t baudRate, int dataBits, Parity pa
   if (const PortResult rc = SendControl(settings); !rc.Ok()) return rc;
   const PortResult rc =
       AwaitServer([this] { return session_.LineConfirmed(); }, kNegotiationTimeoutMs);
-  if (!rc.Ok()) return rc;
   std::lock_guard lock(receiveMutex_);
-  return session_.ConfirmedBaudRate() == baudRate ? PortResult() : PortError::kInvalidArgument;
+  // A server that says nothing about a setting, or sets another baud rate, has not confirmed it.
+  if (rc == PortError::kTimeout) return PortResult::NotConfirmed(session_.Unanswered());
+  if (!rc.Ok()) return rc;
+  return session_.ConfirmedBaudRate() == baudRate ? PortResult()
+                                                  : PortResult::NotConfirmed(kSettingBaudRate);
 }
 
 PortResult NetworkPort::SetReadMode(ReadMode kind) {
@@ -285,14 +291,33 @@ uint32_t NetworkPort::TakeEvents() {
   return occurredEvents_.exchange(0) & eventMask_.load();
 }
 
+void NetworkPort::Keep(std::span<const uint8_t> bytes) {
+  received_.insert(received_.end(), bytes.begin(), bytes.end());
+  if (received_.size() <= kReceivedLimit) return;
+  // The reader is behind what no device sends: the oldest go, and a second of it is a fault.
+  const size_t over = received_.size() - kReceivedLimit;
+  received_.erase(received_.begin(), received_.begin() + static_cast<ptrdiff_t>(over));
+  dropped_ += over;
+  // Drops less than the limit apart are one overflow.
+  const auto now = std::chrono::steady_clock::now();
+  if (!overflowing_ || now - lastDropAt_ >= kOverflowLimit) {
+    overflowing_ = true;
+    overflowSince_ = now;
+  } else if (now - overflowSince_ >= kOverflowLimit) {
+    fault_ = PortError::kFlooded;
+  }
+  lastDropAt_ = now;
+}
+
 void NetworkPort::Pump() {
   const int fd = fd_.load();
+  uint8_t buffer[4096];
+  std::vector<uint8_t> data;
   std::vector<uint8_t> replies;
-  {
-    std::lock_guard lock(receiveMutex_);
-    uint8_t buffer[4096];
-    std::vector<uint8_t> data;
-    while (!closedByServer_) {
+  for (size_t taken = 0; taken < kReadPerWake && !interrupt_.IsSet();) {
+    {
+      std::lock_guard lock(receiveMutex_);
+      if (closedByServer_ || fault_.load() != PortError::kNone) break;
       const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -301,19 +326,25 @@ void NetworkPort::Pump() {
         closedByServer_ = true;
         break;
       }
+      taken += static_cast<size_t>(n);
       const std::span<const uint8_t> wire(buffer, static_cast<size_t>(n));
       if (telnet_) {
         data.clear();
         session_.Receive(wire, data, replies);
-        received_.insert(received_.end(), data.begin(), data.end());
+        Keep(data);
+        if (session_.Answers() > kMostAnswers) fault_ = PortError::kNegotiationLoop;
       } else {
-        received_.insert(received_.end(), wire.begin(), wire.end());
+        Keep(wire);
       }
+      occurredEvents_ |= session_.TakeLineEvents();
+      suspended_ = session_.Suspended();
     }
-    occurredEvents_ |= session_.TakeLineEvents();
-    suspended_ = session_.Suspended();
+    // Answers go out as they arise, so that they never pile up.
+    if (!replies.empty() && fault_.load() == PortError::kNone) {
+      SendControl(replies);
+      replies.clear();
+    }
   }
-  if (!replies.empty()) SendControl(replies);
 }
 
 template <typename Done>
@@ -324,6 +355,7 @@ PortResult NetworkPort::AwaitServer(Done done, uint32_t timeoutMs) {
       std::lock_guard lock(receiveMutex_);
       if (done()) return {};
       if (closedByServer_) return PortError::kDeviceGone;
+      if (const PortError fault = fault_; fault != PortError::kNone) return fault;
     }
     const PollOutcome polled = PollPort(fd_.load(), POLLIN, interrupt_, -1, deadline);
     if (!polled.ended.Ok()) return polled.ended;
@@ -345,6 +377,7 @@ PortResult NetworkPort::Settle() {
   }
   std::lock_guard lock(receiveMutex_);
   received_.clear();
+  overflowing_ = false;
   occurredEvents_ = 0;
   return {};
 }
@@ -359,6 +392,7 @@ PortResult NetworkPort::WaitForEvent(uint32_t timeoutMs) {
       if ((mask & kEventRxChar) != 0 && !received_.empty()) occurredEvents_ |= kEventRxChar;
       if ((occurredEvents_.load() & mask) != 0) return {};
       if (closedByServer_) return PortError::kDeviceGone;
+      if (const PortError fault = fault_; fault != PortError::kNone) return fault;
     }
     // The server's bytes are read whatever the mask: its notifications are in them.
     const PollOutcome polled = PollPort(fd_.load(), POLLIN, interrupt_, wakeFd_, deadline);
@@ -392,6 +426,7 @@ PortResult NetworkPort::Read(void* buffer, size_t length, size_t* got, uint32_t 
       received_.erase(received_.begin(), received_.begin() + static_cast<ptrdiff_t>(take));
       done += take;
       if (got != nullptr) *got = done;
+      if (const PortError fault = fault_; fault != PortError::kNone) return fault;
       if (done == length || (!blocking && done > 0)) return {};
       if (closedByServer_) return PortError::kDeviceGone;
     }

@@ -3,11 +3,13 @@
 // for socket://HOST:PORT, telnet with the com port control of RFC 2217 for rfc2217://HOST:PORT.
 // The link runs over it as over a tty.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +27,16 @@ class NetworkPort final : public SerialPort {
   // to confirm the line.
   static constexpr uint32_t kConnectTimeoutMs = 3000;
   static constexpr uint32_t kNegotiationTimeoutMs = 2000;
+  // What one wake reads from the socket at most, so that no peer keeps a reader from its
+  // interrupt; and the device's bytes kept for the reader, the oldest dropped beyond it. A
+  // device at 57600 baud sends about 5.8 kB a second.
+  static constexpr size_t kReadPerWake = 64 * 1024;
+  static constexpr size_t kReceivedLimit = 64 * 1024;
+  // Bytes dropped for this long, never a limit apart, fail the port with kFlooded.
+  static constexpr auto kOverflowLimit = std::chrono::seconds(1);
+  // Answers to the server's negotiation in one connection; a real one needs a dozen. More is
+  // a loop, and fails the port with kNegotiationLoop.
+  static constexpr uint64_t kMostAnswers = 256;
 
   NetworkPort();
   NetworkPort(const NetworkPort&) = delete;
@@ -41,8 +53,9 @@ class NetworkPort final : public SerialPort {
   PortResult Open(std::string_view name) override;
   PortResult Close() override;
   bool IsOpen() const override { return fd_.load() >= 0; }
-  // RFC 2217: the server sets the line, flow control off, and confirms it. A raw connection
-  // has the server's own settings.
+  // RFC 2217: the server sets the line, flow control off, and confirms it; NotConfirmed names
+  // the settings it did not answer in time, or the baud rate when it set another. A raw
+  // connection has the server's own settings.
   PortResult ConfigureLine(uint32_t baudRate, int dataBits, Parity parity,
                            StopBits stopBits) override;
   PortResult SetReadMode(ReadMode kind) override;
@@ -56,15 +69,19 @@ class NetworkPort final : public SerialPort {
   // The device's bytes written and not yet taken by the other side (acknowledged).
   std::optional<size_t> GetOutputQueue() override;
   void Interrupt() override { interrupt_.Set(); }
+  // Bytes of the device dropped since the open because the reader did not keep up.
+  uint64_t DroppedBytes() const { return dropped_; }
   void ClearInterrupt() override { interrupt_.Clear(); }
 
  private:
   PortResult CheckOperation() const;
   // Resolves and connects within the connect time-out; the descriptor, or -1 and why not.
   int Connect(const NetworkAddress& address, PortResult* failure) const;
-  // Reads everything the socket holds now, through the telnet session when there is one, into
-  // the received bytes, and sends what the session must answer.
+  // Reads what the socket holds now, up to kReadPerWake, through the telnet session when there
+  // is one, into the received bytes, and sends what the session must answer as it arises.
   void Pump();
+  // Keeps the device's bytes for the reader, within kReceivedLimit; under the receive lock.
+  void Keep(std::span<const uint8_t> bytes);
   // Waits up to timeoutMs for done, reading the server's bytes meanwhile.
   template <typename Done>
   PortResult AwaitServer(Done done, uint32_t timeoutMs);
@@ -88,6 +105,13 @@ class NetworkPort final : public SerialPort {
   TelnetSession session_;
   std::deque<uint8_t> received_;
   bool closedByServer_ = false;
+  // Bytes are being dropped because the reader does not keep up: since when, and the last time.
+  bool overflowing_ = false;
+  std::chrono::steady_clock::time_point overflowSince_;
+  std::chrono::steady_clock::time_point lastDropAt_;
+  std::atomic<uint64_t> dropped_{0};
+  // kFlooded or kNegotiationLoop once the peer has shown itself as one; every operation fails.
+  std::atomic<PortError> fault_{PortError::kNone};
   std::atomic<bool> suspended_{false};
 
   // Every send, so that the session's own bytes never land inside an escaped 0xFF.

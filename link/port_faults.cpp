@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "link/port_names.h"
 
@@ -54,6 +55,14 @@ PortFault PortFaultOf(std::string_view name, int error) {
     default:
       return PortFault::kOther;
   }
+}
+
+bool WorthTelling(std::string_view name, PortResult why) {
+  if (why.Error() == PortError::kNotConfirmed || why.Error() == PortError::kFlooded ||
+      why.Error() == PortError::kNegotiationLoop)
+    return true;
+  const PortFault fault = PortFaultOf(name, why.SystemError());
+  return fault != PortFault::kNone && fault != PortFault::kMissing;
 }
 
 bool UdevRuleInstalled() {
@@ -122,6 +131,40 @@ params::Text DescribeOpenFailure(std::string_view name, int error, bool udevRule
                         {PortLabel(name), params::Literal(std::strerror(error))});
   }
   return params::Tr(sentence, {PortLabel(name)});
+}
+
+params::Text DescribeOpenFailure(std::string_view name, PortResult why, bool udevRule) {
+  if (why.Error() == PortError::kFlooded) {
+    return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 发送的数据过多"), {PortLabel(name)});
+  }
+  if (why.Error() == PortError::kNegotiationLoop) {
+    return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 不停地要求 telnet 协商"),
+                      {PortLabel(name)});
+  }
+  if (why.Error() != PortError::kNotConfirmed) {
+    return DescribeOpenFailure(name, why.SystemError(), udevRule);
+  }
+  struct Setting {
+    int bit;
+    const char* name;
+  };
+  static constexpr Setting kSettings[] = {
+      {kSettingBaudRate, QT_TRANSLATE_NOOP("veltrano", "波特率")},
+      {kSettingDataSize, QT_TRANSLATE_NOOP("veltrano", "数据位")},
+      {kSettingParity, QT_TRANSLATE_NOOP("veltrano", "校验位")},
+      {kSettingStopSize, QT_TRANSLATE_NOOP("veltrano", "停止位")},
+      {kSettingFlowControl, QT_TRANSLATE_NOOP("veltrano", "流控制")},
+  };
+  std::optional<params::Text> settings;
+  for (const Setting& s : kSettings) {
+    if ((why.Unconfirmed() & s.bit) == 0) continue;
+    const params::Text setting = params::Tr(s.name, {});
+    settings = settings ? params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"), {*settings, setting})
+                        : setting;
+  }
+  if (!settings) return DescribeOpenFailure(name, 0, udevRule);
+  return params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1 没有确认串口设置: %2"),
+                    {PortLabel(name), *settings});
 }
 
 }  // namespace devlink

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/port_result.h"
 #include "params/text.h"
 
 namespace devlink {
@@ -30,6 +31,10 @@ PortFault PortFaultOf(int error);
 // what there).
 PortFault PortFaultOf(std::string_view name, int error);
 
+// Whether a failed open says more than "no device": not for a serial port that is not there,
+// nor for a failure without a cause; always for what a network server did wrong.
+bool WorthTelling(std::string_view name, PortResult why);
+
 // Whether the package's udev rule is in place; a USB adapter plugged in before it was must be
 // plugged in again to be given to the user.
 bool UdevRuleInstalled();
@@ -41,5 +46,8 @@ params::Text PortLabel(std::string_view name);
 // One sentence that names the port and why opening it failed with errno `error`, e.g.
 // "串口2已被其他程序占用"; udevRule: the udev rule is installed.
 params::Text DescribeOpenFailure(std::string_view name, int error, bool udevRule);
+// The same for what opening the port returned: its errno, or the line settings a network
+// server did not confirm, e.g. "rfc2217://rack:4001 没有确认串口设置: 波特率、停止位".
+params::Text DescribeOpenFailure(std::string_view name, PortResult why, bool udevRule);
 
 }  // namespace devlink

@@ -35,9 +35,24 @@ int DeviceLink::StartReceiveWorker(LinkOwner* owner) {
   return 0;
 }
 
+namespace {
+// Why a port that failed is lost.
+LinkLoss::Cause CauseOf(PortResult rc) {
+  switch (rc.Error()) {
+    case PortError::kFlooded:
+      return LinkLoss::Cause::kFlooded;
+    case PortError::kNegotiationLoop:
+      return LinkLoss::Cause::kNegotiationLoop;
+    default:
+      return LinkLoss::Cause::kGone;
+  }
+}
+}  // namespace
+
 void DeviceLink::ReceiveWorker(LinkOwner* owner) {
   uint8_t bytes[kReadChunk];
   bool lost = false;
+  PortResult failure;
   while (receive_.running && !lost) {
     const PortResult rc = serial_.WaitForEvent(kWaitTimeoutMs);
     if (rc == PortError::kTimeout) continue;
@@ -50,6 +65,7 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
     // Anything but a time-out means the port is unusable; waiting again would spin.
     if (!rc.Ok()) {
       lost = true;
+      failure = rc;
       break;
     }
     if ((serial_.TakeEvents() & kEventRxChar) == 0) continue;
@@ -64,11 +80,12 @@ void DeviceLink::ReceiveWorker(LinkOwner* owner) {
       }
       if (!readRc.Ok() && readRc != PortError::kTimeout && readRc != PortError::kCancelled) {
         lost = true;
+        failure = readRc;
       }
       if (!readRc.Ok() || got == 0) break;
     }
   }
-  if (lost) ReportLinkLostOnce();
+  if (lost) LoseLink(CauseOf(failure));
   FinishWorker(receive_, Worker::kReceive);
 }
 
@@ -137,6 +154,7 @@ int DeviceLink::DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffe
     NoteRejection(rejection, frame);
     return 1;
   }
+  ++validFrames_;
   if (decoded && owner != nullptr) {
     owner->ReportFrame(workerAttempt_, std::move(decoded->values), decoded->refresh);
   }

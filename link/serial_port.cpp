@@ -56,8 +56,9 @@ std::optional<uint32_t> BaudFor(speed_t speed) {
 
 std::ostream& operator<<(std::ostream& out, PortError error) {
   static constexpr const char* kNames[] = {
-      "kNone",    "kNotOpen",   "kAlreadyOpen", "kNeedsTimedOpen", "kInvalidArgument",
-      "kTimeout", "kCancelled", "kDeviceGone",  "kSystem",
+      "kNone",    "kNotOpen",         "kAlreadyOpen", "kNeedsTimedOpen", "kInvalidArgument",
+      "kTimeout", "kCancelled",       "kDeviceGone",  "kSystem",         "kNotConfirmed",
+      "kFlooded", "kNegotiationLoop",
   };
   const auto index = static_cast<size_t>(error);
   if (index < std::size(kNames)) return out << "PortError::" << kNames[index];
@@ -69,6 +70,8 @@ std::ostream& operator<<(std::ostream& out, PortResult result) {
   if (result.Error() == PortError::kSystem) {
     out << " (errno " << result.SystemError() << ": " << std::strerror(result.SystemError()) << ")";
   }
+  if (result.Error() == PortError::kNotConfirmed)
+    out << " (settings " << result.Unconfirmed() << ")";
   return out;
 }
 

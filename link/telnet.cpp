@@ -69,7 +69,7 @@ void TelnetSession::AppendData(std::span<const uint8_t> data, std::vector<uint8_
 
 std::vector<uint8_t> TelnetSession::LineSettings(uint32_t baudRate, int dataBits, Parity parity,
                                                  StopBits stopBits) {
-  confirmations_ = 0;
+  answered_ = 0;
   const uint8_t baud[4] = {static_cast<uint8_t>(baudRate >> 24),
                            static_cast<uint8_t>(baudRate >> 16),
                            static_cast<uint8_t>(baudRate >> 8), static_cast<uint8_t>(baudRate)};
@@ -125,7 +125,7 @@ void TelnetSession::Receive(std::span<const uint8_t> wire, std::vector<uint8_t>&
         // Anything else (NOP, go-ahead, data mark, ...) asks nothing of us.
         break;
       case State::kOption:
-        Negotiate(verb_, byte, replies);
+        Answered(replies, [&] { Negotiate(verb_, byte, replies); });
         state_ = State::kData;
         break;
       case State::kSub:
@@ -141,12 +141,19 @@ void TelnetSession::Receive(std::span<const uint8_t> wire, std::vector<uint8_t>&
           state_ = State::kSub;
         } else {
           // SE, or a malformed end that is taken as one.
-          Subnegotiation(replies);
+          Answered(replies, [&] { Subnegotiation(replies); });
           state_ = State::kData;
         }
         break;
     }
   }
+}
+
+template <typename Step>
+void TelnetSession::Answered(const std::vector<uint8_t>& replies, Step step) {
+  const size_t before = replies.size();
+  step();
+  if (replies.size() != before) ++answers_;
 }
 
 void TelnetSession::Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies) {
@@ -204,14 +211,20 @@ void TelnetSession::Subnegotiation(std::vector<uint8_t>& replies) {
       if (value.size() == 4) {
         confirmedBaud_ = uint32_t{value[0]} << 24 | uint32_t{value[1]} << 16 |
                          uint32_t{value[2]} << 8 | value[3];
-        ++confirmations_;
+        answered_ |= kSettingBaudRate;
       }
       break;
     case kServer + kSetDataSize:
+      answered_ |= kSettingDataSize;
+      break;
     case kServer + kSetParity:
+      answered_ |= kSettingParity;
+      break;
     case kServer + kSetStopSize:
+      answered_ |= kSettingStopSize;
+      break;
     case kServer + kSetControl:
-      ++confirmations_;
+      answered_ |= kSettingFlowControl;
       break;
     case kServer + kNotifyLineState:
       if (!value.empty() && (value[0] & kLineBreak) != 0) lineEvents_ |= kEventBreak;

@@ -34,18 +34,26 @@ class TelnetSession {
                std::vector<uint8_t>& replies);
 
   ComPortState ComPort() const { return comPort_; }
-  bool LineConfirmed() const { return confirmations_ >= kLineCommands; }
+  bool LineConfirmed() const { return Unanswered() == 0; }
+  // The LineSetting bits of the last LineSettings the server has not answered yet.
+  int Unanswered() const { return kAllSettings & ~answered_; }
   // The baud rate the server confirmed last.
   std::optional<uint32_t> ConfirmedBaudRate() const { return confirmedBaud_; }
   // The server asked the client to hold its data (FLOWCONTROL-SUSPEND) and has not resumed.
   bool Suspended() const { return suspended_; }
   // Break and line errors the server notified since the last call, as event bits.
   uint32_t TakeLineEvents();
+  // How many times the server's bytes asked for an answer in this session.
+  uint64_t Answers() const { return answers_; }
 
  private:
-  static constexpr int kLineCommands = 5;
+  static constexpr int kAllSettings =
+      kSettingBaudRate | kSettingDataSize | kSettingParity | kSettingStopSize | kSettingFlowControl;
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
 
+  // Runs step, counting an answer when it added to replies.
+  template <typename Step>
+  void Answered(const std::vector<uint8_t>& replies, Step step);
   void Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& replies);
   void Subnegotiation(std::vector<uint8_t>& replies);
 
@@ -56,10 +64,11 @@ class TelnetSession {
   std::array<bool, 256> ours_{};
   std::array<bool, 256> theirs_{};
   ComPortState comPort_ = ComPortState::kAsked;
-  int confirmations_ = 0;
+  int answered_ = kAllSettings;
   std::optional<uint32_t> confirmedBaud_;
   bool suspended_ = false;
   uint32_t lineEvents_ = 0;
+  uint64_t answers_ = 0;
 };
 
 }  // namespace devlink

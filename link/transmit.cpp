@@ -1,6 +1,7 @@
 // Transmit half of the link: command frames into the ring, the worker drains it to the port.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "link/command_frames.h"
@@ -37,6 +38,7 @@ int DeviceLink::EnqueueBytes(std::span<const uint8_t> bytes) {
     }
     queuedTotal_ += bytes.size();
     if (IsEdit(bytes)) editEnds_.push_back(queuedTotal_);
+    if (std::ranges::equal(bytes, kPollFrame)) pollEnds_.push_back(queuedTotal_);
   }
   wake_.notify_all();
   return 0;
@@ -142,21 +144,52 @@ void DeviceLink::TransmitWorker() {
   uint64_t sent = 0;
   // When the output last moved, or had nothing waiting.
   Clock::time_point movedAt = now_();
-  // Takes in what has left the port since the last look; false once bytes have waited for the
-  // stall limit without any of them moving.
-  const auto look = [&](bool bytesWait) {
+  // Since when a poll the port took waits for the device's answer, and the valid frames seen
+  // by then.
+  bool pollWaits = false;
+  Clock::time_point pollWaitsSince;
+  uint64_t framesSeen = validFrames_;
+  // Takes in what has left the port since the last look and what the device answered; the
+  // cause of a loss once bytes have waited for the stall limit without any of them moving, or
+  // a poll has waited for the silence limit without any valid frame.
+  const auto look = [&](bool bytesWait) -> std::optional<LinkLoss::Cause> {
     const uint64_t inQueue = std::min<uint64_t>(accepted, serial_.GetOutputQueue().value_or(0));
     const Clock::time_point now = now_();
     if (accepted - inQueue > sent || (!bytesWait && inQueue == 0)) movedAt = now;
     sent = std::max(sent, accepted - inQueue);
     std::lock_guard lock(linkMutex_);
     MarkDelivered(sent);
-    return !(bytesWait || inQueue > 0) || now - movedAt < kStallLimit;
+    for (; !pollEnds_.empty() && pollEnds_.front() <= accepted; pollEnds_.pop_front()) {
+      if (!pollWaits) pollWaitsSince = now;
+      pollWaits = true;
+    }
+    if (const uint64_t frames = validFrames_; frames != framesSeen) {
+      framesSeen = frames;
+      pollWaits = false;
+    }
+    if ((bytesWait || inQueue > 0) && now - movedAt >= kStallLimit) {
+      return LinkLoss::Cause::kStalled;
+    }
+    // Only a receive worker sees the answers.
+    if (pollWaits && receive_.active && now - pollWaitsSince >= kSilenceLimit) {
+      return LinkLoss::Cause::kSilent;
+    }
+    return std::nullopt;
   };
   bool lost = false;
-  bool stalled = false;
+  LinkLoss::Cause cause = LinkLoss::Cause::kGone;
   std::unique_lock lock(linkMutex_);
   while (transmit_.running) {
+    if (lossPending_) {
+      // The receive worker lost the port. What reached the device is counted after one more
+      // look: an edit it took just before the loss is delivered, not lost.
+      lock.unlock();
+      look(false);
+      lock.lock();
+      lost = true;
+      cause = *lossPending_;
+      break;
+    }
     if (stagedFrom == stagedTo && ring_.Size() > 0) {
       stagedFrom = 0;
       stagedTo = ring_.Take(staging);
@@ -164,13 +197,16 @@ void DeviceLink::TransmitWorker() {
     if (stagedFrom == stagedTo) {
       // Nothing to write; what the port still holds must drain all the same.
       lock.unlock();
-      const bool moving = look(false);
+      const std::optional<LinkLoss::Cause> loss = look(false);
       lock.lock();
-      if (!moving) {
-        lost = stalled = true;
+      if (loss) {
+        lost = true;
+        cause = *loss;
         break;
       }
-      wake_.wait_for(lock, kIdleWait, [this] { return !transmit_.running || ring_.Size() > 0; });
+      wake_.wait_for(lock, kIdleWait, [this] {
+        return !transmit_.running || lossPending_.has_value() || ring_.Size() > 0;
+      });
       continue;
     }
     lock.unlock();
@@ -188,27 +224,27 @@ void DeviceLink::TransmitWorker() {
     if (trace != nullptr) trace->OnChunkWritten(chunk, rc);
     accepted += written;
     stagedFrom += std::min(written, chunk.size());
-    const bool moving = look(true);
+    const std::optional<LinkLoss::Cause> loss = look(true);
 
     lock.lock();
-    if (rc == PortError::kDeviceGone || !moving) {
+    if (rc == PortError::kDeviceGone || loss) {
       lost = true;
-      stalled = rc != PortError::kDeviceGone;
+      cause = rc == PortError::kDeviceGone ? LinkLoss::Cause::kGone : *loss;
       break;
     }
-    // Only this worker's stop cuts the pause short: queued frames and the other workers' stops
-    // signal conditions of their own.
+    // Only this worker's stop or a loss cuts the pause short: queued frames and the other
+    // workers' stops signal conditions of their own.
     const auto pauseEnd = Clock::now() + kWritePause;
-    while (transmit_.running &&
+    while (transmit_.running && !lossPending_.has_value() &&
            transmit_.stopped.wait_until(lock, pauseEnd) != std::cv_status::timeout) {
-      if (trace != nullptr && transmit_.running) trace->OnPauseWoken();
+      if (trace != nullptr && transmit_.running && !lossPending_.has_value()) trace->OnPauseWoken();
     }
   }
   if (lost) {
     // Nothing more is taken: what the ring and the port hold is counted as undelivered.
     transmit_.running = false;
     lock.unlock();
-    ReportLinkLostOnce(stalled);
+    ReportLinkLostOnce(cause);
   } else {
     lock.unlock();
   }

@@ -31,4 +31,9 @@ using cli::Rule;
 // --json: JSON instead of tab-separated rows.
 void AddJsonFlag(CLI::App& command, bool& json);
 
+// FILE, the tuning file to start from, and --channel, as the commands that change one channel
+// take them; -o/--output, the new tuning file they write.
+void AddStartAndChannel(CLI::App& command, std::string& file, std::string& channel);
+void AddOutput(CLI::App& command, std::string& output);
+
 }  // namespace tune

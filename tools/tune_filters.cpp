@@ -72,13 +72,8 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& o) {
        "FILTERS", o.filters,
        Help(QT_TRANSLATE_NOOP("veltrano", "REW、Equalizer APO 或 AutoEq 的滤波器列表 (.txt)")))
       ->required();
-  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
-      ->required();
-  c->add_option("--channel", o.channel,
-                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
-      ->required();
-  c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
-      ->required();
+  AddStartAndChannel(*c, o.file, o.channel);
+  AddOutput(*c, o.output);
   return c;
 }
 
@@ -153,11 +148,7 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
   c->add_option("MEASUREMENT", o.measurement,
                 Help(QT_TRANSLATE_NOOP("veltrano", "房间的测量数据: REW 文本导出、.frd 或 CSV")))
       ->required();
-  c->add_option("FILE", o.file, Help(QT_TRANSLATE_NOOP("veltrano", "作为起点的调音数据文件")))
-      ->required();
-  c->add_option("--channel", o.channel,
-                Help(QT_TRANSLATE_NOOP("veltrano", "均衡声道，例如 front-left、movie.centre")))
-      ->required();
+  AddStartAndChannel(*c, o.file, o.channel);
   c->add_option(
       "--target", o.target,
       Help(QT_TRANSLATE_NOOP("veltrano", "目标曲线 (每行一个频率和 dB 值)；不指定时为平直")));
@@ -165,20 +156,32 @@ CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o) {
                 Help(QT_TRANSLATE_NOOP("veltrano", "频段可以得到的最高增益，单位 dB")))
       ->check(Between(0.0, 10.0))
       ->capture_default_str();
-  c->add_option("--from", o.from, Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的下限，单位 Hz")))
-      ->check(Between(20.0, 20000.0))
+  c->add_option(
+       "--from", o.from,
+       Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的下限，单位 Hz；不指定时为声道高通的转折频率")))
+      ->check(Between(20.0, 20000.0));
+  c->add_option(
+       "--to", o.to,
+       Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的上限，单位 Hz；不指定时为声道低通的转折频率")))
+      ->check(Between(20.0, 20000.0));
+  c->add_option("--measured-with", o.measuredWith,
+                Help(QT_TRANSLATE_NOOP(
+                    "veltrano", "测量时声道的频段: current (当前的频段) 或 flat (频段平直)")))
+      ->check(Rule(
+          [](std::string& s) {
+            return s == "current" || s == "flat"
+                       ? params::Text{}
+                       : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 current 或 flat"), {Word(s)});
+          },
+          "current|flat"))
       ->capture_default_str();
-  c->add_option("--to", o.to, Help(QT_TRANSLATE_NOOP("veltrano", "拟合范围的上限，单位 Hz")))
-      ->check(Between(20.0, 20000.0))
-      ->capture_default_str();
-  c->add_option("-o,--output", o.output, Help(QT_TRANSLATE_NOOP("veltrano", "新的调音数据文件")))
-      ->required();
+  AddOutput(*c, o.output);
   c->add_flag("--json", o.json, Help(QT_TRANSLATE_NOOP("veltrano", "以 JSON 输出频段和误差")));
   return c;
 }
 
 int AutoEq(const AutoEqOptions& o) {
-  if (!(o.from < o.to)) {
+  if (o.from && o.to && !(*o.from < *o.to)) {
     std::cerr << "veltrano-tune autoeq: "
               << Help(QT_TRANSLATE_NOOP("veltrano", "--from 必须小于 --to")) << '\n';
     return kExitMisuse;
@@ -187,12 +190,14 @@ int AutoEq(const AutoEqOptions& o) {
   const eqmath::Curve measurement = ReadCurve(o.measurement, false);
   const eqmath::Curve target = o.target.empty() ? eqmath::Curve{} : ReadCurve(o.target, true);
   devlink::FullStateBlock block = ReadBlock(o.file);
-  eqfit::FitSettings settings;
-  settings.from = o.from;
-  settings.to = o.to;
-  settings.maxBoost = o.maxBoost;
+  eqfit::ChannelFitOptions options;
+  options.settings.maxBoost = o.maxBoost;
+  options.from = o.from;
+  options.to = o.to;
+  options.measuredWith =
+      o.measuredWith == "current" ? eqfit::MeasuredWith::kCurrent : eqfit::MeasuredWith::kFlat;
   const eqfit::ChannelFit fitted =
-      eqfit::FitChannel(channel, measurement, target, settings, ValuesOf(block));
+      eqfit::FitChannel(channel, measurement, target, options, ValuesOf(block));
   if (!fitted.error.Empty()) throw Refusal{files::DescribeFileFailure(o.measurement, fitted.error)};
   const eqfit::FitResult& fit = fitted.fit;
   const std::vector<params::BandSetting>& plan = fitted.settings;

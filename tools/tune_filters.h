@@ -3,6 +3,7 @@
 // bands as one, and fit a channel to a room measurement.
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 
 #include "eqfit/fitter.h"
@@ -24,8 +25,8 @@ int Export(const ExportOptions& o);
 struct AutoEqOptions {
   std::string measurement, target, channel, file, output;
   double maxBoost = eqfit::FitSettings{}.maxBoost;
-  double from = eqfit::FitSettings{}.from;
-  double to = eqfit::FitSettings{}.to;
+  std::optional<double> from, to;  // the channel's pass band where not given
+  std::string measuredWith = "flat";
   bool json = false;
 };
 CLI::App* AddAutoEqCommand(CLI::App& app, AutoEqOptions& o);

@@ -17,6 +17,7 @@
 #include "tools/tune_commands.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
+#include "tools/tune_flatten.h"
 #include "translations/language.h"
 
 int main(int argc, char** argv) {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddImportCommand, tune::Import),
       tune::Register(app, tune::AddExportCommand, tune::Export),
       tune::Register(app, tune::AddAutoEqCommand, tune::AutoEq),
+      tune::Register(app, tune::AddFlattenCommand, tune::Flatten),
       tune::Register(app, tune::AddSendCommand, tune::Send),
   };
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "link/device_link.h"
@@ -60,7 +61,7 @@ std::chrono::milliseconds LineTime(size_t bytes) {
 // device answered, else why not.
 params::Text FindDevice(devlink::DeviceLink& link, const std::string& port) {
   if (link.OpenLink(port) != 0) {
-    return devlink::DescribeOpenFailure(port, link.LastOpenError(), devlink::UdevRuleInstalled());
+    return devlink::DescribeOpenFailure(port, link.LastOpenResult(), devlink::UdevRuleInstalled());
   }
   if (link.SetNonBlockingReads(1) == 0 && link.SendHandshake() == 0) {
     // The device answers well within the scan's pause.
@@ -69,12 +70,6 @@ params::Text FindDevice(devlink::DeviceLink& link, const std::string& port) {
   }
   link.CloseLink();
   return Tr(QT_TRANSLATE_NOOP("veltrano", "%1 上没有找到设备"), {Word(port)});
-}
-
-// Opening failures other than a missing serial port say more than "no device".
-bool WorthTelling(const std::string& port, int error) {
-  const devlink::PortFault fault = devlink::PortFaultOf(port, error);
-  return fault != devlink::PortFault::kNone && fault != devlink::PortFault::kMissing;
 }
 
 // What became of the block for one port: sent, or why not in one line that names the port.
@@ -125,7 +120,8 @@ SendResult SendToScanned(const devlink::FullStateBlock& block) {
   devlink::DeviceLink link;
   WriteCounter counter;
   link.SetTrace(&counter);
-  std::vector<devlink::PortFault> faults;
+  // Each kind of failure once: the port's fault, or what a server did wrong.
+  std::vector<std::pair<devlink::PortFault, devlink::PortError>> faults;
   std::vector<params::Text> told;
   for (int n = 1; n <= 9; ++n) {
     const std::string port = "COM" + std::to_string(n);
@@ -135,9 +131,9 @@ SendResult SendToScanned(const devlink::FullStateBlock& block) {
       link.SetTrace(nullptr);
       return result;
     }
-    const int error = link.LastOpenError();
-    const devlink::PortFault fault = devlink::PortFaultOf(port, error);
-    if (!WorthTelling(port, error) ||
+    const devlink::PortResult opened = link.LastOpenResult();
+    const std::pair fault{devlink::PortFaultOf(port, opened.SystemError()), opened.Error()};
+    if (!devlink::WorthTelling(port, opened) ||
         std::find(faults.begin(), faults.end(), fault) != faults.end())
       continue;
     faults.push_back(fault);

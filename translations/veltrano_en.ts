@@ -193,6 +193,18 @@
         <source>没有联机 (%1)</source>
         <translation>Not connected (%1)</translation>
     </message>
+    <message>
+        <source>设备没有应答，正在等待设备重新连接</source>
+        <translation>The device does not answer; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>设备或串口服务器发送的数据过多，正在等待设备重新连接</source>
+        <translation>The device or server floods the line; waiting for it to connect again</translation>
+    </message>
+    <message>
+        <source>串口服务器不停地要求 telnet 协商，正在等待设备重新连接</source>
+        <translation>The server&apos;s telnet negotiation never ends; waiting for the device</translation>
+    </message>
 </context>
 <context>
     <name>EditUndo</name>
@@ -252,12 +264,24 @@
         <translation>Not exported: %1 (%2)</translation>
     </message>
     <message>
-        <source>导出滤波器: %1 → %2</source>
-        <translation>Filters exported: %1 → %2</translation>
+        <source>导入滤波器</source>
+        <translation>Import Filters</translation>
+    </message>
+    <message>
+        <source>正在计算%1的频段...</source>
+        <translation>Working out the bands of %1...</translation>
+    </message>
+    <message>
+        <source>预览已取消</source>
+        <translation>Preview cancelled</translation>
     </message>
     <message>
         <source>%1（测量数据请用“导入测量...”导入）</source>
         <translation>%1 (import a measurement with “Import measurement...”)</translation>
+    </message>
+    <message>
+        <source>导出滤波器: %1 → %2</source>
+        <translation>Filters exported: %1 → %2</translation>
     </message>
 </context>
 <context>
@@ -387,6 +411,10 @@
         <translation>Connect to...</translation>
     </message>
     <message>
+        <source>清平声道</source>
+        <translation>Flatten channel</translation>
+    </message>
+    <message>
         <source>快捷键</source>
         <translation>Keyboard shortcuts</translation>
     </message>
@@ -476,14 +504,6 @@
         <translation>%1: RMS error %2 dB → %3 dB</translation>
     </message>
     <message>
-        <source>%1
-
-要设置这些数值吗?</source>
-        <translation>%1
-
-Set these values?</translation>
-    </message>
-    <message>
         <source>自动均衡: %1</source>
         <translation>Auto EQ: %1</translation>
     </message>
@@ -494,6 +514,38 @@ Set these values?</translation>
     <message>
         <source>已清除测量</source>
         <translation>Measurement cleared</translation>
+    </message>
+    <message>
+        <source>%1 现在有不为 0 dB 的频段。测量时这些频段是开着的，还是平直的?</source>
+        <translation>%1 has bands that are not at 0 dB. Were these bands on while the measurement was taken, or flat?</translation>
+    </message>
+    <message>
+        <source>频段平直</source>
+        <translation>Bands flat</translation>
+    </message>
+    <message>
+        <source>当前的频段</source>
+        <translation>Current bands</translation>
+    </message>
+    <message>
+        <source>清平声道</source>
+        <translation>Flatten channel</translation>
+    </message>
+    <message>
+        <source>要清平的声道:</source>
+        <translation>Channel to flatten:</translation>
+    </message>
+    <message>
+        <source>清平声道: %1</source>
+        <translation>Flatten channel: %1</translation>
+    </message>
+    <message>
+        <source>正在拟合%1的频段...</source>
+        <translation>Fitting the bands of %1...</translation>
+    </message>
+    <message>
+        <source>自动均衡已取消</source>
+        <translation>Auto EQ cancelled</translation>
     </message>
 </context>
 <context>
@@ -611,6 +663,10 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>保存到:</source>
         <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>
@@ -794,6 +850,18 @@ Veltrano tuning software V1.2</translation>
         <translation>Port: %1</translation>
     </message>
     <message>
+        <source>通讯端口:无</source>
+        <translation>Port: none</translation>
+    </message>
+    <message>
+        <source>通讯端口:%1 (已断开)</source>
+        <translation>Port: %1 (disconnected)</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
         <source>保存</source>
         <translation>Save</translation>
     </message>
@@ -808,18 +876,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>调音数据已修改，退出前是否保存?</source>
         <translation>The tuning has changed. Save it before leaving?</translation>
-    </message>
-    <message>
-        <source>通讯端口:无</source>
-        <translation>Port: none</translation>
-    </message>
-    <message>
-        <source>通讯端口:%1 (已断开)</source>
-        <translation>Port: %1 (disconnected)</translation>
-    </message>
-    <message>
-        <source>快捷键</source>
-        <translation>Keyboard shortcuts</translation>
     </message>
 </context>
 <context>
@@ -956,10 +1012,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>声压级不是数字（%1）</source>
         <translation>The sound pressure level is not a number (%1)</translation>
-    </message>
-    <message>
-        <source>声压级超出范围（%1 dB）</source>
-        <translation>Sound pressure level out of range (%1 dB)</translation>
     </message>
     <message>
         <source>频率不能是负数（%1）</source>
@@ -1438,14 +1490,6 @@ Veltrano tuning software V1.2</translation>
         <translation>Highest gain a band may get, in dB</translation>
     </message>
     <message>
-        <source>拟合范围的下限，单位 Hz</source>
-        <translation>Low end of the fit range, in Hz</translation>
-    </message>
-    <message>
-        <source>拟合范围的上限，单位 Hz</source>
-        <translation>High end of the fit range, in Hz</translation>
-    </message>
-    <message>
         <source>新的调音数据文件</source>
         <translation>New tuning file</translation>
     </message>
@@ -1806,6 +1850,58 @@ Run %1 --help for its usage</translation>
         <translation>Write the result for each port as JSON</translation>
     </message>
     <message>
+        <source>拟合范围的下限，单位 Hz；不指定时为声道高通的转折频率</source>
+        <translation>lower end of the fit range in Hz; the channel&apos;s high-pass corner when not given</translation>
+    </message>
+    <message>
+        <source>拟合范围的上限，单位 Hz；不指定时为声道低通的转折频率</source>
+        <translation>upper end of the fit range in Hz; the channel&apos;s low-pass corner when not given</translation>
+    </message>
+    <message>
+        <source>测量时声道的频段: current (当前的频段) 或 flat (频段平直)</source>
+        <translation>the channel&apos;s bands while measuring: current (the current bands) or flat (bands flat)</translation>
+    </message>
+    <message>
+        <source>%1 只能是 current 或 flat</source>
+        <translation>%1 must be current or flat</translation>
+    </message>
+    <message>
+        <source>把一个声道的峰值频段都设为 0 dB，并写出新文件</source>
+        <translation>set a channel&apos;s peaking bands to 0 dB and write a new file</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>baud</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>data bits</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>stop bits</translation>
+    </message>
+    <message>
+        <source>流控制</source>
+        <translation>flow control</translation>
+    </message>
+    <message>
+        <source>%1 没有确认串口设置: %2</source>
+        <translation>%1 did not confirm the line&apos;s %2</translation>
+    </message>
+    <message>
+        <source>%1 发送的数据过多</source>
+        <translation>%1 sends far too much data</translation>
+    </message>
+    <message>
+        <source>%1 不停地要求 telnet 协商</source>
+        <translation>%1 negotiates telnet options without end</translation>
+    </message>
+    <message>
         <source>文件太大</source>
         <translation>The file is too large</translation>
     </message>
@@ -1824,6 +1920,26 @@ Run %1 --help for its usage</translation>
     <message>
         <source>不是有效的调音数据文件，没有调出任何数据</source>
         <translation>Not a valid tuning file; nothing was loaded</translation>
+    </message>
+    <message>
+        <source>声压级 %1 dB</source>
+        <translation>level %1 dB</translation>
+    </message>
+    <message>
+        <source>%1（滤波器请用“导入滤波器...”导入）</source>
+        <translation>%1 (import filters with “Import filters...”)</translation>
+    </message>
+    <message>
+        <source>这是滤波器设置文件，不是%1</source>
+        <translation>This is a filter settings file, not a %1</translation>
+    </message>
+    <message>
+        <source>%1（滤波器请用 veltrano-tune import 导入）</source>
+        <translation>%1 (import filters with veltrano-tune import)</translation>
+    </message>
+    <message>
+        <source>%1（测量数据请用 veltrano-tune autoeq 拟合）</source>
+        <translation>%1 (fit a measurement with veltrano-tune autoeq)</translation>
     </message>
     <message>
         <source>veltrano-tune send: --port %1: 不是串口（COM1～COM10，或 /dev 下的串口设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
@@ -1850,32 +1966,16 @@ Run %1 --help for its usage</translation>
         <translation>REQUIRED</translation>
     </message>
     <message>
+        <source>可用的命令</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
         <source>显示这份帮助并退出</source>
         <translation>Show this help and exit</translation>
     </message>
     <message>
         <source>显示版本并退出</source>
         <translation>Show the version and exit</translation>
-    </message>
-    <message>
-        <source>可用的命令</source>
-        <translation>Commands</translation>
-    </message>
-    <message>
-        <source>%1（滤波器请用“导入滤波器...”导入）</source>
-        <translation>%1 (import filters with “Import filters...”)</translation>
-    </message>
-    <message>
-        <source>这是滤波器设置文件，不是%1</source>
-        <translation>This is a filter settings file, not a %1</translation>
-    </message>
-    <message>
-        <source>%1（滤波器请用 veltrano-tune import 导入）</source>
-        <translation>%1 (import filters with veltrano-tune import)</translation>
-    </message>
-    <message>
-        <source>%1（测量数据请用 veltrano-tune autoeq 拟合）</source>
-        <translation>%1 (fit a measurement with veltrano-tune autoeq)</translation>
     </message>
 </context>
 </TS>

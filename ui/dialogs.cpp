@@ -1,11 +1,14 @@
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,16 +16,81 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <thread>
+
+#include <utility>
 
 namespace ui {
 
 namespace {
 
+// The text as a box shows it, never wider nor taller than the screen however long it is: a
+// label wraps only where a break is allowed, so one is allowed after each path separator and
+// within every long run without a space; a run longer than a few lines, such as a path of
+// folders with the longest names a file system allows, keeps its start and its end around "…".
+QString Wrappable(const QString& text) {
+  constexpr qsizetype kLongestRun = 16;
+  constexpr qsizetype kLongestWord = 240;
+  const QChar kZeroWidthSpace(0x200B);
+  // Cut where no surrogate pair is split.
+  const auto cut = [](const QString& word, qsizetype at) {
+    return at > 0 && at < word.size() && word[at].isLowSurrogate() ? at + 1 : at;
+  };
+  QString out;
+  out.reserve(text.size() + text.size() / kLongestRun);
+  const auto addWord = [&](QString word) {
+    if (word.size() > kLongestWord) {
+      const qsizetype head = cut(word, kLongestWord / 2);
+      const qsizetype tail = cut(word, word.size() - kLongestWord / 2);
+      word = word.left(head) + QChar(0x2026) + word.mid(tail);
+    }
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+      const QChar c = word[i];
+      out += c;
+      // Never between the halves of a surrogate pair.
+      if (c.isHighSurrogate() || i + 1 == word.size()) continue;
+      if (++run >= kLongestRun || c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+        out += kZeroWidthSpace;
+        run = 0;
+      }
+    }
+  };
+  QString word;
+  for (const QChar c : text) {
+    if (!c.isSpace()) {
+      word += c;
+      continue;
+    }
+    addWord(std::exchange(word, {}));
+    out += c;
+  }
+  addWord(word);
+  return out;
+}
+
+// A box's text is always plain: a line of the user's file is shown as it is, never as markup.
+void SetMessage(QMessageBox& box, const QString& text) {
+  box.setTextFormat(Qt::PlainText);
+  box.setText(Wrappable(text));
+}
+
+// The part of the screen a dialog of parent's may take: the parent's screen, else the primary.
+QSize AvailableSize(QWidget* parent) {
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-  QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+  QMessageBox box(icon, title, {}, QMessageBox::NoButton, parent);
+  SetMessage(box, text);
   box.addButton(QtDialogs::tr("确定"), QMessageBox::AcceptRole);
   // A box sized to a short text cuts its own caption: the window manager draws the title in
   // a font of its own, bold and often larger, beside the icon and three caption buttons.
@@ -71,7 +139,8 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
 }  // namespace
 
 bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, title, {}, QMessageBox::NoButton, parent);
+  SetMessage(box, text);
   QPushButton* yes = box.addButton(tr("是"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(tr("否"), QMessageBox::NoRole);
   box.setDefaultButton(no);
@@ -81,7 +150,8 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& t
 
 int QtDialogs::AskChoice(QWidget* parent, const QString& title, const QString& text,
                          const QStringList& answers) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, title, {}, QMessageBox::NoButton, parent);
+  SetMessage(box, text);
   // No button has a cancelling role, so neither Esc nor the caption box can skip the answer.
   QList<QPushButton*> buttons;
   for (const QString& answer : answers)
@@ -125,6 +195,7 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   warnings->setMaximumHeight(120);
   auto* refusal = new QLabel(&dialog);
   refusal->setWordWrap(true);
+  refusal->setTextFormat(Qt::PlainText);
   refusal->setStyleSheet(QStringLiteral("color: #c00000"));
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);
@@ -141,7 +212,10 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   layout->addWidget(warnings, row++, 0, 1, 3);
   layout->addWidget(refusal, row++, 0, 1, 3);
   layout->addWidget(buttons, row, 0, 1, 3);
-  dialog.resize(640, request.chart ? 820 : 460);
+  // However long the refusal, the dialog and its buttons stay on the screen.
+  const QSize screen = AvailableSize(parent);
+  dialog.setMaximumSize(screen);
+  dialog.resize(QSize(640, request.chart ? 820 : 460).boundedTo(screen));
 
   // Whatever is chosen, the list says what it would set, and only a file that is not refused
   // can be imported. A fit takes a moment, so the same choice is not worked out twice.
@@ -162,7 +236,7 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
     const FilterImportPreview preview = request.preview(shownPath, shownChannel);
     list->addItems(preview.lines);
     warnings->setPlainText(preview.warnings.join(QStringLiteral("\n\n")));
-    refusal->setText(preview.refusal);
+    refusal->setText(Wrappable(preview.refusal));
     ok->setEnabled(preview.refusal.isEmpty() && !preview.lines.isEmpty());
   };
   // A typed path is read once the typing stops, or at once on Enter or when the field is left.
@@ -275,6 +349,57 @@ std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& title,
   dialog.resize(440, dialog.sizeHint().height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
+}
+
+bool QtDialogs::RunWithProgress(QWidget* parent, const QString& title, const QString& label,
+                                const BackgroundWork& work) {
+  // Over whatever dialog is open, so that it is not hidden behind it.
+  QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+  QProgressDialog box(label, tr("取消"), 0, 1000, owner);
+  box.setWindowTitle(title);
+  box.setWindowModality(Qt::WindowModal);
+  box.setMinimumDuration(0);
+  box.setAutoClose(false);
+  box.setAutoReset(false);
+  std::atomic<bool> cancel{false};
+  QEventLoop loop;
+  QObject::connect(&box, &QProgressDialog::canceled, [&] { cancel = true; });
+  // The worker reaches the window only by posted calls; the loop runs until it says it ended,
+  // and it is joined before anything it uses goes away.
+  std::thread worker([&] {
+    work(cancel, [&box](double done) {
+      QMetaObject::invokeMethod(
+          &box, [&box, done] { box.setValue(static_cast<int>(done * 1000)); },
+          Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  box.show();
+  loop.exec();
+  worker.join();
+  return !cancel;
+}
+
+bool QtDialogs::AskAutoEq(QWidget* parent, const QString& title, const AutoEqPreview& preview) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(preview.summary, &dialog));
+  if (preview.chart) layout->addWidget(preview.chart);
+  auto* list = new QListWidget(&dialog);
+  list->addItems(preview.lines);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(tr("应用"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(1020, 640);
+  const bool apply = dialog.exec() == QDialog::Accepted;
+  if (preview.chart) preview.chart->setParent(nullptr);
+  return apply;
 }
 
 }  // namespace ui

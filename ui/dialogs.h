@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,19 @@ struct FilterExportRequest {
   QStringList channels;
   int channel = 0;  // chosen at first
   QStringList formats;
+};
+
+// Work run off the window's thread: it reads cancel now and then and reports how far it is
+// (0 to 1) through progress, from its own thread.
+using BackgroundWork = std::function<void(const std::atomic<bool>& cancel,
+                                          const std::function<void(double)>& progress)>;
+
+// The auto-EQ preview: the channel's chart with the measurement and what the new bands make of
+// it, the bands old → new and the error before and after.
+struct AutoEqPreview {
+  QString summary;
+  QStringList lines;
+  QWidget* chart = nullptr;  // shown while the dialog is open, given back without a parent
 };
 
 // What a file dialog shows: its title, the filter in the "name|patterns|name|patterns||" form,
@@ -83,6 +97,19 @@ class Dialogs {
       QWidget* /*parent*/, const FilterExportRequest& /*request*/) {
     return std::nullopt;
   }
+  // Runs work on a thread of its own behind a progress bar with "取消", which sets cancel and
+  // waits for the work to stop. True when the work ran to its end.
+  virtual bool RunWithProgress(QWidget* /*parent*/, const QString& /*title*/,
+                               const QString& /*label*/, const BackgroundWork& work) {
+    const std::atomic<bool> never{false};
+    work(never, [](double) {});
+    return true;
+  }
+  // The auto-EQ preview with "应用" and "取消": true for "应用".
+  virtual bool AskAutoEq(QWidget* /*parent*/, const QString& /*title*/,
+                         const AutoEqPreview& /*preview*/) {
+    return false;
+  }
   // A line of text, with "确定" and "取消": the text, or none when the user cancelled.
   virtual std::optional<QString> AskText(QWidget* /*parent*/, const QString& /*title*/,
                                          const QString& /*label*/, const QString& /*text*/) {
@@ -110,6 +137,9 @@ class QtDialogs : public Dialogs {
                                                     const FilterExportRequest& request) override;
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
+  bool RunWithProgress(QWidget* parent, const QString& title, const QString& label,
+                       const BackgroundWork& work) override;
+  bool AskAutoEq(QWidget* parent, const QString& title, const AutoEqPreview& preview) override;
 };
 
 // For programs that run without a person: every question is answered no (or with its first

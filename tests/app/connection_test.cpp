@@ -80,7 +80,7 @@ TEST(Connection, FindsTheDeviceLosesItWaitsAndEndsTheWaitOnTheUsersWord) {
   EXPECT_TRUE(c.IsOnline());
 
   // A full device: the loss says what the device missed; it is looked for again quietly.
-  c.OnLinkLost({.stalled = true, .undelivered = 2});
+  c.OnLinkLost({.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 2});
   EXPECT_EQ(host.Take(),
             Calls({"going down", "stop", "offline waiting", "port COM3 gone", "retry on"}));
   EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
@@ -135,10 +135,19 @@ TEST(Connection, ALostLinkSaysWhyAndWhatTheDeviceMissed) {
     QString text;
   } cases[] = {
       {"hang-up", {}, gone},
-      {"hang-up with an edit queued", {.stalled = false, .undelivered = 1}, gone + missed},
+      {"hang-up with an edit queued", {.undelivered = 1}, gone + missed},
       {"stalled output",
-       {.stalled = true, .undelivered = 0},
+       {.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 0},
        QStringLiteral("设备不再接收数据，正在等待设备重新连接")},
+      {"a device that stopped answering",
+       {.cause = devlink::LinkLoss::Cause::kSilent},
+       QStringLiteral("设备没有应答，正在等待设备重新连接")},
+      {"a flood",
+       {.cause = devlink::LinkLoss::Cause::kFlooded},
+       QStringLiteral("设备或串口服务器发送的数据过多，正在等待设备重新连接")},
+      {"a negotiation without end",
+       {.cause = devlink::LinkLoss::Cause::kNegotiationLoop},
+       QStringLiteral("串口服务器不停地要求 telnet 协商，正在等待设备重新连接")},
   };
   for (const Case& l : cases) {
     RecordingHost host;
@@ -223,6 +232,19 @@ TEST(Connection, ANetworkPortIsNamedByItsAddress) {
   c.OnLinkLost({});
   c.RetryTick();
   EXPECT_EQ(host.Take().back(), "scan rfc2217://10.0.0.7:4001 alone");
+}
+
+// A server that does not confirm the line is told apart from one that does not answer.
+TEST(Connection, AServerThatDoesNotConfirmTheLineIsNamedWithWhat) {
+  RecordingHost host;
+  app::Connection c(host, QStringLiteral("rfc2217://10.0.0.7:4001"));
+  c.Start();
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed,
+             PortResult::NotConfirmed(devlink::kSettingFlowControl));
+  const QString refused = QStringLiteral("rfc2217://10.0.0.7:4001 没有确认串口设置: 流控制");
+  EXPECT_EQ(host.status, refused);
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
+  EXPECT_EQ(host.status, QStringLiteral("没有联机 (%1)").arg(refused));
 }
 
 // "连接到..." while another port is being tried ends that try first.

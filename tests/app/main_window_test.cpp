@@ -233,6 +233,21 @@ class FilterImportTest : public MainWindowTest {
   ~FilterImportTest() override { std::filesystem::remove(path_); }
 };
 
+// The preview is worked out off the window's thread; cancelled, it shows why and nothing can
+// be imported.
+TEST_F(FilterImportTest, ACancelledPreviewImportsNothing) {
+  dialogs_.cancelWork = true;
+  Import(kRewExport, "front-left");
+  EXPECT_EQ(dialogs_.importRefusal, QStringLiteral("预览已取消"));
+  EXPECT_TRUE(dialogs_.importShown.isEmpty());
+  EXPECT_EQ(window_->History().UndoCount(), 0u);
+  EXPECT_TRUE(online_.QuietCommands().empty());
+  dialogs_.cancelWork = false;
+  Import(kRewExport, "front-left");
+  EXPECT_TRUE(dialogs_.importRefusal.isEmpty());
+  EXPECT_EQ(window_->History().UndoCount(), 1u);
+}
+
 TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) {
   auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
   std::vector<eqmath::BandTriple> before;
@@ -345,10 +360,39 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   for (int k = 0; k < 8; ++k)
     old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
                    front.Editor(0, k)->GetQ()});
+  // Cancelled while it runs, or at the preview: nothing changes.
+  dialogs_.cancelWork = true;
+  Choose(cmd::kAutoEq);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("自动均衡已取消"));
+  dialogs_.cancelWork = false;
+  dialogs_.answerYes = false;
+  Choose(cmd::kAutoEq);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("自动均衡已取消"));
+  EXPECT_EQ(window_->History().UndoCount(), 0u);
+  EXPECT_TRUE(online_.QuietCommands().empty());
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), old[k].gain) << k;
+
+  // The preview: the channel's chart with the new bands over the measurement, its progress
+  // reported from the fit's own thread as it went.
   dialogs_.answerYes = true;
+  int previewBands = 0;
+  dialogs_.autoEqChart = [&](QWidget* chart) {
+    auto* c = dynamic_cast<RingWnd_WndEQChart*>(chart);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->HasMeasurement());
+    EXPECT_EQ(c->BandCount(), front.Chart(0)->BandCount());
+    for (int i = 0; i < c->BandCount(); ++i)
+      previewBands += c->Band(i).gain != front.Chart(0)->Band(i).gain;
+  };
   Choose(cmd::kAutoEq);
   ASSERT_TRUE(dialogs_.asked.last().contains(QStringLiteral("均方根误差")))
       << dialogs_.asked.last().toStdString();
+  EXPECT_GT(previewBands, 0);
+  EXPECT_FALSE(dialogs_.autoEqShown.lines.isEmpty());
+  ASSERT_FALSE(dialogs_.progress.empty());
+  EXPECT_TRUE(std::is_sorted(dialogs_.progress.begin(), dialogs_.progress.end()));
+  EXPECT_LE(dialogs_.progress.back(), 1.0);
   // Front left: frequency 109, gain 118, Q 127 (codes one less), band by band; a value that
   // stays the same is sent as well.
   const Bytes sent = online_.NextCommands(8 * 3 * 7);
@@ -371,6 +415,60 @@ TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   Choose(cmd::kClearMeasurement);
   EXPECT_FALSE(front.Chart(0)->HasMeasurement());
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("已清除测量"));
+}
+
+// With bands that are not flat, the import asks once whether they were on while measuring; a
+// measurement taken with them on has them taken out before it is drawn.
+TEST_F(MainWindowTest, AMeasurementTakenWithTheBandsOnHasThemTakenOut) {
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  const params::EqChannel& channel = *params::FindEqChannel("front-left");
+  dialogs_.openPath = QStringLiteral(VELTRANO_DEMO_ROOM);
+  Choose(cmd::kImportMeasurement);
+  const std::vector<int32_t> flat(front.Chart(0)->MeasurementCurve().begin(),
+                                  front.Chart(0)->MeasurementCurve().end());
+  EXPECT_EQ(dialogs_.asked.filter(QStringLiteral("测量时这些频段")).size(), 0)
+      << "no question while every band is flat";
+
+  window_->SetParameter(channel.group.gain, 3, -6.0);
+  for (int answer : {0, 1}) {
+    dialogs_.choice = answer;
+    dialogs_.asked.clear();
+    Choose(cmd::kImportMeasurement);
+    ASSERT_EQ(dialogs_.asked.filter(QStringLiteral("测量时这些频段")).size(), 1);
+    const std::vector<int32_t> shown(front.Chart(0)->MeasurementCurve().begin(),
+                                     front.Chart(0)->MeasurementCurve().end());
+    if (answer == 0) {
+      EXPECT_EQ(shown, flat);
+    } else {
+      EXPECT_NE(shown, flat) << "the band's cut is taken out of the measurement";
+    }
+  }
+}
+
+// "清平声道" sets the channel's gains to 0 dB as one undo step, frequencies and Q as they are.
+TEST_F(MainWindowTest, FlattenSetsTheChannelsGainsToZeroAsOneUndoStep) {
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  const params::EqChannel& channel = *params::FindEqChannel("front-left");
+  window_->SetParameter(channel.group.gain, 1, 4.5);
+  window_->SetParameter(channel.group.gain, 6, -3.0);
+  std::vector<eqmath::BandTriple> old;
+  for (int k = 0; k < 8; ++k)
+    old.push_back({front.Editor(0, k)->GetFrequency(), front.Editor(0, k)->GetGain(),
+                   front.Editor(0, k)->GetQ()});
+  const size_t undo = window_->History().UndoCount();
+  Choose(cmd::kFlattenChannel);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("清平声道: 唱歌模式 左右 左声道"));
+  EXPECT_EQ(window_->History().UndoCount(), undo + 1);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), 0.0) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetFrequency(), old[k].frequency) << k;
+    EXPECT_EQ(front.Editor(0, k)->GetQ(), old[k].q) << k;
+  }
+  window_->UndoEdit();
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(front.Editor(0, k)->GetGain(), old[k].gain) << k;
 }
 
 TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
@@ -609,7 +707,9 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   // Online, "连接到..." stays: it leaves this device for the port named.
   EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnectTo));
 
-  report([&] { window_->ReportLinkLost(0, {.stalled = true, .undelivered = 3}); });
+  report([&] {
+    window_->ReportLinkLost(0, {.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 3});
+  });
   EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM3 (已断开)"));
   EXPECT_FALSE(window_->IsOnline());
   EXPECT_TRUE(window_->IsWaitingForDevice());
@@ -812,8 +912,8 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("现场.dat[*] - Veltrano 调音软件"));
 
   // The next run opens there too, and first clears what a killed save of the last run left.
-  const QString stale = dir.path() + QStringLiteral("/.现场.dat.tmp-999999999-1");
-  std::ofstream(stale.toStdString()).put('x');
+  const QString stale = dir.path() + QStringLiteral("/.现场.dat.veltrano-save-0123456789abcdef");
+  std::ofstream(stale.toStdString()) << std::string(devlink::kFullStateSize, 'x');
   window_ = std::make_unique<RingWnd_window>(online_.Link(), dialogs_, /*startScan=*/false);
   EXPECT_FALSE(QFileInfo::exists(stale));
   dialogs_.openPath.clear();

@@ -144,7 +144,13 @@ QStringList ConnectionTexts() {
     c.OnStatus(10, devlink::kStatusOpenFailed, devlink::PortResult::System(error));
   c.OnStatus(0, devlink::kStatusScanOver);
   c.OnStatus(10, devlink::kStatusFound);
-  c.OnLinkLost({.stalled = true, .undelivered = 999});
+  // Every cause of a loss, the longest with edits the device missed.
+  for (devlink::LinkLoss::Cause cause :
+       {devlink::LinkLoss::Cause::kSilent, devlink::LinkLoss::Cause::kFlooded,
+        devlink::LinkLoss::Cause::kNegotiationLoop, devlink::LinkLoss::Cause::kStalled}) {
+    c.OnStatus(10, devlink::kStatusFound);
+    c.OnLinkLost({.cause = cause, .undelivered = 999});
+  }
   c.Connect();
   c.OnStatus(10, devlink::kStatusFound);
   c.OnLinkLost({});
@@ -158,6 +164,11 @@ QStringList ConnectionTexts() {
                devlink::PortResult::System(error));
     c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
   }
+  // A server that confirms none of the line.
+  c.ConnectTo(address);
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusOpenFailed,
+             devlink::PortResult::NotConfirmed(0x1F));
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
   c.ConnectTo(address);
   c.OnStatus(devlink::kNetworkPort, devlink::kStatusBadReply);
   c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);

@@ -2,7 +2,13 @@
 // values to set in send order.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "eqfit/channel_bands.h"
+#include "params/names.h"
+#include "tests/eqfit/shoebox_rooms.h"
 
 namespace {
 
@@ -62,6 +68,94 @@ TEST(ChannelBands, SettingsGoBandByBandFrequencyGainQ) {
   EXPECT_EQ(
       std::vector<double>({r.frequencyMin, r.frequencyMax, r.gainMin, r.gainMax, r.qMin, r.qMax}),
       std::vector<double>({20, 20000, -10, 10, 0.3, 8}));
+}
+
+// A channel's values by name; every band at 0 dB, Q 1, spread from 100 Hz, unless set.
+struct ChannelValues {
+  const params::EqChannel& channel;
+  std::map<std::pair<int, int>, double> values;
+
+  ChannelValues(const char* name, double highPass, double lowPass)
+      : channel(*params::FindEqChannel(name)) {
+    for (int k = 0; k < channel.group.bands; ++k) {
+      values[{channel.group.frequency, k}] = 100.0 * (k + 1);
+      values[{channel.group.gain, k}] = 0;
+      values[{channel.group.q, k}] = 1;
+    }
+    Set(".highpass", highPass);
+    Set(".lowpass", lowPass);
+  }
+  void Set(const std::string& suffix, double value) {
+    const params::NamedParameter* p = params::FindParameterName(std::string(channel.name) + suffix);
+    values[{p->number, p->sub}] = value;
+  }
+  params::ValueReader Reader() const {
+    return [this](int number, int sub) { return values.at({number, sub}); };
+  }
+};
+
+// By default a channel is fitted within its pass band; --from and --to override it.
+TEST(ChannelFit, StaysInThePassBandUnlessTheRangeIsGiven) {
+  const eqmath::Curve room = testrooms::Measure(testrooms::RandomShoebox(3));
+  struct Case {
+    const char* channel;
+    double highPass, lowPass;  // in the channel's units
+    std::optional<double> from, to;
+    double lowest, highest;  // Hz
+  } cases[] = {
+      {"subwoofer", 20, 120, {}, {}, 20, 120},
+      {"movie.subwoofer", 35, 90, {}, {}, 35, 90},
+      {"front-left", 80, 20, {}, {}, 80, 20000},
+      {"subwoofer", 20, 120, 40, 250, 40, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    const ChannelValues current(c.channel, c.highPass, c.lowPass);
+    eqfit::ChannelFitOptions options;
+    options.from = c.from;
+    options.to = c.to;
+    const eqfit::ChannelFit fit =
+        eqfit::FitChannel(current.channel, room, {}, options, current.Reader());
+    ASSERT_TRUE(fit.error.Empty()) << params::Render(fit.error);
+    for (const eqfit::EqBand& b : fit.fit.bands) {
+      if (b.gain == 0) continue;
+      EXPECT_GE(b.frequency, c.lowest);
+      EXPECT_LE(b.frequency, c.highest);
+    }
+  }
+}
+
+// A measurement taken with the bands on is fitted as the same room measured with them flat.
+TEST(ChannelFit, AMeasurementWithTheBandsOnIsTheRoomWithoutThem) {
+  const eqmath::Curve room = testrooms::Measure(testrooms::RandomShoebox(5));
+  ChannelValues current("movie.front-left", 20, 20);
+  current.values[{current.channel.group.gain, 1}] = -6;
+  current.values[{current.channel.group.gain, 3}] = 4.5;
+  const eqfit::ChannelBands bands = eqfit::BandsOfChannel(current.channel, current.Reader());
+  const eqmath::Curve withBands = eqfit::Predict(room, bands.peaking);
+
+  eqfit::ChannelFitOptions on;
+  on.measuredWith = eqfit::MeasuredWith::kCurrent;
+  const eqfit::ChannelFit asOn =
+      eqfit::FitChannel(current.channel, withBands, {}, on, current.Reader());
+  const eqfit::ChannelFit flat = eqfit::FitChannel(current.channel, room, {}, {}, current.Reader());
+  const eqfit::ChannelFit asFlat =
+      eqfit::FitChannel(current.channel, withBands, {}, {}, current.Reader());
+  EXPECT_NEAR(asOn.fit.rmsBefore, flat.fit.rmsBefore, 1e-9);
+  EXPECT_NEAR(asOn.fit.rmsAfter, flat.fit.rmsAfter, 1e-6);
+  EXPECT_NEAR(asOn.rmsCurrent, flat.rmsCurrent, 1e-9);
+  EXPECT_GT(std::fabs(asFlat.fit.rmsBefore - flat.fit.rmsBefore), 0.1);
+}
+
+TEST(ChannelFit, FlatSetsEveryGainToZeroAndNothingElse) {
+  const params::EqChannel& channel = *params::FindEqChannel("mic");
+  const std::vector<params::BandSetting> s = eqfit::FlatSettings(channel, Address);
+  ASSERT_EQ(s.size(), static_cast<size_t>(channel.group.bands));
+  for (size_t k = 0; k < s.size(); ++k) {
+    EXPECT_EQ(s[k].parameter->name, "mic.band" + std::to_string(k + 1) + ".gain");
+    EXPECT_EQ(s[k].newValue, 0.0);
+    EXPECT_EQ(s[k].oldValue, Address(s[k].parameter->number, s[k].parameter->sub));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A filter file's peaking filters on a channel: exactly where they fit, fitted where they do
 // not, and written back out by the export.
 #include "eqfit/filter_landing.h"
+#include "tests/eqfit/multi_start.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "eqfit/channel_bands.h"
 #include "eqfit/channel_filters.h"
 #include "eqmath/curve.h"
 
@@ -157,6 +159,11 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
     const double fitted = Rms(plan.bands, file);
     EXPECT_LE(fitted, clamped + 1e-9);
     EXPECT_NEAR(plan.rms, fitted, 1e-6);
+    // As close to the file's whole response as a search from many random starts.
+    const double reference = testrooms::MultiStartReference(
+        eqfit::LandingProblem(file, eqfit::RangesOfChannel(channel)), channel.group.bands, 32);
+    EXPECT_LE(plan.rms, 1.05 * reference) << plan.rms << " dB against " << reference << " dB";
+    std::printf("%s on %s: %.3f dB, reference %.3f dB\n", c.file, c.channel, plan.rms, reference);
     EXPECT_NEAR(plan.clampedRms, clamped, 1e-6);
 
     ASSERT_EQ(plan.settings.size(), 3u * channel.group.bands);

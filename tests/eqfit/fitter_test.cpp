@@ -1,13 +1,17 @@
-// The fitter on measurements whose answer is known, and on made-up rooms against a slow
-// multi-start reference.
+// The fitter on measurements whose answer is known, and on made-up shoebox rooms against a
+// slow multi-start reference.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "eqfit/fitter.h"
 #include "eqfit/room_model.h"
 #include "params/codecs.h"
+#include "tests/eqfit/multi_start.h"
+#include "tests/eqfit/shoebox_rooms.h"
 
 namespace {
 
@@ -36,6 +40,13 @@ Curve FromBands(const std::vector<EqBand>& bands, double noiseDb, uint32_t seed)
   return c;
 }
 
+Curve FlatMeasurement(double from, double to, double db) {
+  Curve c;
+  c.hz = eqmath::LogGrid(from, to, 48);
+  c.db.assign(c.hz.size(), db);
+  return c;
+}
+
 // Every value is one the device holds (it survives the trip through the wire's codes), within
 // the ranges and the boost limit.
 void ExpectOnDeviceGrid(const std::vector<EqBand>& bands, const FitSettings& s) {
@@ -52,23 +63,6 @@ void ExpectOnDeviceGrid(const std::vector<EqBand>& bands, const FitSettings& s) 
     EXPECT_GE(b.q, s.ranges.qMin);
     EXPECT_LE(b.q, s.ranges.qMax);
   }
-}
-
-// The best snapped result of many least-squares fits from random starts.
-double MultiStartReference(const FitProblem& problem, int bandCount, int starts) {
-  const FitSettings& s = problem.Settings();
-  std::mt19937 engine(12345);
-  std::uniform_real_distribution<double> logHz(std::log2(s.from), std::log2(s.to));
-  std::uniform_real_distribution<double> gain(s.ranges.gainMin, s.maxBoost);
-  std::uniform_real_distribution<double> logQ(std::log2(s.ranges.qMin), std::log2(s.ranges.qMax));
-  double best = INFINITY;
-  for (int i = 0; i < starts; ++i) {
-    std::vector<EqBand> start;
-    for (int b = 0; b < bandCount; ++b)
-      start.push_back(Peaking(std::exp2(logHz(engine)), gain(engine), std::exp2(logQ(engine))));
-    best = std::min(best, problem.Rms(problem.Snap(problem.Refine(start))));
-  }
-  return best;
 }
 
 TEST(Fitter, KnownBandsAreFittedBackUnderAThirdOfADecibel) {
@@ -88,42 +82,133 @@ TEST(Fitter, KnownBandsAreFittedBackUnderAThirdOfADecibel) {
   ExpectOnDeviceGrid(fit.bands, problem.Settings());
 }
 
+// Past its deadline a fit searches no more, and what it gives is still what the device holds,
+// and better than flat.
+TEST(Fitter, APassedDeadlineStillGivesBandsOnTheDevicesGrid) {
+  FitSettings settings;
+  settings.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  const FitProblem problem(eqfit::MeasureRoom(eqfit::RandomRoom(1)), kFlat, {}, settings);
+  ASSERT_EQ(params::Render(problem.Error()), "");
+  const eqfit::FitResult fit = eqfit::FitBands(problem, 8);
+  ASSERT_EQ(fit.bands.size(), 8u);
+  ExpectOnDeviceGrid(fit.bands, settings);
+  EXPECT_LT(fit.rmsAfter, fit.rmsBefore);
+  EXPECT_NEAR(problem.Rms(fit.bands), fit.rmsAfter, 1e-12);
+}
+
+// The limits checked on their own terms: the summed response of the bands at 768 points per
+// octave over the fit range, and the distance of every pair that boosts or cuts.
+void ExpectSafe(const std::vector<EqBand>& bands, const FitProblem& problem) {
+  const FitSettings& s = problem.Settings();
+  const double from = problem.Grid().front(), to = problem.Grid().back();
+  double most = -INFINITY, at = 0;
+  for (double f = from; f <= to; f *= std::exp2(1.0 / 768)) {
+    double sum = 0;
+    for (const EqBand& b : bands)
+      sum += eqmath::BandResponseDb(b.kind, b.frequency, b.gain, b.q, f);
+    if (sum > most) {
+      most = sum;
+      at = f;
+    }
+  }
+  EXPECT_LE(most, std::max(0.0, s.maxBoost) + 1e-9) << "at " << at << " Hz";
+  for (size_t i = 0; i < bands.size(); ++i) {
+    for (size_t j = i + 1; j < bands.size(); ++j) {
+      if (bands[i].gain == 0 || bands[j].gain == 0) continue;
+      EXPECT_GE(std::fabs(std::log2(bands[i].frequency / bands[j].frequency)), 1.0 / 12)
+          << bands[i].frequency << " and " << bands[j].frequency << " Hz";
+    }
+  }
+}
+
+// A house curve: 4 dB more below 60 Hz, easing to flat at 500 Hz, 2 dB less at 16 kHz.
+const Curve kHouseCurve{{20, 60, 500, 2000, 16000}, {4, 4, 0, 0, -2}};
+
 struct RoomCase {
   uint32_t seed;
   int bands;
   double maxBoost;
+  bool houseCurve;
 };
 
-class RoomFit : public ::testing::TestWithParam<RoomCase> {};
-
-TEST_P(RoomFit, WithinTenPercentOfTheMultiStartReference) {
-  const RoomCase c = GetParam();
-  FitSettings settings;
-  settings.maxBoost = c.maxBoost;
-  const FitProblem problem(eqfit::MeasureRoom(eqfit::RandomRoom(c.seed)), kFlat, {}, settings);
-  ASSERT_EQ(params::Render(problem.Error()), "");
-  const eqfit::FitResult fit = eqfit::FitBands(problem, c.bands);
-  ASSERT_EQ(fit.bands.size(), static_cast<size_t>(c.bands));
-  ExpectOnDeviceGrid(fit.bands, settings);
-  EXPECT_LT(fit.rmsAfter, fit.rmsBefore);
-  const double reference = MultiStartReference(problem, c.bands, 60);
-  EXPECT_LE(fit.rmsAfter, 1.1 * reference) << "reference " << reference;
+// Over many made-up shoebox rooms: the fit keeps both limits, and its error is within 5 % of a
+// search from 64 random starts in every room and no worse than it on average.
+TEST(RoomFit, SafeAndAsCloseAsAMultiStartSearch) {
+  const RoomCase cases[] = {{1, 8, 3, false}, {2, 6, 3, false}, {3, 8, 3, true}, {4, 6, 6, false},
+                            {5, 8, 0, false}, {6, 8, 3, false}, {7, 6, 3, true}, {8, 8, 3, false}};
+  double ratioSum = 0;
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.seed);
+    FitSettings settings;
+    settings.maxBoost = c.maxBoost;
+    const FitProblem problem(testrooms::Measure(testrooms::RandomShoebox(c.seed)),
+                             c.houseCurve ? kHouseCurve : kFlat, {}, settings);
+    ASSERT_EQ(params::Render(problem.Error()), "");
+    const eqfit::FitResult fit = eqfit::FitBands(problem, c.bands);
+    ASSERT_EQ(fit.bands.size(), static_cast<size_t>(c.bands));
+    ExpectOnDeviceGrid(fit.bands, settings);
+    ExpectSafe(fit.bands, problem);
+    EXPECT_TRUE(problem.Safe(fit.bands));
+    EXPECT_LT(fit.rmsAfter, fit.rmsBefore);
+    EXPECT_NEAR(problem.Rms(fit.bands), fit.rmsAfter, 1e-12);
+    const double reference = testrooms::MultiStartReference(problem, c.bands, 64);
+    const double ratio = fit.rmsAfter / reference;
+    EXPECT_LE(ratio, 1.05) << fit.rmsAfter << " dB against " << reference << " dB";
+    std::printf("room %u, %d bands: %.3f dB, reference %.3f dB, ratio %.3f\n", c.seed, c.bands,
+                fit.rmsAfter, reference, ratio);
+    ratioSum += ratio;
+    // The same input gives the same bands.
+    const eqfit::FitResult again = eqfit::FitBands(problem, c.bands);
+    for (size_t i = 0; i < fit.bands.size(); ++i) {
+      EXPECT_EQ(again.bands[i].frequency, fit.bands[i].frequency);
+      EXPECT_EQ(again.bands[i].gain, fit.bands[i].gain);
+      EXPECT_EQ(again.bands[i].q, fit.bands[i].q);
+    }
+  }
+  const double mean = ratioSum / std::size(cases);
+  EXPECT_LE(mean, 1.0);
+  std::printf("mean ratio to the multi-start reference: %.3f\n", mean);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, RoomFit,
-                         ::testing::Values(RoomCase{1, 8, 3}, RoomCase{2, 8, 3}, RoomCase{3, 6, 3},
-                                           RoomCase{4, 6, 0}, RoomCase{5, 8, 6}));
+// Three bands placed on one null by hand add up past the limit; made safe, they no longer do
+// and have moved apart.
+TEST(Fitter, BandsStackedOnANullAreMadeSafe) {
+  Curve room = FlatMeasurement(20, 20000, 80);
+  for (size_t i = 0; i < room.hz.size(); ++i)
+    room.db[i] -= 12 * std::exp(-std::pow(std::log2(room.hz[i] / 54) * 4, 2));
+  FitSettings settings;
+  settings.broadDipOctaves = 0;  // this null is to be boosted as far as the limit allows
+  const FitProblem problem(room, kFlat, {}, settings);
+  const std::vector<EqBand> stacked = {Peaking(51, 3, 4), Peaking(53, 3, 4), Peaking(56, 3, 4)};
+  EXPECT_FALSE(problem.Safe(stacked));
+  const std::vector<EqBand> snapped = problem.Snap(stacked);
+  ExpectSafe(snapped, problem);
+  const eqfit::FitResult fit = eqfit::FitBands(problem, 6);
+  ExpectSafe(fit.bands, problem);
+}
+
+// A narrow null is met at its rims: the bands hardly boost into it, where filling every dip
+// boosts it to the limit.
+TEST(Fitter, ANarrowNullIsNotFilled) {
+  Curve room = FlatMeasurement(20, 20000, 80);
+  for (size_t i = 0; i < room.hz.size(); ++i)
+    room.db[i] -= 15 * std::exp(-std::pow(std::log2(room.hz[i] / 120) * 16, 2));
+  auto boostAtTheNull = [&](double broadDipOctaves) {
+    FitSettings settings;
+    settings.broadDipOctaves = broadDipOctaves;
+    const FitProblem problem(room, kFlat, {}, settings);
+    double sum = 0;
+    for (const EqBand& b : eqfit::FitBands(problem, 8).bands)
+      sum += eqmath::BandResponseDb(b.kind, b.frequency, b.gain, b.q, 120);
+    return sum;
+  };
+  EXPECT_LT(boostAtTheNull(FitSettings{}.broadDipOctaves), 0.5);
+  EXPECT_GT(boostAtTheNull(0), 2.5);
+}
 
 }  // namespace
 
 namespace {
-
-Curve FlatMeasurement(double from, double to, double db) {
-  Curve c;
-  c.hz = eqmath::LogGrid(from, to, 48);
-  c.db.assign(c.hz.size(), db);
-  return c;
-}
 
 TEST(FitProblem, LeavesOutWhereTheCornersCutAndAlignsTheLevel) {
   const EqBand corners[] = {{EqBandKind::HighPass, 120, 0, 1},

@@ -366,5 +366,57 @@ TEST(EqCurves, PointCountAndRoom) {
   EXPECT_EQ(againSel, sel);
 }
 
+// The fit's sum and gradient against the band-by-band response and central differences, for
+// bands from the bottom to the top of the device's ranges, narrow and wide, boost and cut.
+TEST(EqResponse, PeakingSumAndGradientMatchTheBandsAndTheirDifferences) {
+  std::vector<double> hz;
+  for (double f = 15; f < 24000; f *= 1.07)
+    hz.push_back(f);
+  const FrequencySamples samples = SampleFrequencies(hz);
+  const std::vector<EqBand> bands = {{K::Peaking, 20, 10, 0.3},   {K::Peaking, 55, -10, 8},
+                                     {K::Peaking, 1000, 3, 1.41}, {K::Peaking, 1030, -4.5, 2},
+                                     {K::Peaking, 12000, -10, 5}, {K::Peaking, 20000, 6, 0.5}};
+  std::vector<double> sum(hz.size()), one(hz.size()), bySum(hz.size(), 0.0);
+  PeakingSumDb(bands, samples, sum);
+  for (const EqBand& b : bands) {
+    BandResponsesDb(b, samples, one);
+    for (size_t i = 0; i < hz.size(); ++i)
+      bySum[i] += one[i];
+  }
+  for (size_t i = 0; i < hz.size(); ++i)
+    ASSERT_NEAR(sum[i], bySum[i], 1e-9) << hz[i];
+
+  // Weights of both signs so that no term can hide behind another.
+  std::vector<double> weight(hz.size());
+  for (size_t i = 0; i < hz.size(); ++i)
+    weight[i] = std::sin(0.37 * static_cast<double>(i)) + 0.2;
+  auto weighted = [&](const std::vector<EqBand>& b) {
+    std::vector<double> out(hz.size());
+    PeakingSumDb(b, samples, out);
+    double total = 0;
+    for (size_t i = 0; i < hz.size(); ++i)
+      total += weight[i] * out[i];
+    return total;
+  };
+  std::vector<double> grad(3 * bands.size());
+  PeakingSumGradient(bands, samples, weight, grad);
+  const double h = 1e-4;  // the sum near 0 Hz has few significant digits to difference
+  for (size_t b = 0; b < bands.size(); ++b) {
+    for (int k = 0; k < 3; ++k) {
+      std::vector<EqBand> plus = bands, minus = bands;
+      auto nudge = [&](EqBand& e, double by) {
+        if (k == 0) e.frequency *= std::exp2(by);
+        if (k == 1) e.gain += by;
+        if (k == 2) e.q *= std::exp2(by);
+      };
+      nudge(plus[b], h);
+      nudge(minus[b], -h);
+      const double numeric = (weighted(plus) - weighted(minus)) / (2 * h);
+      EXPECT_NEAR(grad[3 * b + static_cast<size_t>(k)], numeric, 1e-5 * (1 + std::fabs(numeric)))
+          << "band " << b << " value " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace eqmath

@@ -1,6 +1,6 @@
 // One decoder for every text file: each encoding a Windows or Linux program writes, through the
 // filter file reader and the measurement reader alike, and never a control character of the
-// file in a message.
+// file in a message, nor more than a short piece of it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -172,6 +172,69 @@ TEST(TextDecoding, NoControlCharacterOfAFileReachesAMessage) {
     ASSERT_TRUE(good.Ok()) << e.name << ": " << params::Render(good.error->message);
     EXPECT_EQ(good.curve.hz.size(), 12u) << e.name;
   }
+}
+
+size_t CodePoints(const std::string& text) {
+  size_t n = 0;
+  for (char c : text)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// A line of 900 kB in each reader: the message holds 80 characters of it and "…".
+TEST(TextDecoding, MessagesCarryAShortPieceOfALongLine) {
+  const std::string digits(900'000, '1');
+  const std::string zeros(900'000, '0');
+  const std::string word(900'000, 'a');
+  std::string rows;
+  for (int i = 1; i <= 12; ++i)
+    rows += std::to_string(100 * i) + " 70\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool measurement;
+  } const cases[] = {
+      {"a frequency of 900 000 digits", "Filter 1: ON PK Fc " + digits + " Hz Gain 1 dB Q 1\n",
+       false},
+      {"a tiny frequency", "Filter 1: ON PK Fc 0." + zeros + "1 Hz Gain 1 dB Q 1\n", false},
+      {"an unknown parameter", "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1 " + word + "\n", false},
+      {"a long channel name",
+       "Channel: " + word +
+           "\nFilter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\nChannel: R\n"
+           "Filter 2: ON PK Fc 200 Hz Gain 1 dB Q 1\n",
+       false},
+      {"a level of 900 000 digits", rows + "1300 " + digits + "\n", true},
+      {"a level that is not a number", rows + "1300 7" + word + "\n", true},
+      {"text among the numbers", rows + word + " 70\n", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> messages;
+    if (c.measurement) {
+      const files::CurveRead read = files::ParseMeasurement(c.text);
+      ASSERT_TRUE(read.error) << c.name;
+      messages.push_back(params::Render(read.error->message));
+    } else {
+      const files::FilterList list = files::ParseFilterSettings(c.text);
+      if (list.error) {
+        messages.push_back(params::Render(list.error->message));
+        messages.push_back(list.error->text);
+      }
+      for (const params::Text& w : list.warnings)
+        messages.push_back(params::Render(w));
+    }
+    ASSERT_FALSE(messages.empty()) << c.name;
+    bool cut = false;
+    for (const std::string& m : messages) {
+      // The message's own words, a line number and 80 characters of the file.
+      EXPECT_LE(CodePoints(m), 160u) << c.name << ": " << m;
+      EXPECT_EQ(ControlIn(m), "") << c.name;
+      cut |= m.find("\xE2\x80\xA6") != std::string::npos;
+    }
+    EXPECT_TRUE(cut) << c.name;
+  }
+  const std::string exact(files::kShownCharacters, 'x');
+  EXPECT_EQ(files::Shown(exact), exact);
+  EXPECT_EQ(files::Shown(exact + "\xE4\xB8\xAD"), exact + "\xE2\x80\xA6");
 }
 
 TEST(TextDecoding, ShownTextHasNoControlCharacters) {

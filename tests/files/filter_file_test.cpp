@@ -179,6 +179,19 @@ TEST(FilterImport, DecodesUtf8Utf16AndWindows1252) {
     ASSERT_EQ(list.filters.size(), 1u);
     EXPECT_EQ(list.filters[0].q, 4);
   }
+  // Every kind of line end, a CR alone as old Mac programs write it; the lines count as the
+  // user's editor counts them.
+  const FilterList ends = ParseFilterSettings(
+      "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\rFilter 2: ON PK Fc 100 Hz Gain 1 dB Q 2\r\n"
+      "Filter 3: ON PK Fc 200 Hz Gain 1 dB Q x\r");
+  ASSERT_FALSE(ends.error);
+  ASSERT_EQ(ends.filters.size(), 2u);
+  EXPECT_EQ(ends.filters[1].line, 2);
+  ASSERT_EQ(ends.warnings.size(), 1u);
+  EXPECT_NE(
+      params::Render(ends.warnings[0]).find("第3行: Filter 3: ON PK Fc 200 Hz Gain 1 dB Q x（"),
+      std::string::npos)
+      << params::Render(ends.warnings[0]);
   // A control character of the file does not reach the terminal.
   const FilterList escape = ParseFilterSettings("Filter 1: ON PK Fc \x1B[2J Hz\n");
   ASSERT_TRUE(escape.error);

@@ -45,6 +45,14 @@ std::string Rows(const char* format, bool decimalComma = false) {
   return text;
 }
 
+// The text with a CR alone for each line end.
+std::string Cr(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text;
+}
+
 // ASCII text as UTF-16 LE with a byte-order mark.
 std::string Utf16(std::string_view ascii) {
   std::string s = "\xFF\xFE";
@@ -74,6 +82,7 @@ TEST(MeasurementReader, ReadsEveryDialect) {
       {"CSV with a header row", "Frequency,SPL,Phase\n" + Rows("%.6f,%.3f,%.4f")},
       {"frd with signs and padding", "* driver\n" + Rows("  %+10.4f  %+9.4f  %+8.3f  ")},
       {"CRLF and a byte-order mark", "\xEF\xBB\xBF" + kRewHeader + Rows("%.6f %.3f %.4f\r")},
+      {"a CR alone ends each line", Cr(kRewHeader + Rows("%.6f %.3f %.4f"))},
       {"UTF-16 as Notepad saves it", Utf16(kRewHeader + Rows("%.6f\t%.3f\t%.4f\r"))},
       {"a 0 Hz point is dropped", "0 60 0\n" + Rows("%.6f %.3f")},
       {"lines of separators only", ";;\n , \n" + Rows("%.6f;%.3f", true) + "\t;\n"},
@@ -112,7 +121,13 @@ TEST(MeasurementReader, RefusesNamingWhy) {
       {"not a number", "20 nan\n" + Rows("%.6f %.3f"), 1, "第1行: 数值无效（nan）"},
       {"infinite", "20 70\n1e999 70\n", 2, "第2行: 数值无效（1e999）"},
       {"text among the numbers", "20 70\n30 71\nend of data\n", 3, "第3行: 不是数字（end）"},
-      {"a level no sound has", "20 70\n30 70100\n", 2, "第2行: 声压级超出范围（70100 dB）"},
+      {"a level no sound has", "20 70\n30 70100\n", 2,
+       "第2行: 声压级 70100 dB 超出可用范围（-50～200 dB）"},
+      {"999 dB", Rows("%.6f %.3f") + "90000 999\n", kPoints + 1,
+       "第13行: 声压级 999 dB 超出可用范围（-50～200 dB）"},
+      {"below the range", "20 -50\n30 -50.1\n", 2,
+       "第2行: 声压级 -50.1 dB 超出可用范围（-50～200 dB）"},
+      {"a CR alone, the bad line named", "20 70\r30 71\r40 x\r", 3, "第3行: 声压级不是数字（x）"},
       {"a level that is not a number", "20 70\n30 loud\n", 2, "第2行: 声压级不是数字（loud）"},
       {"one column", "20\n30\n", 1, "第1行: 缺少声压级（只有一列数字）"},
       {"a negative frequency", "-20 70\n", 1, "第1行: 频率不能是负数（-20）"},

@@ -265,12 +265,11 @@ TEST_F(ConnectionTest, LostDeviceIsReportedForTheRunningAttempt) {
   ASSERT_TRUE(trace_.WaitForChunks(1));
   device.reset();
   pty_.CloseMaster();
-  // The transmit worker meets the loss too, but the owner hears of it once.
-  ASSERT_EQ(link_.SendPoll(), 0);
-  ASSERT_TRUE(trace_.WaitForChunks(2));
-  EXPECT_EQ(trace_.Chunks()[1].result, PortError::kDeviceGone);
+  // The transmit worker may meet the loss too (in this poll's write, unless the receive worker
+  // told it first), but the owner hears of it once.
+  link_.SendPoll();
   ASSERT_TRUE(recorder_.WaitFor([&] { return !recorder_.lost().empty(); }));
-  ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving(); }));
+  ASSERT_TRUE(Eventually([&] { return !link_.IsReceiving() && !link_.IsTransmitting(); }));
   // Once the workers are joined nothing more can be reported.
   EXPECT_EQ(link_.Disconnect(), 0);
   EXPECT_FALSE(link_.IsPortOpen());

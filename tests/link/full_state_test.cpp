@@ -10,7 +10,6 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +21,7 @@
 #include "link/tuning_file.h"
 #include "params/codecs.h"
 #include "params/directory.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace devlink {
@@ -270,17 +270,10 @@ class TuningFileTest : public ::testing::Test {
   }
 
   void WriteRaw(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteBytes(path, bytes);
   }
-  std::vector<uint8_t> ReadRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  size_t FilesInDir() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
+  std::vector<uint8_t> ReadRaw(const fs::path& path) { return testsupport::ReadBytes(path); }
+  size_t FilesInDir() { return testsupport::EntriesIn(dir_); }
 
   const testsupport::TempFolder folder_{"veltrano-tuning"};
   const fs::path dir_ = folder_.path();
@@ -364,240 +357,6 @@ TEST_F(TuningFileTest, ReadRefusesWhatIsNotAFileOfBlockSize) {
     EXPECT_EQ(result.status, c.status) << c.path;
     EXPECT_EQ(result.file.status, c.file) << c.path;
     EXPECT_EQ(result.file.systemError, c.error) << c.path;
-  }
-}
-
-TEST_F(TuningFileTest, FailedSaveKeepsTheOldFile) {
-  const fs::path path = dir_ / "keep.slv";
-  const std::vector<uint8_t> old = {1, 2, 3};
-  WriteRaw(path, old);
-
-  // A file size limit below one block makes the write itself fail, even for root.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const files::FileResult result = WriteTuningFile(path, block_);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
-
-  EXPECT_EQ(result.status, files::FileStatus::kWriteError);
-  EXPECT_EQ(result.systemError, EFBIG);
-  EXPECT_EQ(ReadRaw(path), old);
-  EXPECT_EQ(FilesInDir(), 1u);
-
-  EXPECT_EQ(WriteTuningFile(dir_ / "no-such-folder" / "x.slv", block_).status,
-            files::FileStatus::kCannotCreate);
-  // A folder in the way is refused before anything is written.
-  fs::create_directory(dir_ / "taken.slv");
-  EXPECT_EQ(WriteTuningFile(dir_ / "taken.slv", block_).status, files::FileStatus::kNotWritable);
-  EXPECT_EQ(FilesInDir(), 2u);
-}
-
-TEST_F(TuningFileTest, KilledSaveLeavesTheOldFileAndNoTemporary) {
-  const fs::path path = dir_ / "keep.slv";
-  const std::vector<uint8_t> old = {1, 2, 3};
-  WriteRaw(path, old);
-  // A size limit kills the saving process in the middle of its write (SIGXFSZ), as a crash
-  // or a kill would at that point.
-  for (rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{kFullStateSize - 1}}) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_DFL);
-      rlimit small{limit, limit};
-      setrlimit(RLIMIT_FSIZE, &small);
-      WriteTuningFile(path, block_);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << limit;
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << limit;
-    EXPECT_EQ(ReadRaw(path), old) << limit;
-    EXPECT_EQ(FilesInDir(), 1u) << limit;
-  }
-}
-
-// The id of a process that has ended and been reaped.
-pid_t GonePid() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
-TEST_F(TuningFileTest, SaveRemovesTemporariesOfKilledSavesOnly) {
-  const std::string gone = std::to_string(GonePid());
-  const std::string alive = std::to_string(getpid());
-  struct Case {
-    std::string name;
-    bool removed;
-  } cases[] = {
-      {".a.slv.tmp-" + gone + "-0", true},   {".x.tmp-" + gone + "-17", true},
-      {".a.slv.tmp-" + alive + "-0", false},  // a save still running
-      {"a.slv.tmp-" + gone + "-0", false},   {".a.slv.tmp-" + gone, false},
-      {".tmp-" + gone + "-0", false},        {".a.slv.tmp-" + gone + "x-0", false},
-      {".a.slv.tmp-" + gone + "-0~", false}, {".a.slv.tmp--0", false},
-  };
-  for (const Case& c : cases)
-    WriteRaw(dir_ / c.name, {1});
-  // Only regular files: a folder or a link with such a name stays.
-  const std::string folderName = ".f.slv.tmp-" + gone + "-1";
-  const std::string linkName = ".l.slv.tmp-" + gone + "-2";
-  fs::create_directory(dir_ / folderName);
-  fs::create_symlink("elsewhere", dir_ / linkName);
-
-  ASSERT_TRUE(WriteTuningFile(dir_ / "b.slv", block_).Ok());
-  for (const Case& c : cases)
-    EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(dir_ / folderName));
-  EXPECT_TRUE(fs::is_symlink(dir_ / linkName));
-  EXPECT_EQ(files::RemoveStaleTemporaries(dir_), 0);
-}
-
-// In a sticky folder root removes only what an ordinary user could: its own files.
-TEST_F(TuningFileTest, StaleTemporariesOfOthersStayInAStickyFolder) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
-  const std::string gone = std::to_string(GonePid());
-  const fs::path theirs = dir_ / (".a.slv.tmp-" + gone + "-0");
-  const fs::path mine = dir_ / (".b.slv.tmp-" + gone + "-0");
-  WriteRaw(theirs, {1});
-  WriteRaw(mine, {1});
-  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
-  EXPECT_EQ(files::RemoveStaleTemporaries(dir_), 1);
-  EXPECT_TRUE(fs::exists(theirs));
-  EXPECT_FALSE(fs::exists(mine));
-}
-
-TEST_F(TuningFileTest, SaveRefusesAFileTheSaverMayNotWrite) {
-  struct Case {
-    const char* name;
-    mode_t mode;
-    bool otherOwner;  // only root can make one
-  } cases[] = {
-      {"read-only", 0444, false},
-      {"owned by another user", 0644, true},
-  };
-  for (const Case& c : cases) {
-    const fs::path path = dir_ / "theirs.slv";
-    const std::vector<uint8_t> old = {4, 5, 6};
-    WriteRaw(path, old);
-    if (c.otherOwner) {
-      if (geteuid() != 0) continue;
-      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-    struct stat before {};
-    ASSERT_EQ(stat(path.c_str(), &before), 0);
-
-    const files::FileResult result = WriteTuningFile(path, block_);
-    EXPECT_EQ(result.status, files::FileStatus::kNotWritable) << c.name;
-    EXPECT_EQ(result.systemError, EACCES) << c.name;
-    struct stat after {};
-    ASSERT_EQ(stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
-    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
-    EXPECT_EQ(ReadRaw(path), old) << c.name;
-    EXPECT_EQ(FilesInDir(), 1u) << c.name;
-    fs::remove(path);
-  }
-}
-
-TEST_F(TuningFileTest, SaveWritesThroughSymlinksToTheirTarget) {
-  struct Case {
-    const char* name;
-    bool targetExists;
-    bool relative;
-    bool chain;  // a link to a link
-  } cases[] = {
-      {"to an existing file", true, false, false},
-      {"to a file not there yet", false, false, false},
-      {"relative, not there yet", false, true, false},
-      {"through a second link", false, true, true},
-  };
-  for (const Case& c : cases) {
-    const fs::path sub = dir_ / "files";
-    fs::create_directory(sub);
-    const fs::path target = sub / "real.slv";
-    if (c.targetExists) WriteRaw(target, {7, 8, 9});
-    fs::path link = dir_ / "link.slv";
-    fs::create_symlink(c.relative ? fs::path("files/real.slv") : target, link);
-    if (c.chain) {
-      fs::create_symlink("link.slv", dir_ / "outer.slv");
-      link = dir_ / "outer.slv";
-    }
-
-    ASSERT_TRUE(WriteTuningFile(link, block_).Ok()) << c.name;
-    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.name;
-    FullStateBlock read{};
-    EXPECT_TRUE(ReadTuningFile(target, read).Ok()) << c.name;
-    EXPECT_EQ(read, block_) << c.name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(sub), {}), 1) << c.name;
-    fs::remove_all(sub);
-    fs::remove(dir_ / "link.slv");
-    fs::remove(dir_ / "outer.slv");
-  }
-}
-
-// A link planted by another user in a shared folder such as /tmp must not make a save replace
-// a file the link points to; the kernel's protected_symlinks rule decides which links are
-// followed.
-TEST_F(TuningFileTest, SaveFollowsLinksOnlyWhereTheKernelWould) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
-  constexpr uid_t kOther = 65534;
-  struct Case {
-    const char* name;
-    mode_t folderMode;
-    uid_t folderOwner;
-    uid_t linkOwner;
-    bool throughOwnLink;  // the planted link is reached through a link of the saver's own
-    bool followed;
-  } cases[] = {
-      {"another user's link in a sticky folder for all", 01777, 0, kOther, false, false},
-      {"the same behind a link of one's own", 01777, 0, kOther, true, false},
-      {"one's own link there", 01777, 0, 0, false, true},
-      {"the folder owner's link there", 01777, kOther, kOther, false, true},
-      {"another user's link in a folder without the sticky bit", 0777, 0, kOther, false, true},
-      {"in a sticky folder not everyone may write", 01775, 0, kOther, false, true},
-  };
-  const fs::path target = dir_ / "real.slv";
-  const std::vector<uint8_t> old = {7, 8, 9};
-  for (const Case& c : cases) {
-    WriteRaw(target, old);
-    const fs::path shared = dir_ / "shared";
-    fs::create_directory(shared);
-    const fs::path planted = shared / "x.slv";
-    fs::create_symlink(target, planted);
-    ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0) << c.name;
-    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0) << c.name;
-    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0) << c.name;
-    fs::path saved = planted;
-    if (c.throughOwnLink) {
-      saved = dir_ / "mine.slv";
-      fs::create_symlink(planted, saved);
-    }
-
-    const files::FileResult result = WriteTuningFile(saved, block_);
-    if (c.followed) {
-      EXPECT_TRUE(result.Ok()) << c.name;
-      EXPECT_EQ(ReadRaw(target), std::vector<uint8_t>(block_.begin(), block_.end())) << c.name;
-    } else {
-      EXPECT_EQ(result.status, files::FileStatus::kUnsafeLink) << c.name;
-      EXPECT_EQ(ReadRaw(target), old) << c.name;
-    }
-    EXPECT_TRUE(fs::is_symlink(planted)) << c.name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << c.name;
-    fs::remove_all(shared);
-    fs::remove(dir_ / "mine.slv");
   }
 }
 

@@ -5,12 +5,21 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <thread>
 #include <vector>
 
 #include "link/device_link.h"
 #include "link/link_owner.h"
+
+namespace devlink {
+
+inline void PrintTo(const LinkLoss& loss, std::ostream* out) {
+  *out << "{cause " << static_cast<int>(loss.cause) << ", undelivered " << loss.undelivered << "}";
+}
+
+}  // namespace devlink
 
 namespace devlink::testing {
 

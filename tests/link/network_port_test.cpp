@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "link/protocol.h"
 #include "link/telnet.h"
 #include "tests/link/link_recorders.h"
+#include "tests/support/hostile_server.h"
 #include "tests/support/tcp_server.h"
 
 namespace devlink {
@@ -58,29 +60,7 @@ TEST(NetworkAddresses, OnlyWellFormedAddressesAreTaken) {
   EXPECT_FALSE(IsUsablePortName("/no/such/port"));
 }
 
-// Telnet bytes, named as RFC 854 and RFC 2217 name them.
-constexpr uint8_t IAC = 255, WILL = 251, WONT = 252, DO = 253, DONT = 254, SB = 250, SE = 240;
-constexpr uint8_t kComPort = 44;
-
-Bytes Sub(uint8_t command, const Bytes& value) {
-  Bytes wire{IAC, SB, kComPort, command};
-  for (const uint8_t byte : value)
-    wire.push_back(byte);
-  wire.push_back(IAC);
-  wire.push_back(SE);
-  return wire;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts)
-    all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-// What ser2net 4 sends as a client connects to a telnet(rfc2217) accepter.
-const Bytes kSer2netOpening = {IAC, WILL, 3,  IAC, DO,  3,    IAC, WILL, 1,  IAC,     DONT,
-                               1,   IAC,  DO, 0,   IAC, WILL, 0,   IAC,  DO, kComPort};
+using namespace testsupport::telnet;
 
 TEST(TelnetSession, AnswersTheServersOptionsOnceAndTakesTheComPort) {
   TelnetSession session;
@@ -100,6 +80,8 @@ TEST(TelnetSession, AnswersTheServersOptionsOnceAndTakesTheComPort) {
   replies.clear();
   session.Receive(Bytes{IAC, DO, 24, IAC, WILL, 31}, data, replies);
   EXPECT_EQ(replies, (Bytes{IAC, WONT, 24, IAC, DONT, 31}));
+  // Each of the server's requests that got an answer is counted, for the port's bound.
+  EXPECT_EQ(session.Answers(), 6u);
   session.Receive(Bytes{IAC, DONT, kComPort}, data, replies);
   EXPECT_EQ(session.ComPort(), TelnetSession::ComPortState::kRefused);
 }
@@ -270,6 +252,33 @@ TEST(NetworkPort, Rfc2217SetsTheLineOnTheServerAndEscapesTheDevicesBytes) {
   EXPECT_EQ(got, (Bytes{0x5A, 0xFF, 0xA5}));
 }
 
+// The refusal names what the server left unconfirmed: settings it never answered, or a baud
+// rate other than the one asked for.
+TEST(NetworkPort, ALineTheServerDoesNotConfirmIsNamed) {
+  const Bytes baud57600 = Sub(101, {0x00, 0x00, 0xE1, 0x00});
+  struct Case {
+    const char* name;
+    Bytes answer;
+    PortResult result;
+  } cases[] = {
+      {"baud rate and data size only", Join({baud57600, Sub(102, {8})}),
+       PortResult::NotConfirmed(kSettingParity | kSettingStopSize | kSettingFlowControl)},
+      {"another baud rate",
+       Join({Sub(101, {0x00, 0x00, 0x25, 0x80}), Sub(102, {8}), Sub(103, {1}), Sub(104, {1}),
+             Sub(105, {1})}),
+       PortResult::NotConfirmed(kSettingBaudRate)},
+  };
+  for (const Case& c : cases) {
+    TcpListener server;
+    NetworkPort port;
+    std::thread play([&] { PlayRfc2217Server(server); });
+    ASSERT_EQ(port.Open(server.Address("rfc2217")), PortError::kNone) << c.name;
+    play.join();
+    server.Send(c.answer);
+    EXPECT_EQ(port.ConfigureLine(57600, 8, kParityNone, kStopOne), c.result) << c.name;
+  }
+}
+
 TEST(NetworkPort, ASuspendedServerGetsNoDataUntilItResumes) {
   TcpListener server;
   NetworkPort port;
@@ -326,6 +335,61 @@ TEST(NetworkScan, FindsTheDeviceAtTheAddressOrSaysWhyNot) {
   EXPECT_EQ(statuses[1].status, kStatusOpenFailed);
   EXPECT_EQ(recorder.OpenErrors(),
             (std::vector<Recorder::OpenError>{{kNetworkPort, ECONNREFUSED}}));
+}
+
+// A server that misbehaves once the device is online: a device that stops answering (polls
+// unanswered, or the answers lost in a subnegotiation that never ends), and a peer that sends
+// more than any device could, as data or as telnet negotiation to answer. Each loses the link
+// with why, and the close does not wait for the peer.
+TEST(HostileServer, AMisbehavingServerLosesTheLinkWithWhy) {
+  using Kind = testsupport::HostileServer::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool rfc2217;
+    LinkLoss::Cause cause;
+  } cases[] = {
+      {"silent", Kind::kSilent, false, LinkLoss::Cause::kSilent},
+      {"unended subnegotiation", Kind::kUnendedSubnegotiation, true, LinkLoss::Cause::kSilent},
+      {"data flood", Kind::kDataFlood, false, LinkLoss::Cause::kFlooded},
+      {"data flood over telnet", Kind::kDataFlood, true, LinkLoss::Cause::kFlooded},
+      {"negotiation flood", Kind::kIacFlood, true, LinkLoss::Cause::kNegotiationLoop},
+  };
+  struct Run {
+    Run(Kind kind, bool rfc2217) : server(kind, rfc2217) {}
+    testsupport::HostileServer server;
+    Recorder recorder;
+    NetworkPort port;
+    DeviceLink link{port};
+  };
+  // Side by side, so that the waits for the limits overlap.
+  std::vector<std::unique_ptr<Run>> runs;
+  for (const Case& c : cases) {
+    Run& run = *runs.emplace_back(std::make_unique<Run>(c.kind, c.rfc2217));
+    ASSERT_EQ(run.link.StartScanWorker(&run.recorder, run.server.Address()), 0) << c.name;
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& run = *runs[i];
+    ASSERT_TRUE(run.recorder.WaitFor([&] {
+      return !run.recorder.statuses().empty() &&
+             run.recorder.statuses().back().status != kStatusTrying;
+    }));
+    ASSERT_EQ(run.recorder.Statuses().back().status, kStatusFound) << cases[i].name;
+    ASSERT_EQ(run.link.StartReceiveWorker(&run.recorder), 0);
+    ASSERT_EQ(run.link.StartTransmitWorker(), 0);
+    ASSERT_EQ(run.link.SendPoll(), 0);
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& run = *runs[i];
+    ASSERT_TRUE(run.recorder.WaitFor([&] { return !run.recorder.lost().empty(); }))
+        << cases[i].name;
+    EXPECT_EQ(run.link.Disconnect(), 0) << cases[i].name;
+    EXPECT_EQ(run.recorder.Losses(), std::vector<LinkLoss>{{.cause = cases[i].cause}})
+        << cases[i].name;
+    // What the reader could not take was dropped and counted, and only in a data flood.
+    EXPECT_EQ(run.port.DroppedBytes() > 0, cases[i].cause == LinkLoss::Cause::kFlooded)
+        << cases[i].name;
+  }
 }
 
 }  // namespace

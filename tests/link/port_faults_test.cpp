@@ -57,6 +57,18 @@ TEST(PortFaults, ANetworkPortIsNamedByItsAddress) {
     EXPECT_EQ(params::Render(DescribeOpenFailure("rfc2217://rack:4001", c.error, false)), c.text)
         << c.error;
   }
+  // A server that did not confirm the line says which settings.
+  EXPECT_EQ(params::Render(DescribeOpenFailure(
+                "rfc2217://rack:4001",
+                PortResult::NotConfirmed(kSettingBaudRate | kSettingStopSize), false)),
+            "rfc2217://rack:4001 没有确认串口设置: 波特率、停止位");
+  EXPECT_EQ(params::Render(DescribeOpenFailure("COM2", PortResult::System(EBUSY), false)),
+            "串口2已被其他程序占用");
+  EXPECT_EQ(params::Render(
+                DescribeOpenFailure("rfc2217://rack:4001", PortError::kNegotiationLoop, false)),
+            "rfc2217://rack:4001 不停地要求 telnet 协商");
+  EXPECT_EQ(params::Render(DescribeOpenFailure("socket://rack:4001", PortError::kFlooded, false)),
+            "socket://rack:4001 发送的数据过多");
 }
 
 }  // namespace

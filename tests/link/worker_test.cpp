@@ -52,7 +52,7 @@ TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
   const Step timeout{PortError::kTimeout, 0};
   const Step partial{PortError::kTimeout, 5};
   // The edit queued behind the start frame is never delivered.
-  const std::vector<LinkLoss> stalled = {{.stalled = true, .undelivered = 1}};
+  const std::vector<LinkLoss> stalled = {{.cause = LinkLoss::Cause::kStalled, .undelivered = 1}};
   struct Case {
     const char* name;
     std::vector<Step> writes;
@@ -63,9 +63,7 @@ TEST(StalledOutput, WritesThatTakeNoByteForThreeSecondsLoseTheLink) {
       {"a byte taken starts the count again", {timeout, timeout, partial, timeout, timeout}, {}},
       {"a completed write starts the count again", {timeout, timeout, {}, timeout, timeout}, {}},
       {"reported once, and nothing written after", {timeout, timeout, timeout, timeout}, stalled},
-      {"an I/O error is a plain loss",
-       {{PortError::kDeviceGone, 0}, {}},
-       {{.stalled = false, .undelivered = 1}}},
+      {"an I/O error is a plain loss", {{PortError::kDeviceGone, 0}, {}}, {{.undelivered = 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +97,7 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
     int queuedAfterWrites;  // what the driver holds once the stall limit has passed
     std::vector<LinkLoss> losses;
   } cases[] = {
-      {"nothing leaves the port", 1000, {{.stalled = true, .undelivered = 1}}},
+      {"nothing leaves the port", 1000, {{.cause = LinkLoss::Cause::kStalled, .undelivered = 1}}},
       {"the queue drains in time", 0, {}},
   };
   for (const Case& c : cases) {
@@ -122,6 +120,76 @@ TEST_F(WorkerTest, BytesThePortTakesButNeverSendsOnLoseTheLink) {
     }
     link.Disconnect();
     EXPECT_EQ(recorder.Losses(), c.losses);
+  }
+}
+
+// The port goes away while the transmit worker has just written an edit: what the port had
+// sent on by then reached the device and is not reported as lost.
+TEST(LostPort, AnEditSentJustBeforeTheLossCountsAsDelivered) {
+  struct Case {
+    const char* name;
+    size_t queuedAtLoss;  // what the driver still holds of the edit
+    int undelivered;
+  } cases[] = {
+      {"sent on", 0, 0},
+      {"still in the port's queue", kCommandFrameSize, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
+    ASSERT_TRUE(scripted.Open());
+    ASSERT_EQ(link.StartTransmitWorker(), 0);
+    ASSERT_TRUE(trace.WaitForChunks(1));
+    // The worker stays in the write of the edit, before its look at the port, while the
+    // receive worker sees the port go.
+    trace.Hold();
+    port.SetOutputQueue(c.queuedAtLoss);
+    ASSERT_EQ(link.SendValue(0, 5), 0);
+    ASSERT_TRUE(trace.WaitForChunks(2));
+    port.HangUp();
+    ASSERT_TRUE(testing::Eventually([&] { return !link.IsReceiving(); }));
+    trace.Release();
+    ASSERT_TRUE(recorder.WaitFor([&] { return !recorder.lost().empty(); }));
+    link.Disconnect();
+    EXPECT_EQ(recorder.Losses(), (std::vector<LinkLoss>{{.undelivered = c.undelivered}}));
+  }
+}
+
+// A poll the port took and no valid frame for the silence limit: the device has stopped
+// answering, although the port works.
+TEST(SilentDevice, APollUnansweredForTheSilenceLimitLosesTheLink) {
+  // Listening mode 0, as the device answers a poll.
+  const uint8_t answer[] = {16, 240, 0, 0, kFrameEnd0, kFrameEnd1};
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered" : "unanswered");
+    ScriptedLink scripted;
+    auto& [port, trace, recorder, link] = scripted;
+    ASSERT_TRUE(scripted.Open());
+    ASSERT_EQ(link.StartTransmitWorker(), 0);
+    ASSERT_TRUE(trace.WaitForChunks(1));
+    ASSERT_EQ(link.SendPoll(), 0);
+    ASSERT_TRUE(trace.WaitForChunks(2));
+    // A write after the poll's: the worker has looked at the poll by then.
+    ASSERT_EQ(link.SendValue(0, 5), 0);
+    ASSERT_TRUE(trace.WaitForChunks(3));
+    if (answered) {
+      ASSERT_EQ(link.DispatchFrame(sizeof answer, &recorder, answer), 0);
+    }
+    port.Advance(DeviceLink::kSilenceLimit);
+    if (answered) {
+      // The second write comes after the worker's look at the first.
+      ASSERT_EQ(link.SendValue(0, 6), 0);
+      ASSERT_TRUE(trace.WaitForChunks(4));
+      ASSERT_EQ(link.SendValue(0, 7), 0);
+      ASSERT_TRUE(trace.WaitForChunks(5));
+    } else {
+      ASSERT_TRUE(recorder.WaitFor([&] { return !recorder.lost().empty(); }));
+    }
+    link.Disconnect();
+    EXPECT_EQ(recorder.Losses(), answered
+                                     ? std::vector<LinkLoss>{}
+                                     : std::vector<LinkLoss>{{.cause = LinkLoss::Cause::kSilent}});
   }
 }
 

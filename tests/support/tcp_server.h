@@ -87,6 +87,19 @@ class TcpListener {
     }
     return bytes;
   }
+  // Sends what the client takes within timeoutMs, without waiting for the rest; how much.
+  size_t SendFor(const std::vector<uint8_t>& bytes, int timeoutMs) const {
+    pollfd pfd{client_, POLLOUT, 0};
+    if (::poll(&pfd, 1, timeoutMs) <= 0) return 0;
+    const ssize_t n = ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  // Drops whatever the client has sent so far.
+  void Drain() const {
+    uint8_t chunk[4096];
+    while (::recv(client_, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+    }
+  }
   void CloseClient() {
     if (client_ >= 0) ::close(client_);
     client_ = -1;

@@ -3,8 +3,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "ui/dialogs.h"
 
@@ -40,10 +43,33 @@ class TestDialogs : public ui::Dialogs {
   QStringList exportChannels;
   int exportFirstChannel = -1;
   QStringList exportFormats;
+  // Work behind a progress bar runs on a thread of its own, as in the program; cancelWork
+  // presses "取消" before it starts. progress holds what it reported.
+  bool cancelWork = false;
+  std::vector<double> progress;
+  // The auto-EQ preview as shown; answerYes presses "应用". autoEqChart sees its chart.
+  ui::AutoEqPreview autoEqShown;
+  std::function<void(QWidget* chart)> autoEqChart;
   // The text line: what the user types (none: cancelled), and what it was shown with.
   std::optional<QString> textAnswer;
   QString textShown;
 
+  bool RunWithProgress(QWidget*, const QString& title, const QString& label,
+                       const ui::BackgroundWork& work) override {
+    asked << title + QLatin1Char('|') + label;
+    std::atomic<bool> cancel{cancelWork};
+    std::vector<double> reported;
+    std::thread worker([&] { work(cancel, [&](double done) { reported.push_back(done); }); });
+    worker.join();
+    progress = reported;
+    return !cancel;
+  }
+  bool AskAutoEq(QWidget*, const QString& title, const ui::AutoEqPreview& preview) override {
+    asked << title + QLatin1Char('|') + preview.summary;
+    autoEqShown = preview;
+    if (autoEqChart) autoEqChart(preview.chart);
+    return answerYes;
+  }
   bool AskYesNo(QWidget*, const QString& title, const QString& text) override {
     asked << title + QLatin1Char('|') + text;
     return answerYes;

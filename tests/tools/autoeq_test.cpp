@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -112,7 +113,7 @@ TEST_F(AutoEq, RefusedInputExitsOneAndWritesNothing) {
       {{filters, factory_, u"--channel"_s, u"front-left"_s}, u"这是滤波器设置文件"_s},
       {{few, factory_, u"--channel"_s, u"front-left"_s}, u"测量文件中的数据点少于10个"_s},
       {{treble, factory_, u"--channel"_s, u"front-left"_s},
-       u"40～16000 Hz 之间的测量数据点太少，无法拟合"_s},
+       u"60～18000 Hz 之间的测量数据点太少，无法拟合"_s},  // the channel's pass band
       {{kDemoRoom, factory_, u"--channel"_s, u"front-left"_s, u"--target"_s, onePoint},
        u"目标曲线文件中的数据点少于2个"_s},
       {{kDemoRoom, factory_, u"--channel"_s, u"effect"_s},
@@ -139,12 +140,47 @@ TEST_F(AutoEq, MisuseExitsTwo) {
        u"--from"_s, u"5000"_s, u"--to"_s, u"100"_s},
       {u"autoeq"_s, kDemoRoom, factory_, u"--channel"_s, u"front-left"_s, u"-o"_s, out_, u"--to"_s,
        u"30000"_s},
+      {u"autoeq"_s, kDemoRoom, factory_, u"--channel"_s, u"front-left"_s, u"-o"_s, out_,
+       u"--measured-with"_s, u"on"_s},
+      {u"flatten"_s, factory_, u"-o"_s, out_},
   };
   for (const QStringList& args : cases) {
     const ToolRun r = RunTune(args);
     EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFile::exists(out_));
+  }
+}
+
+// A fit of a measurement taken with the bands on differs from one taken with them flat: the
+// bands of the file are taken out first.
+TEST_F(AutoEq, MeasuredWithTheCurrentBandsTakesThemOut) {
+  const QString start = Path(u"start.dat"_s);
+  ASSERT_EQ(RunTune({u"set"_s, factory_, u"front-left.band2.gain=-6"_s, u"-o"_s, start}).exitCode,
+            0);
+  auto rmsBefore = [&](const QString& with) {
+    const ToolRun r = RunTune({u"autoeq"_s, kDemoRoom, start, u"--channel"_s, u"front-left"_s,
+                               u"-o"_s, out_, u"--json"_s, u"--measured-with"_s, with});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object().value(u"rms_before"_s).toDouble();
+  };
+  EXPECT_GT(std::fabs(rmsBefore(u"current"_s) - rmsBefore(u"flat"_s)), 0.05);
+}
+
+// flatten sets the channel's gains to 0 dB and leaves every other value as it was.
+TEST_F(AutoEq, FlattenSetsOnlyTheChannelsGainsToZero) {
+  const QString start = Path(u"start.dat"_s);
+  ASSERT_EQ(RunTune({u"set"_s, factory_, u"subwoofer.band3.gain=4.5"_s,
+                     u"front-left.band1.gain=-3"_s, u"-o"_s, start})
+                .exitCode,
+            0);
+  const ToolRun r = RunTune({u"flatten"_s, start, u"--channel"_s, u"subwoofer"_s, u"-o"_s, out_});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.trimmed().split('\n').size(), 8);
+  const std::map<std::string, double> before = ShowValues(start), after = ShowValues(out_);
+  for (const auto& [name, value] : after) {
+    const bool gain = IsBandOf(name, "subwoofer") && name.ends_with(".gain");
+    EXPECT_EQ(value, gain ? 0.0 : before.at(name)) << name;
   }
 }
 

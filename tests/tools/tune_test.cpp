@@ -23,8 +23,10 @@
 
 #include "devicesim/device_state.h"
 #include "devicesim/simulator.h"
+#include "link/port_faults.h"
 #include "link/tuning_file.h"
 #include "params/names.h"
+#include "tests/support/hostile_server.h"
 #include "tests/support/port_faults.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/ser2net.h"
@@ -33,8 +35,8 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names", "channels",
-                                     "import", "export", "autoeq", "send"};
+constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names",   "channels",
+                                     "import", "export", "autoeq", "flatten", "send"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -491,7 +493,8 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
     const char* message;
   } cases[] = {
       {{},
-       "veltrano-tune: 缺少命令（show、diff、set、names、channels、import、export、autoeq、send）"},
+       "veltrano-tune: "
+       "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send）"},
       {{QStringLiteral("shwo"), factory_},
        "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
       {{QStringLiteral("show")},
@@ -687,6 +690,38 @@ TEST_F(TuneTool, SendReachesADeviceBehindSer2net) {
     const devlink::FullStateBlock expected = devicesim::DeviceState::FactoryBlock();
     EXPECT_EQ(block->bytes, std::vector<uint8_t>(expected.begin(), expected.end()));
   }
+}
+
+// A server that misbehaves while the port opens is named with what it did, in the window's
+// sentence: a line it did not confirm, a flood of data, negotiation without end.
+TEST_F(TuneTool, SendNamesWhatAServerDidWrong) {
+  using testsupport::HostileServer;
+  struct Case {
+    HostileServer::Kind kind;
+    devlink::PortResult why;
+  } cases[] = {
+      {HostileServer::Kind::kWrongBaudRate,
+       devlink::PortResult::NotConfirmed(devlink::kSettingBaudRate)},
+      {HostileServer::Kind::kDataFlood, devlink::PortError::kFlooded},
+      {HostileServer::Kind::kIacFlood, devlink::PortError::kNegotiationLoop},
+  };
+  std::vector<std::unique_ptr<HostileServer>> servers;
+  QStringList args{QStringLiteral("send"), factory_};
+  QString told;
+  for (const Case& c : cases) {
+    const HostileServer& server = *servers.emplace_back(
+        std::make_unique<HostileServer>(c.kind, true, HostileServer::When::kAtConnect));
+    args << QStringLiteral("--port") << QString::fromStdString(server.Address());
+    told += QStringLiteral("veltrano-tune: ") +
+            QString::fromStdString(
+                params::Render(devlink::DescribeOpenFailure(server.Address(), c.why, false))) +
+            QLatin1Char('\n');
+  }
+  // The ports are tried side by side.
+  const ToolRun r = RunTune(args);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, told);
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }
 
 }  // namespace
