@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +22,9 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <thread>
 
@@ -132,6 +135,17 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
                                                      : QFileDialog::ExistingFile);
   // Appended before the overwrite question, so the question names the file really written.
   dialog.setDefaultSuffix(request.defaultSuffix);
+  // The size, type and date columns as wide as what they show ("526 bytes", a whole date);
+  // the name takes the rest.
+  dialog.setViewMode(QFileDialog::Detail);
+  if (auto* view = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  dialog.resize(std::max(dialog.sizeHint().width(), 720),
+                std::max(dialog.sizeHint().height(), 420));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }

@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ui/dialogs.h"
 
@@ -161,6 +165,37 @@ TEST(FilterExportDialog, AsksForAChannelAFormatAndAFile) {
   EXPECT_EQ(choice->path, QStringLiteral("/tmp/out.txt"));
   EXPECT_EQ(choice->channel, 2);
   EXPECT_EQ(choice->format, 1);
+}
+
+// The file dialogs show a file's size and date whole, not "526…tes".
+TEST(FileDialog, ShowsEachColumnWhole) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("现场调音.slv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(526, '\0'));
+  file.close();
+  ui::QtDialogs dialogs;
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+    auto* view = dialog->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }));
+    QCoreApplication::processEvents();
+    for (int column = 1; column < view->model()->columnCount(view->rootIndex()); ++column) {
+      if (view->isColumnHidden(column)) continue;
+      const QString shown = view->model()->index(0, column, view->rootIndex()).data().toString();
+      EXPECT_GE(view->header()->sectionSize(column),
+                view->fontMetrics().horizontalAdvance(shown) + 4)
+          << column << " " << shown.toStdString();
+    }
+    checked = true;
+  });
+  dialogs.GetOpenFileName(
+      nullptr, {QStringLiteral("调出"), QStringLiteral("调音数据|*.slv||"), dir.path(), {}});
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
