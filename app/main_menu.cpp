@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QRegularExpression>
 
+#include "app/zoom.h"
 #include "params/edit_history.h"
 #include "ui/menu_bar.h"
 
@@ -60,6 +61,16 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   for (const HistoryStep& step : kHistorySteps)
     bar.AddItem(edit, MainMenu::tr(step.verb), step.id);
 
+  QMenu* view = menu(QT_TRANSLATE_NOOP("MainMenu", "视图"), 'V');
+  m.zoom = submenu(view, QT_TRANSLATE_NOOP("MainMenu", "缩放"), 'Z');
+  for (unsigned n = 0; n < std::size(kZoomSteps); ++n) {
+    const QString percent = QStringLiteral("%1%").arg(kZoomSteps[n]);
+    bar.AddItem(m.zoom, WithMnemonic(percent, QLatin1Char(static_cast<char>('1' + n))),
+                cmd::kZoom100 + n);
+  }
+  item(view, QT_TRANSLATE_NOOP("MainMenu", "放大"), 'I', cmd::kZoomIn);
+  item(view, QT_TRANSLATE_NOOP("MainMenu", "缩小"), 'O', cmd::kZoomOut);
+
   QMenu* phase = menu(QT_TRANSLATE_NOOP("MainMenu", "话筒相位调节"), 'P');
   constexpr char kPhaseKeys[] = {'F', 'C', 'R', 'S'};
   for (int s = 0; s < 4; ++s) {
@@ -74,7 +85,9 @@ MainMenu BuildMainMenu(ui::Window* owner) {
 
   for (const ItemKey& k : kItemKeys) {
     QAction* action = bar.Action(k.id);
-    action->setShortcut(QKeySequence(k.keys));
+    QList<QKeySequence> keys = action->shortcuts();
+    keys << QKeySequence(k.keys);
+    action->setShortcuts(keys);
     action->setShortcutContext(Qt::ApplicationShortcut);
   }
 

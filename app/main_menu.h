@@ -42,6 +42,9 @@ constexpr unsigned kSidePhase0 = 40076;
 constexpr unsigned kSidePhase180 = 40077;
 constexpr unsigned kAbout = 40031;
 constexpr unsigned kShortcuts = 40120;
+constexpr unsigned kZoom100 = 40130;  // .. 40134 for the steps of app::kZoomSteps
+constexpr unsigned kZoomIn = 40135;
+constexpr unsigned kZoomOut = 40136;
 constexpr unsigned kUndo = 40091;
 constexpr unsigned kRedo = 40092;
 }  // namespace cmd
@@ -69,9 +72,10 @@ struct ItemKey {
   QKeyCombination keys;
 };
 inline constexpr ItemKey kItemKeys[] = {
-    {cmd::kSaveToComputer, Qt::CTRL | Qt::Key_S},
-    {cmd::kLoadFromComputer, Qt::CTRL | Qt::Key_O},
-    {cmd::kExit, Qt::CTRL | Qt::Key_Q},
+    {cmd::kSaveToComputer, Qt::CTRL | Qt::Key_S}, {cmd::kLoadFromComputer, Qt::CTRL | Qt::Key_O},
+    {cmd::kExit, Qt::CTRL | Qt::Key_Q},           {cmd::kZoomIn, Qt::CTRL | Qt::Key_Plus},
+    {cmd::kZoomIn, Qt::CTRL | Qt::Key_Equal},
+    {cmd::kZoomOut, Qt::CTRL | Qt::Key_Minus},
 };
 
 // Keys that are not menu items, for the list of keys in the help menu: the keys as Qt writes
@@ -117,6 +121,7 @@ struct MainMenu {
  public:
   ui::MenuBar* bar = nullptr;
   QMenu* device = nullptr;
+  QMenu* zoom = nullptr;
   QMenu* presets = nullptr;
   QMenu* phases[4] = {};
 };

@@ -13,6 +13,7 @@
 #include "app/filter_import_command.h"
 #include "app/port_choice.h"
 #include "app/tuning_file_commands.h"
+#include "app/zoom.h"
 #include "files/atomic_save.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
@@ -69,6 +70,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   layout->setMenuBar(menu_.bar);
   ShowPresetMark();
   ShowPhaseMarks();
+  ShowZoomMark();
   menu_.bar->SetChecked(cmd::kJointTuning, false);
 
   auto* client = new QWidget(this);
@@ -436,6 +438,10 @@ void RingWnd_window::OnCommand(unsigned id) {
           this, kTitle,
           tr("机型: 卡拉OK/家庭影院音效处理器\n公司名: Veltrano\nVeltrano 调音软件 V1.2"));
       return;
+    case cmd::kZoomIn:
+    case cmd::kZoomOut:
+      SetZoom(app::SteppedZoom(app::RememberedZoom(), id == cmd::kZoomIn ? 1 : -1));
+      return;
     case cmd::kShortcuts:
       dialogs_.ShowInformation(this, tr("快捷键"), app::ShortcutList(*menu_.bar));
       return;
@@ -448,11 +454,29 @@ void RingWnd_window::OnCommand(unsigned id) {
     default:
       break;
   }
+  if (id >= cmd::kZoom100 && id < cmd::kZoom100 + std::size(app::kZoomSteps)) {
+    SetZoom(app::kZoomSteps[id - cmd::kZoom100]);
+    return;
+  }
   if (id >= cmd::kStorePreset1 && id < cmd::kStorePreset1 + 5) {
     StorePreset(static_cast<int>(id - cmd::kStorePreset1) + 1);
   } else {
     SetPhase(id);
   }
+}
+
+void RingWnd_window::ShowZoomMark() {
+  const int zoom = app::RememberedZoom();
+  const auto* at = std::find(std::begin(app::kZoomSteps), std::end(app::kZoomSteps), zoom);
+  menu_.bar->SetRadioMark(menu_.zoom, 0, static_cast<int>(std::size(app::kZoomSteps)) - 1,
+                          static_cast<int>(at - std::begin(app::kZoomSteps)));
+}
+
+void RingWnd_window::SetZoom(int percent) {
+  app::RememberZoom(percent);
+  ShowZoomMark();
+  // Qt takes its scale once, as the program starts.
+  ShowStatus(tr("缩放: %1% (下次启动时生效)").arg(app::RememberedZoom()));
 }
 
 void RingWnd_window::ToggleJointTuning() {

@@ -119,6 +119,9 @@ class RingWnd_window : public ui::Window,
   // The keys that are no menu item's: the pages, the menu.
   void AddWindowKeys();
   void ToggleJointTuning();
+  // "视图" > "缩放", Ctrl+plus, Ctrl+minus: remembered for the next start.
+  void SetZoom(int percent);
+  void ShowZoomMark();
   void StorePreset(int n);
   void SetPhase(unsigned id);
   void ApplyLockState();

@@ -454,6 +454,22 @@
         <source>曲线图: 选中下一个频段</source>
         <translation>Chart: select the next band</translation>
     </message>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementCommands</name>
@@ -876,6 +892,10 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>调音数据已修改，退出前是否保存?</source>
         <translation>The tuning has changed. Save it before leaving?</translation>
+    </message>
+    <message>
+        <source>缩放: %1% (下次启动时生效)</source>
+        <translation>Zoom: %1% (from the next start)</translation>
     </message>
 </context>
 <context>

@@ -1031,14 +1031,15 @@ TEST_F(MainWindowTest, TheKeyboardReachesMenusPagesEditsAndTheChart) {
 
   // Alt and the menu's letter, and F10, open the menus.
   const QList<QAction*> menus = Menu()->actions();
-  ASSERT_EQ(menus.size(), 5);
+  ASSERT_EQ(menus.size(), 6);
   struct MenuKey {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int menu;
   } const menuKeys[] = {{Qt::Key_D, Qt::AltModifier, 0}, {Qt::Key_F, Qt::AltModifier, 1},
-                        {Qt::Key_E, Qt::AltModifier, 2}, {Qt::Key_P, Qt::AltModifier, 3},
-                        {Qt::Key_H, Qt::AltModifier, 4}, {Qt::Key_F10, Qt::NoModifier, 0}};
+                        {Qt::Key_E, Qt::AltModifier, 2}, {Qt::Key_V, Qt::AltModifier, 3},
+                        {Qt::Key_P, Qt::AltModifier, 4}, {Qt::Key_H, Qt::AltModifier, 5},
+                        {Qt::Key_F10, Qt::NoModifier, 0}};
   for (const MenuKey& k : menuKeys) {
     SCOPED_TRACE(menus[k.menu]->text().toStdString());
     QTest::keyClick(window_.get(), k.key, k.modifiers);
@@ -1110,6 +1111,21 @@ TEST_F(MainWindowTest, TheKeyboardReachesMenusPagesEditsAndTheChart) {
   QTest::keyClick(chart, Qt::Key_Tab);
   EXPECT_FALSE(chart->hasFocus());
 
+  // Ctrl+plus and Ctrl+minus step the zoom, remembered and marked in "视图" > "缩放".
+  QSettings().setValue(QStringLiteral("view/zoom"), 100);
+  QTest::keyClick(window_.get(), Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(window_.get(), Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 150);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("缩放: 150% (下次启动时生效)"));
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kZoom100 + 2));
+  QTest::keyClick(window_.get(), Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 125);
+  Choose(cmd::kZoom100 + 4);
+  EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 200);
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kZoom100 + 4));
+  EXPECT_FALSE(Menu()->HasRadioMark(cmd::kZoom100 + 1));
+  QSettings().remove(QStringLiteral("view/zoom"));
+
   // The help menu lists the keys.
   Choose(cmd::kShortcuts);
   ASSERT_FALSE(dialogs_.asked.isEmpty());
@@ -1126,8 +1142,8 @@ TEST_F(MainWindowTest, EditMenuNamesTheStepsAndFollowsTheHistory) {
   for (QAction* a : Menu()->actions())
     titles << a->text();
   EXPECT_EQ(titles, QStringList({QStringLiteral("设备(&D)"), QStringLiteral("保存与调用(&F)"),
-                                 QStringLiteral("编辑(&E)"), QStringLiteral("话筒相位调节(&P)"),
-                                 QStringLiteral("帮助(&H)")}));
+                                 QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
+                                 QStringLiteral("话筒相位调节(&P)"), QStringLiteral("帮助(&H)")}));
   auto item = [this](unsigned id) {
     return std::make_pair(Menu()->Action(id)->text(), Menu()->IsEnabled(id));
   };
