@@ -220,16 +220,21 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   layout->addWidget(browse, row++, 2);
   layout->addWidget(new QLabel(tr("目标声道:"), &dialog), row, 0);
   layout->addWidget(channel, row++, 1, 1, 2);
-  if (request.chart) layout->addWidget(request.chart, row++, 0, 1, 3);
-  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), row++, 0, 1, 3);
-  layout->addWidget(list, row++, 0, 1, 3);
-  layout->addWidget(warnings, row++, 0, 1, 3);
-  layout->addWidget(refusal, row++, 0, 1, 3);
-  layout->addWidget(buttons, row, 0, 1, 3);
+  // The charts beside the list, not above it: wider and lower, so the dialog fits a 1366 x 768
+  // screen.
+  const int listColumn = request.chart ? 3 : 0;
+  const int listSpan = request.chart ? 1 : 3;
+  if (request.chart) layout->addWidget(request.chart, row, 0, 4, 3);
+  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), row++, listColumn, 1, listSpan);
+  layout->addWidget(list, row++, listColumn, 1, listSpan);
+  layout->addWidget(warnings, row++, listColumn, 1, listSpan);
+  layout->addWidget(refusal, row++, listColumn, 1, listSpan);
+  layout->addWidget(buttons, row, 0, 1, listColumn + listSpan);
+  if (request.chart) layout->setColumnMinimumWidth(3, 320);
   // However long the refusal, the dialog and its buttons stay on the screen.
   const QSize screen = AvailableSize(parent);
   dialog.setMaximumSize(screen);
-  dialog.resize(QSize(640, request.chart ? 820 : 460).boundedTo(screen));
+  dialog.resize(QSize(request.chart ? 1000 : 640, request.chart ? 560 : 460).boundedTo(screen));
 
   // Whatever is chosen, the list says what it would set, and only a file that is not refused
   // can be imported. A fit takes a moment, so the same choice is not worked out twice.

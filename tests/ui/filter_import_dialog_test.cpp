@@ -198,4 +198,26 @@ TEST(FileDialog, ShowsEachColumnWhole) {
   EXPECT_TRUE(checked);
 }
 
+// With the two charts of the import (600 x 200 each and their captions), the dialog fits a
+// 1366 x 768 screen with room for the caption bar, buttons included.
+TEST(FilterImportDialog, FitsA1366By768Screen) {
+  ui::QtDialogs dialogs;
+  QWidget chart;
+  chart.setMinimumSize(600, 440);
+  QSize least;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    least = dialog->minimumSizeHint();
+    dialog->reject();
+  });
+  dialogs.AskFilterImport(nullptr, {{QStringLiteral("左声道")},
+                                    0,
+                                    [](const QString&, int) { return ui::FilterImportPreview{}; },
+                                    &chart});
+  EXPECT_LE(least.width(), 1366);
+  EXPECT_LE(least.height(), 768 - 40);
+  EXPECT_GT(least.height(), 440);
+}
+
 }  // namespace
