@@ -74,8 +74,7 @@ struct ItemKey {
 inline constexpr ItemKey kItemKeys[] = {
     {cmd::kSaveToComputer, Qt::CTRL | Qt::Key_S}, {cmd::kLoadFromComputer, Qt::CTRL | Qt::Key_O},
     {cmd::kExit, Qt::CTRL | Qt::Key_Q},           {cmd::kZoomIn, Qt::CTRL | Qt::Key_Plus},
-    {cmd::kZoomIn, Qt::CTRL | Qt::Key_Equal},
-    {cmd::kZoomOut, Qt::CTRL | Qt::Key_Minus},
+    {cmd::kZoomIn, Qt::CTRL | Qt::Key_Equal},     {cmd::kZoomOut, Qt::CTRL | Qt::Key_Minus},
 };
 
 // Keys that are not menu items, for the list of keys in the help menu: the keys as Qt writes

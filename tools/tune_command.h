@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,19 @@ void AddJsonFlag(CLI::App& command, bool& json);
 // take them; -o/--output, the new tuning file they write.
 void AddStartAndChannel(CLI::App& command, std::string& file, std::string& channel);
 void AddOutput(CLI::App& command, std::string& output);
+
+// --lang zh|en. The language is taken from the command line before the parser is built, so that
+// the help speaks it (translations/language.h); here it is checked, and it may stand after the
+// command too.
+void AddLangOption(CLI::App& app, std::string& language);
+
+// Exit statuses of a program built on these commands.
+struct ExitCodes {
+  int refused;  // a Refusal, told on stderr as "PROGRAM: message"
+  int misuse;   // a command line the parser does not take, explained by MisuseMessage
+};
+// Parses the command line and runs the command on it; --help and --version as CLI11 gives them.
+int RunCommandLine(CLI::App& app, std::span<const Command> commands, int argc, char** argv,
+                   ExitCodes codes);
 
 }  // namespace tune

@@ -9,7 +9,6 @@
 // (diff: the files differ), 2 misuse.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <string>
 
 #include "params/text.h"
@@ -38,14 +37,8 @@ int main(int argc, char** argv) {
   cli::SpeakTheLanguage(app, words);
   app.require_subcommand(1);
   cli::AddVersionFlag(app, "veltrano-tune " VELTRANO_VERSION, words);
-  // Read before the parser was built, so that the help speaks it; here it is checked, and it may
-  // stand after the command too.
   std::string language;
-  cli::AddLangOption(app, language,
-                     Help(QT_TRANSLATE_NOOP("veltrano",
-                                            "信息的语言: zh (中文) 或 en (英文)；"
-                                            "默认按照系统的语言设置")));
-  app.fallthrough();
+  tune::AddLangOption(app, language);
 
   // In the order the help lists them.
   const tune::Command commands[] = {
@@ -62,23 +55,5 @@ int main(int argc, char** argv) {
   };
 
   cli::SpeakTheLanguage(app, words);
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --help-all, --version
-  } catch (const CLI::ParseError& e) {
-    std::cerr << Say(tune::MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : "")) << '\n';
-    return tune::kExitMisuse;
-  }
-
-  try {
-    for (const tune::Command& c : commands) {
-      if (*c.parser) return c.run();
-    }
-  } catch (const tune::Refusal& r) {
-    std::cerr << "veltrano-tune: " << Say(r.message) << '\n';
-    return tune::kExitRefused;
-  }
-  return tune::kExitMisuse;
+  return tune::RunCommandLine(app, commands, argc, argv, {tune::kExitRefused, tune::kExitMisuse});
 }

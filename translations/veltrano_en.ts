@@ -415,6 +415,22 @@
         <translation>Flatten channel</translation>
     </message>
     <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
         <source>快捷键</source>
         <translation>Keyboard shortcuts</translation>
     </message>
@@ -453,22 +469,6 @@
     <message>
         <source>曲线图: 选中下一个频段</source>
         <translation>Chart: select the next band</translation>
-    </message>
-    <message>
-        <source>视图</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>缩放</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>放大</source>
-        <translation>Zoom in</translation>
-    </message>
-    <message>
-        <source>缩小</source>
-        <translation>Zoom out</translation>
     </message>
 </context>
 <context>
@@ -878,6 +878,10 @@ Veltrano tuning software V1.2</translation>
         <translation>Keyboard shortcuts</translation>
     </message>
     <message>
+        <source>缩放: %1% (下次启动时生效)</source>
+        <translation>Zoom: %1% (from the next start)</translation>
+    </message>
+    <message>
         <source>保存</source>
         <translation>Save</translation>
     </message>
@@ -892,10 +896,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>调音数据已修改，退出前是否保存?</source>
         <translation>The tuning has changed. Save it before leaving?</translation>
-    </message>
-    <message>
-        <source>缩放: %1% (下次启动时生效)</source>
-        <translation>Zoom: %1% (from the next start)</translation>
     </message>
 </context>
 <context>
@@ -1944,6 +1944,210 @@ Run %1 --help for its usage</translation>
     <message>
         <source>声压级 %1 dB</source>
         <translation>level %1 dB</translation>
+    </message>
+    <message>
+        <source>未知的键 %1（可用的键: %2）</source>
+        <translation>Unknown key %1 (the keys: %2)</translation>
+    </message>
+    <message>
+        <source>房间缺少 %1</source>
+        <translation>The room has no %1</translation>
+    </message>
+    <message>
+        <source>%1 应为一个非空的值</source>
+        <translation>%1 must be one value, not empty</translation>
+    </message>
+    <message>
+        <source>每个房间应为 键: 值 的映射</source>
+        <translation>Each room must be a map of key: value</translation>
+    </message>
+    <message>
+        <source>%1 不是可用的端口（COMn、设备文件、socket://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>%1 is not a usable port (COMn, a device file, socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>tags 应为列表</source>
+        <translation>tags must be a list</translation>
+    </message>
+    <message>
+        <source>无法读取清单（%1）</source>
+        <translation>Cannot read the inventory (%1)</translation>
+    </message>
+    <message>
+        <source>YAML 格式错误: %1</source>
+        <translation>YAML error: %1</translation>
+    </message>
+    <message>
+        <source>清单应以 rooms: 开始，列出每个房间</source>
+        <translation>The inventory must begin with rooms: and list every room</translation>
+    </message>
+    <message>
+        <source>rooms 应为房间的列表</source>
+        <translation>rooms must be a list of rooms</translation>
+    </message>
+    <message>
+        <source>房间名 %1 重复（第 %2 行已有）</source>
+        <translation>Room name %1 given twice (already on line %2)</translation>
+    </message>
+    <message>
+        <source>%1: 与设备的连接已断开</source>
+        <translation>%1: the connection to the device was lost</translation>
+    </message>
+    <message>
+        <source>%1: 设备没有报告完整的状态</source>
+        <translation>%1: the device did not report its whole state</translation>
+    </message>
+    <message>
+        <source>%1: 读回的状态与发送的不同（%2 个参数，第一个是 %3）</source>
+        <translation>%1: the state read back differs from what was sent (%2 parameters, the first %3)</translation>
+    </message>
+    <message>
+        <source>试点房间没有通过验证，没有发送</source>
+        <translation>Not sent: the canary rooms did not verify</translation>
+    </message>
+    <message>
+        <source>清单中没有房间 %1</source>
+        <translation>The inventory has no room %1</translation>
+    </message>
+    <message>
+        <source>清单中没有房间 %1，是不是 %2？</source>
+        <translation>The inventory has no room %1; did you mean %2?</translation>
+    </message>
+    <message>
+        <source>列出房间设备上与调音数据不同的参数；有不同或离线时退出状态为 1</source>
+        <translation>List the parameters in which the rooms&apos; devices differ from their tuning; exit 1 if any do or a room is offline</translation>
+    </message>
+    <message>
+        <source>场所的清单（YAML）</source>
+        <translation>The venue&apos;s inventory (YAML)</translation>
+    </message>
+    <message>
+        <source>房间名，可以有多个</source>
+        <translation>Room names, one or more</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出每个房间的结果</source>
+        <translation>Write the result for each room as JSON</translation>
+    </message>
+    <message>
+        <source>列出一个房间每次检查的结果，从最早的开始</source>
+        <translation>List a room&apos;s status runs, oldest first</translation>
+    </message>
+    <message>
+        <source>房间名</source>
+        <translation>Room name</translation>
+    </message>
+    <message>
+        <source>记录检查结果的 SQLite 文件（默认为清单旁边的 清单名.history.sqlite）</source>
+        <translation>SQLite file of the status runs (by default INVENTORY.history.sqlite beside the inventory)</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出每次检查的结果</source>
+        <translation>Write each status run as JSON</translation>
+    </message>
+    <message>
+        <source>还没有检查记录</source>
+        <translation>No status run recorded yet</translation>
+    </message>
+    <message>
+        <source>没有房间 %1 的检查记录</source>
+        <translation>No status run recorded for room %1</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>%1 个参数偏离调音数据，拒收 %2 帧</source>
+        <translation>%1 parameters drifted from the tuning, %2 frames rejected</translation>
+    </message>
+    <message>
+        <source>同时连接的房间数（默认 16）</source>
+        <translation>Rooms connected at once (default 16)</translation>
+    </message>
+    <message>
+        <source>一个场所的所有房间：查看哪些房间在线、哪些偏离了调音数据，备份和推送调音数据并读回验证，记录每次检查的结果。</source>
+        <translation>A venue of rooms: shows which rooms are online and which have drifted from their tuning, backs up and pushes tunings verified by reading back, and keeps every status run.</translation>
+    </message>
+    <message>
+        <source>把每个房间设备的状态保存为调音数据文件 房间名.slv</source>
+        <translation>Save the state of each room&apos;s device as the tuning file ROOM.slv</translation>
+    </message>
+    <message>
+        <source>保存文件的文件夹</source>
+        <translation>Folder to save the files in</translation>
+    </message>
+    <message>
+        <source>房间名 %1 不能用作文件名</source>
+        <translation>Room name %1 cannot be a file name</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹（%1）</source>
+        <translation>Cannot create the folder (%1)</translation>
+    </message>
+    <message>
+        <source>向每个房间发送它的调音数据并读回验证；先发送试点房间，它们通过验证后再发送其余房间</source>
+        <translation>Send each room its tuning and verify it by reading back; the canary rooms first, the others once they verified</translation>
+    </message>
+    <message>
+        <source>先发送的试点房间数，清单中的前几个（默认 1）</source>
+        <translation>Canary rooms sent first, the first ones of the inventory (default 1)</translation>
+    </message>
+    <message>
+        <source>失败的房间恢复为推送之前读取的状态</source>
+        <translation>Give a room that failed the state read just before the push</translation>
+    </message>
+    <message>
+        <source>已发送并验证</source>
+        <translation>sent and verified</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>已恢复推送之前的状态</source>
+        <translation>the state from before the push is restored</translation>
+    </message>
+    <message>
+        <source>无法恢复推送之前的状态</source>
+        <translation>the state from before the push could not be restored</translation>
+    </message>
+    <message>
+        <source>连接每个房间，读取设备报告的状态并与房间的调音数据比较；全部在线且一致时退出状态为 0</source>
+        <translation>Connect to every room, read the state its device reports and compare it with the room&apos;s tuning; exit 0 when every room is online and as its tuning says</translation>
+    </message>
+    <message>
+        <source>把指标写入此文件（Prometheus 文本格式，供 node-exporter 的 textfile 收集器读取）</source>
+        <translation>Write the metrics to this file (Prometheus text format, for node-exporter&apos;s textfile collector)</translation>
+    </message>
+    <message>
+        <source>只检查带有此标签的房间</source>
+        <translation>Only the rooms with this tag</translation>
+    </message>
+    <message>
+        <source>没有带标签 %1 的房间</source>
+        <translation>No room has the tag %1</translation>
+    </message>
+    <message>
+        <source>veltrano-fleet: 警告: %1</source>
+        <translation>veltrano-fleet: warning: %1</translation>
+    </message>
+    <message>
+        <source>无法记录检查结果: %1</source>
+        <translation>Cannot record the status run: %1</translation>
+    </message>
+    <message>
+        <source>与调音数据一致</source>
+        <translation>as its tuning says</translation>
+    </message>
+    <message>
+        <source>%1 个参数偏离调音数据: %2</source>
+        <translation>%1 parameters drifted from the tuning: %2</translation>
     </message>
     <message>
         <source>%1（滤波器请用“导入滤波器...”导入）</source>

@@ -20,13 +20,17 @@ fail() {
 expected=(
   usr/bin/veltrano
   usr/bin/veltrano-devicesim
+  usr/bin/veltrano-fleet
   usr/bin/veltrano-tune
+  usr/lib/systemd/system/veltrano-fleet-status.service
+  usr/lib/systemd/system/veltrano-fleet-status.timer
   usr/lib/udev/rules.d/70-veltrano.rules
   usr/share/applications/veltrano.desktop
   usr/share/doc/veltrano/changelog.gz
   usr/share/doc/veltrano/copyright
   usr/share/man/man1/veltrano.1.gz
   usr/share/man/man1/veltrano-devicesim.1.gz
+  usr/share/man/man1/veltrano-fleet.1.gz
   usr/share/man/man1/veltrano-tune.1.gz
   usr/share/veltrano/translations/veltrano_en.qm
 )
@@ -50,6 +54,15 @@ check_files() {
   local refusal
   refusal=$("$root/usr/bin/veltrano-tune" --lang en show "$root/no-such.slv" 2>&1 || true)
   grep -q 'Cannot open the file' <<<"$refusal" || fail "veltrano-tune --lang en: $refusal"
+  # The timer starts the service of its own name, whose command line the program takes: run
+  # as the unit runs it, it stops only at the missing inventory.
+  local unit="$root/usr/lib/systemd/system/veltrano-fleet-status"
+  grep -q '^WantedBy=timers.target' "$unit.timer" || fail "the timer is not wanted by timers.target"
+  local command
+  command=$(sed -n 's|^ExecStart=/usr/bin/veltrano-fleet ||p' "$unit.service")
+  [ -n "$command" ] || fail "the service does not start /usr/bin/veltrano-fleet"
+  refusal=$("$root/usr/bin/veltrano-fleet" --lang en $command 2>&1 || true)
+  grep -q 'fleet.yaml: Cannot read the inventory' <<<"$refusal" || fail "the service's command: $refusal"
   # The changelog's newest entry must be this version's.
   local logged
   logged=$(gzip -dc "$root/usr/share/doc/veltrano/changelog.gz" | sed -n '1s/^veltrano (\([^)]*\)).*/\1/p')

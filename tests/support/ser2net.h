@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/tcp_server.h"
 
@@ -25,17 +27,25 @@ class Ser2net {
  public:
   // Serves device (57600 8N1) on a free port of 127.0.0.1; its config and log go to folder.
   Ser2net(const std::string& device, bool rfc2217, const std::filesystem::path& folder)
-      : rfc2217_(rfc2217),
-        port_(RefusingPort()),
-        config_(folder / "ser2net.yaml"),
-        log_(folder / "ser2net.log") {
-    std::ofstream(config_) << "%YAML 1.1\n---\n"
-                           << "connection: &veltrano\n"
-                           << "  accepter: " << (rfc2217 ? "telnet(rfc2217),tcp" : "tcp")
-                           << ",127.0.0.1," << port_ << "\n"
-                           << "  connector: serialdev," << device << ",57600n81,local\n"
-                           << "  options:\n"
-                           << "    kickolduser: true\n";
+      : Ser2net(std::vector<std::string>{device}, rfc2217, folder) {}
+  // Serves each device on a port of its own, all from one server, as in a rack of rooms.
+  Ser2net(const std::vector<std::string>& devices, bool rfc2217,
+          const std::filesystem::path& folder)
+      : rfc2217_(rfc2217), config_(folder / "ser2net.yaml"), log_(folder / "ser2net.log") {
+    std::ofstream config(config_);
+    config << "%YAML 1.1\n---\n";
+    for (size_t i = 0; i < devices.size(); ++i) {
+      int port = RefusingPort();
+      while (std::find(ports_.begin(), ports_.end(), port) != ports_.end())
+        port = RefusingPort();
+      ports_.push_back(port);
+      config << "connection: &device" << i << "\n"
+             << "  accepter: " << (rfc2217 ? "telnet(rfc2217),tcp" : "tcp") << ",127.0.0.1,"
+             << ports_.back() << "\n"
+             << "  connector: serialdev," << devices[i] << ",57600n81,local\n"
+             << "  options:\n"
+             << "    kickolduser: true\n";
+    }
   }
   ~Ser2net() { Stop(); }
   Ser2net(const Ser2net&) = delete;
@@ -73,7 +83,7 @@ class Ser2net {
       return false;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Listening()) {
+    while (!std::all_of(ports_.begin(), ports_.end(), [this](int p) { return Listening(p); })) {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_ || std::chrono::steady_clock::now() > end) {
         pid_ = -1;
@@ -93,8 +103,10 @@ class Ser2net {
     pid_ = -1;
   }
 
-  std::string Address() const {
-    return std::string(rfc2217_ ? "rfc2217" : "socket") + "://127.0.0.1:" + std::to_string(port_);
+  // The address of the first device, or of device i.
+  std::string Address(size_t i = 0) const {
+    return std::string(rfc2217_ ? "rfc2217" : "socket") +
+           "://127.0.0.1:" + std::to_string(ports_.at(i));
   }
   std::string Log() const {
     std::ifstream in(log_);
@@ -106,9 +118,9 @@ class Ser2net {
  private:
   // Whether 127.0.0.1:port is in the kernel's table of listening sockets; asked there rather
   // than by connecting, which would open the device.
-  bool Listening() const {
+  bool Listening(int port) const {
     char wanted[32];
-    std::snprintf(wanted, sizeof wanted, "0100007F:%04X", port_);
+    std::snprintf(wanted, sizeof wanted, "0100007F:%04X", port);
     std::ifstream table("/proc/net/tcp");
     std::string line;
     std::getline(table, line);
@@ -122,7 +134,7 @@ class Ser2net {
   }
 
   bool rfc2217_;
-  int port_;
+  std::vector<int> ports_;
   std::filesystem::path config_;
   std::filesystem::path log_;
   pid_t pid_ = -1;

@@ -50,6 +50,7 @@ class TcpListener {
   TcpListener& operator=(const TcpListener&) = delete;
 
   int Port() const { return port_; }
+  int ClientFd() const { return client_; }
   std::string Address(const char* scheme) const {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
   }
