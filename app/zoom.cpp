@@ -1,5 +1,6 @@
 #include "app/zoom.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 #include <iterator>
@@ -11,6 +12,10 @@ const QString kZoomKey = QStringLiteral("view/zoom");
 }  // namespace
 
 int RememberedZoom(const QString& settingsFile) {
+  // Read before the settings are set up, which leave a file that is no regular file alone: a
+  // pipe would never end.
+  const QFileInfo info(settingsFile);
+  if (info.exists() && !info.isFile()) return kSmallestZoom;
   const int zoom = QSettings(settingsFile, QSettings::IniFormat).value(kZoomKey, 100).toInt();
   return std::clamp(zoom, kSmallestZoom, kLargestZoom);
 }

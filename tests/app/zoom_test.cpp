@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +30,10 @@ TEST(Zoom, IsRememberedWithinItsRange) {
     QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("view/zoom"), stored);
     EXPECT_EQ(app::RememberedZoom(file), read) << stored;
   }
+  // A pipe in its place is not read (it would never end), as the settings leave it alone.
+  const QString pipe = dir.filePath(QStringLiteral("pipe.conf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  EXPECT_EQ(app::RememberedZoom(pipe), 100);
 }
 
 // The window is 1000 x 688 at 100 %, with a caption above it: a zoom that would not fit the
