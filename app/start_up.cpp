@@ -33,8 +33,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       texts(kContext, QT_TRANSLATE_NOOP(
                           "startup", "Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器")),
       "veltrano"};
-  cli::SpeakTheLanguage(app, words);
-  cli::AddVersionFlag(app, "veltrano " VELTRANO_VERSION, words);
+  app.set_version_flag("--version", "veltrano " VELTRANO_VERSION);
   app.add_option("--port", options.port,
                  texts(kContext, QT_TRANSLATE_NOOP("startup",
                                                    "先尝试这个串口: COMn (n = 1..10) "
@@ -50,6 +49,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                      texts(kContext, QT_TRANSLATE_NOOP("startup",
                                                        "界面语言: zh (中文) 或 en (英文); "
                                                        "默认按照系统的语言设置")));
+  cli::SpeakTheLanguage(app, words);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

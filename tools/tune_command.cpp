@@ -36,6 +36,7 @@ void AddLangOption(CLI::App& app, std::string& language) {
 
 int RunCommandLine(CLI::App& app, std::span<const Command> commands, int argc, char** argv,
                    ExitCodes codes) {
+  cli::SpeakTheLanguage(app, Translator());
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

@@ -47,7 +47,8 @@ struct ExitCodes {
   int refused;  // a Refusal, told on stderr as "PROGRAM: message"
   int misuse;   // a command line the parser does not take, explained by MisuseMessage
 };
-// Parses the command line and runs the command on it; --help and --version as CLI11 gives them.
+// Parses the command line and runs the command on it; --help and --version as CLI11 gives them,
+// in the program's words.
 int RunCommandLine(CLI::App& app, std::span<const Command> commands, int argc, char** argv,
                    ExitCodes codes);
 

@@ -25,6 +25,10 @@ void SetTranslator(params::Translator words) {
   Words() = std::move(words);
 }
 
+const params::Translator& Translator() {
+  return Words();
+}
+
 std::string Say(const params::Text& text) {
   return params::Render(text, Words());
 }

@@ -25,6 +25,7 @@ struct Refusal {
 
 // The language of the messages and the help, set once at the start; without one, Chinese.
 void SetTranslator(params::Translator words);
+const params::Translator& Translator();
 // A message in that language.
 std::string Say(const params::Text& text);
 // A help text, marked in params::kTextContext, in that language.

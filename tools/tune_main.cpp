@@ -23,10 +23,8 @@ int main(int argc, char** argv) {
   using tune::Help;
   using tune::Say;
   const lang::Lookup lookup(lang::ChooseLanguage(argc, argv));
-  const params::Translator words = [&lookup](std::string_view source) {
-    return lookup(params::kTextContext, source);
-  };
-  tune::SetTranslator(words);
+  tune::SetTranslator(
+      [&lookup](std::string_view source) { return lookup(params::kTextContext, source); });
   if (!lookup.Missing().empty()) std::cerr << "veltrano-tune: " << lookup.Missing() << '\n';
 
   CLI::App app{
@@ -34,9 +32,8 @@ int main(int argc, char** argv) {
                              "列出、比较和修改 Veltrano 调音数据文件；导入和导出均衡滤波器；"
                              "按房间测量结果拟合一个声道；把调音数据文件发送到设备。"))};
   app.name("veltrano-tune");
-  cli::SpeakTheLanguage(app, words);
   app.require_subcommand(1);
-  cli::AddVersionFlag(app, "veltrano-tune " VELTRANO_VERSION, words);
+  app.set_version_flag("--version", "veltrano-tune " VELTRANO_VERSION);
   std::string language;
   tune::AddLangOption(app, language);
 
@@ -54,6 +51,5 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddSendCommand, tune::Send),
   };
 
-  cli::SpeakTheLanguage(app, words);
   return tune::RunCommandLine(app, commands, argc, argv, {tune::kExitRefused, tune::kExitMisuse});
 }

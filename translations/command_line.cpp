@@ -223,16 +223,22 @@ void SpeakTheLanguage(CLI::App& app, const params::Translator& words) {
   formatter->label("SUBCOMMANDS", say(QT_TRANSLATE_NOOP("veltrano", "命令")));
   formatter->label("Positionals", say(QT_TRANSLATE_NOOP("veltrano", "参数")));
   formatter->label("REQUIRED", say(QT_TRANSLATE_NOOP("veltrano", "必需")));
+  // The parser's own group names, for the options and commands there are and any added later.
   const std::string options = say(QT_TRANSLATE_NOOP("veltrano", "选项"));
+  const std::string commands = say(QT_TRANSLATE_NOOP("veltrano", "可用的命令"));
   app.option_defaults()->group(options);
-  // Commands added later take the group of the program they are added to.
-  app.group(say(QT_TRANSLATE_NOOP("veltrano", "可用的命令")));
-  if (CLI::Option* help = app.get_help_ptr()) {
-    help->description(say(QT_TRANSLATE_NOOP("veltrano", "显示这份帮助并退出")));
-    help->group(options);
+  for (CLI::Option* option : app.get_options([](const CLI::Option*) { return true; })) {
+    if (option->get_group() == "Options") option->group(options);
   }
-  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+  if (CLI::Option* help = app.get_help_ptr())
+    help->description(say(QT_TRANSLATE_NOOP("veltrano", "显示这份帮助并退出")));
+  if (CLI::Option* version = app.get_option_no_throw("--version"))
+    version->description(say(QT_TRANSLATE_NOOP("veltrano", "显示版本并退出")));
+  app.group(commands);
+  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    command->group(commands);
     SpeakTheLanguage(*command, words);
+  }
 }
 
 CLI::Option* AddLangOption(CLI::App& app, std::string& language, const std::string& description) {
@@ -244,11 +250,6 @@ CLI::Option* AddLangOption(CLI::App& app, std::string& language, const std::stri
                        : Tr(QT_TRANSLATE_NOOP("veltrano", "%1 只能是 zh 或 en"), {Word(s)});
           },
           "zh|en"));
-}
-
-void AddVersionFlag(CLI::App& app, const std::string& version, const params::Translator& words) {
-  const char* what = QT_TRANSLATE_NOOP("veltrano", "显示版本并退出");
-  app.set_version_flag("--version", version, words ? words(what) : std::string(what));
 }
 
 }  // namespace cli

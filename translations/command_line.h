@@ -15,12 +15,9 @@
 namespace cli {
 
 // Puts the parser's own texts in words (a translator of texts in params::kTextContext): the
-// help's headings, the groups of options and commands, and the help flags. Call it before any
-// option is added, so that the options fall in the group it names, and once more after the
-// commands are, for their help flags.
+// help's headings, the groups of options and commands, the help and version flags. Call it
+// once the options and commands are there.
 void SpeakTheLanguage(CLI::App& app, const params::Translator& words);
-// The version flag with its description in words.
-void AddVersionFlag(CLI::App& app, const std::string& version, const params::Translator& words);
 
 // --lang zh|en, refused in the program's words; read before the parser is built (language.h),
 // checked here.
