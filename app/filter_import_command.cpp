@@ -49,8 +49,9 @@ QString BandText(const EqBand& b) {
       .arg(b.q, 0, 'f', 2);
 }
 
-// The file's response above the channel's after the import, on the program's own chart. The
-// charts only show: a drag there would change nothing.
+// The file's whole response (shelves and passes too, which no band point can show) above the
+// channel's after the import, on the program's own chart. The charts only show: a drag there
+// would change nothing.
 class ImportCharts : public QWidget {
  public:
   ImportCharts() {
@@ -69,8 +70,13 @@ class ImportCharts : public QWidget {
     Show({}, {});
   }
 
-  void Show(std::span<const EqBand> file, std::span<const EqBand> channel) {
-    Fill(*file_, file);
+  void Show(const eqmath::Curve& file, std::span<const EqBand> channel) {
+    Fill(*file_, {});
+    if (file.Empty()) {
+      file_->ClearMeasurement();
+    } else {
+      file_->SetMeasurement(file);
+    }
     Fill(*channel_, channel);
   }
 
@@ -144,7 +150,7 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
     }
     for (const params::Text& w : plan.warnings)
       shown.warnings << ui::Translate(w);
-    charts->Show(plan.fileBands, plan.bands);
+    charts->Show(plan.fileResponse, plan.bands);
     return shown;
   };
   const std::optional<ui::FilterImportChoice> choice = dialogs.AskFilterImport(

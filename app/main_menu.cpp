@@ -52,6 +52,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   item(store, QT_TRANSLATE_NOOP("MainMenu", "复位"), 'R', cmd::kReset);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "导入滤波器..."), 'I', cmd::kImportFilters);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "导出滤波器..."), 'E', cmd::kExportFilters);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "测量..."), 'U', cmd::kMeasureRoom);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "导入测量..."), 'M', cmd::kImportMeasurement);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "自动均衡"), 'A', cmd::kAutoEq);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "清除测量"), 'C', cmd::kClearMeasurement);

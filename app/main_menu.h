@@ -32,6 +32,7 @@ constexpr unsigned kImportMeasurement = 40093;
 constexpr unsigned kAutoEq = 40094;
 constexpr unsigned kClearMeasurement = 40095;
 constexpr unsigned kFlattenChannel = 40097;
+constexpr unsigned kMeasureRoom = 40098;
 constexpr unsigned kFrontPhase0 = 40080;
 constexpr unsigned kFrontPhase180 = 40081;
 constexpr unsigned kCentrePhase0 = 40052;

@@ -412,14 +412,16 @@ void RingWnd_window::OnCommand(unsigned id) {
         SendValue(params::num::kPresetSlot, 0);
       }
       return;
+    case cmd::kMeasureRoom:
     case cmd::kImportMeasurement:
     case cmd::kAutoEq:
     case cmd::kClearMeasurement:
     case cmd::kFlattenChannel: {
-      const QString status = id == cmd::kImportMeasurement ? measurement_->Import()
-                             : id == cmd::kAutoEq          ? measurement_->AutoEq()
-                             : id == cmd::kFlattenChannel  ? measurement_->Flatten()
-                                                           : measurement_->Clear();
+      const QString status = id == cmd::kMeasureRoom         ? measurement_->Measure()
+                             : id == cmd::kImportMeasurement ? measurement_->Import()
+                             : id == cmd::kAutoEq            ? measurement_->AutoEq()
+                             : id == cmd::kFlattenChannel    ? measurement_->Flatten()
+                                                             : measurement_->Clear();
       if (!status.isEmpty()) ShowStatus(status);
       return;
     }

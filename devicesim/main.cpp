@@ -1,6 +1,7 @@
 // veltrano-devicesim: stands in for the device on DIR/COMn until SIGTERM or SIGINT.
 #include <signal.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "devicesim/simulator.h"
+#include "devicesim/sound_twin.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr const char* kUsage =
     "usage: veltrano-devicesim --port-dir DIR [--com N] [--log FILE] [--state FILE]\n"
     "         [--reply HEX | --no-reply] [--stray-byte HEX] [--byte-between HEX]\n"
     "         [--garbage MS[:BYTES]] [--hang-up-after MS] [--stop-reading-after MS]\n"
+    "         [--audio [--unplug SPEAKER,...]]\n"
     "\n"
     "  --port-dir DIR        folder in which COMn is linked to the simulated port\n"
     "  --com N               port number 1..10 (default 1)\n"
@@ -32,7 +35,12 @@ constexpr const char* kUsage =
     "  --hang-up-after MS    close the port after MS milliseconds, like an unplugged adapter\n"
     "  --stop-reading-after MS\n"
     "                        after MS milliseconds fill the input buffer and read no more,\n"
-    "                        like a device that stopped taking data\n";
+    "                        like a device that stopped taking data\n"
+    "  --audio               add the sound twin on PipeWire: the sink veltrano-twin-input\n"
+    "                        (music left, right, loopback cable) and the source\n"
+    "                        veltrano-twin-microphone (a microphone at the seat, the cable)\n"
+    "  --unplug SPEAKER,...  with --audio: speakers heard nowhere (front-left, front-right,\n"
+    "                        centre, rear-left, rear-right, side-left, side-right, subwoofer)\n";
 
 std::optional<long> ParseNumber(std::string_view text, long low, long high) {
   long value = 0;
@@ -74,6 +82,21 @@ std::optional<uint8_t> ParseByte(std::string_view text) {
   return bytes->front();
 }
 
+// "front-left,centre": those speakers heard nowhere.
+bool Unplug(std::string_view list, devicesim::TwinRoom& room) {
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    const auto& outputs = devicesim::TwinOutputs();
+    const auto it = std::find_if(outputs.begin(), outputs.end(),
+                                 [name](const devicesim::TwinOutput& o) { return o.name == name; });
+    if (it == outputs.end()) return false;
+    room.connected[static_cast<size_t>(it - outputs.begin())] = false;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return true;
+}
+
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "veltrano-devicesim: " << problem << "\n";
   std::cerr << kUsage;
@@ -84,6 +107,8 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   devicesim::SimulatorOptions options;
+  devicesim::TwinRoom room;
+  bool audio = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -92,6 +117,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no-reply") {
       options.handshakeReply.clear();
+      continue;
+    }
+    if (arg == "--audio") {
+      audio = true;
       continue;
     }
     if (i + 1 >= argc) return Usage("missing value after " + std::string(arg));
@@ -130,6 +159,8 @@ int main(int argc, char** argv) {
       if (!ms) return Usage(bad);
       (arg == "--hang-up-after" ? options.hangUpAfterMs : options.stopReadingAfterMs) =
           static_cast<int>(*ms);
+    } else if (arg == "--unplug") {
+      if (!Unplug(value, room)) return Usage(bad);
     } else {
       return Usage("unknown option " + std::string(arg));
     }
@@ -144,11 +175,27 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  std::optional<devicesim::SoundTwin> twin;
+  if (audio) {
+    twin.emplace(room);
+    options.stateChanged = [&twin](const devicesim::DeviceState& state) {
+      twin->Dsp().Update(state);
+    };
+  }
   devicesim::Simulator simulator(options);
   std::string error;
   if (!simulator.Start(&error)) {
     std::cerr << "veltrano-devicesim: " << error << "\n";
     return 1;
+  }
+  if (twin) {
+    if (const auto failure = twin->Start()) {
+      std::cerr << "veltrano-devicesim: " << params::Render(*failure) << "\n";
+      simulator.Stop();
+      return 1;
+    }
+    std::cout << "veltrano-devicesim: sound on " << devicesim::kTwinSink << " and "
+              << devicesim::kTwinSource << std::endl;
   }
   std::cout << "veltrano-devicesim: " << simulator.PortPath().string() << " -> "
             << simulator.SlaveName() << std::endl;

@@ -120,6 +120,7 @@ bool Simulator::Start(std::string* error) {
   if (wake_ < 0) {
     return Abort(error, SystemText("eventfd", errno));
   }
+  if (options_.stateChanged) options_.stateChanged(state_);
   start_ = std::chrono::steady_clock::now();
   stopping_ = false;
   running_ = true;
@@ -320,6 +321,7 @@ void Simulator::HandleFrame(const ReceivedFrame& frame) {
     // The state changes before the frame shows in Frames(), so a waiting test sees both.
     std::lock_guard lock(mutex_);
     if (!frame.bad) reply = Answer(frame);
+    if (!frame.bad && options_.stateChanged) options_.stateChanged(state_);
     frames_.push_back(frame);
     changed_.notify_all();
   }
@@ -441,6 +443,7 @@ double Simulator::GetParameter(int number, int sub) const {
 void Simulator::SetParameter(int number, int sub, double value) {
   std::lock_guard lock(mutex_);
   state_.SetParameter(number, sub, value);
+  if (options_.stateChanged) options_.stateChanged(state_);
 }
 
 devlink::FullStateBlock Simulator::StateBlock() const {

@@ -35,6 +35,10 @@ struct SimulatorOptions {
   // < 0: never; otherwise after this long the device's input buffer fills and it reads no more
   int stopReadingAfterMs = -1;
   int answerPauseMs = 0;  // a busy device: it reads on only this long after each answer
+
+  // Called with the state, the simulator's lock held, at the start and whenever a frame or
+  // SetParameter may have changed it (the sound twin follows it so).
+  std::function<void(const DeviceState&)> stateChanged;
 };
 
 class Simulator {

@@ -73,11 +73,13 @@ void LandAsTheyAre(FilterImportPlan& plan, const params::EqChannel& channel,
   plan.rms = ResponseRms(plan.bands, plan.fileBands);
 }
 
+// otherTypes: the types of the file's filters that a band cannot be, as the file names them.
 void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRanges& ranges,
-         const params::ValueReader& current, const FitControl& control) {
+         const params::ValueReader& current, const FitControl& control,
+         const params::Text& otherTypes) {
   const int count = channel.group.bands;
   const FitProblem problem =
-      LandingProblem(plan.fileBands, ranges, std::chrono::steady_clock::now() + kImportFitBudget);
+      LandingProblem(plan.fileFilters, ranges, std::chrono::steady_clock::now() + kImportFitBudget);
 
   // What a user would do by hand: keep the largest filters and clamp them into the ranges.
   std::vector<EqBand> largest = plan.fileBands;
@@ -92,7 +94,9 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
   std::vector<EqBand> best = largest;
   double bestRms = plan.clampedRms;
   const FitResult fit = FitBands(problem, count, control);
-  for (std::vector<EqBand> candidate : {fit.bands, problem.Snap(problem.Refine(largest))}) {
+  std::vector<std::vector<EqBand>> candidates = {fit.bands};
+  if (!largest.empty()) candidates.push_back(problem.Snap(problem.Refine(largest)));
+  for (std::vector<EqBand>& candidate : candidates) {
     const double rms = problem.Rms(candidate);
     if (rms < bestRms) {
       bestRms = rms;
@@ -110,10 +114,19 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
   plan.rms = bestRms;
 
   params::Text why;
+  if (!otherTypes.Empty()) {
+    why =
+        params::Tr(QT_TRANSLATE_NOOP("veltrano", "文件中有 %1 滤波器，设备的频段只能做峰值滤波器"),
+                   {otherTypes});
+  }
   if (plan.fileBands.size() > static_cast<size_t>(count)) {
-    why = params::Tr(QT_TRANSLATE_NOOP("veltrano", "文件有 %1 个峰值滤波器，多于%2的 %3 个频段"),
-                     {Count(plan.fileBands.size()), params::Tr(channel.channel),
-                      Count(static_cast<size_t>(count))});
+    params::Text more =
+        params::Tr(QT_TRANSLATE_NOOP("veltrano", "文件有 %1 个峰值滤波器，多于%2的 %3 个频段"),
+                   {Count(plan.fileBands.size()), params::Tr(channel.channel),
+                    Count(static_cast<size_t>(count))});
+    why = why.Empty() ? std::move(more)
+                      : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1；%2"),
+                                   {std::move(why), std::move(more)});
   }
   const bool outside = std::any_of(plan.fileBands.begin(), plan.fileBands.end(),
                                    [&](const EqBand& b) { return !FitsDevice(b, ranges); });
@@ -134,7 +147,8 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
 
 }  // namespace
 
-FitProblem LandingProblem(std::span<const EqBand> fileBands, const BandRanges& ranges,
+FitProblem LandingProblem(std::span<const eqmath::ShapedFilter> fileFilters,
+                          const BandRanges& ranges,
                           std::chrono::steady_clock::time_point deadline) {
   FitSettings settings;
   settings.deadline = deadline;
@@ -149,7 +163,7 @@ FitProblem LandingProblem(std::span<const EqBand> fileBands, const BandRanges& r
   const eqmath::Curve flat{{kImportFrom, kImportTo}, {0.0, 0.0}};
   eqmath::Curve target;
   target.hz = ImportGrid();
-  target.db = eqmath::BandsSumDb(fileBands, eqmath::SampleFrequencies(target.hz));
+  target.db = eqmath::ShapedSumDb(fileFilters, target.hz);
   return FitProblem(flat, target, {}, settings);
 }
 
@@ -175,16 +189,34 @@ FilterImportPlan PlanFilterImport(const files::FilterList& list, const params::E
     return plan;
   }
   plan.warnings = list.warnings;
-  for (const files::FileFilter& f : list.filters)
-    plan.fileBands.push_back(Peaking(f.frequency, f.gain, f.q));
+  // A band is a peaking filter; an all-pass filter leaves every level as it is.
+  std::vector<std::string> otherTypes;
+  for (const files::FileFilter& f : list.filters) {
+    plan.fileFilters.push_back({f.type, f.frequency, f.gain, f.q});
+    if (f.type == eqmath::FilterShape::Peaking) {
+      plan.fileBands.push_back(Peaking(f.frequency, f.gain, f.q));
+    } else if (f.type != eqmath::FilterShape::AllPass &&
+               std::find(otherTypes.begin(), otherTypes.end(), f.typeName) == otherTypes.end()) {
+      otherTypes.push_back(f.typeName);
+    }
+  }
+  plan.fileResponse.hz = ImportGrid();
+  plan.fileResponse.db = eqmath::ShapedSumDb(plan.fileFilters, plan.fileResponse.hz);
+  params::Text otherNames;
+  for (const std::string& name : otherTypes) {
+    otherNames = otherNames.Empty() ? params::Literal(name)
+                                    : params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"),
+                                                 {std::move(otherNames), params::Literal(name)});
+  }
   const BandRanges ranges = RangesOfChannel(channel);
-  const bool fits = plan.fileBands.size() <= static_cast<size_t>(channel.group.bands) &&
+  const bool fits = otherTypes.empty() &&
+                    plan.fileBands.size() <= static_cast<size_t>(channel.group.bands) &&
                     std::all_of(plan.fileBands.begin(), plan.fileBands.end(),
                                 [&](const EqBand& b) { return FitsDevice(b, ranges); });
   if (fits) {
     LandAsTheyAre(plan, channel, ranges, current);
   } else {
-    Fit(plan, channel, ranges, current, control);
+    Fit(plan, channel, ranges, current, control, otherNames);
   }
   return plan;
 }

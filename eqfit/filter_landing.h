@@ -1,20 +1,19 @@
 #pragma once
-// A filter file's peaking filters onto one equaliser channel (the reader is
-// files/filter_file.h).
+// A filter file's filters onto one equaliser channel (the reader is files/filter_file.h).
 //
-// When the filters fit the channel (no more than its bands, every value on the device's grid
-// inside its ranges) they land as they are, rounded to the grid and sorted by frequency, and
-// the bands after them are set flat (0 dB) and keep their frequency and Q, so the chart keeps
-// its shape where the user had the points. Otherwise the channel's bands are fitted to the
-// file's whole response, within the ranges and the grid; the fit is never further from the
-// file's response than its largest filters kept and clamped into the ranges, and a warning says
-// so with the RMS difference.
+// When the filters fit the channel (peaking filters only, all-pass ones aside; no more than its
+// bands, every value on the device's grid inside its ranges) they land as they are, rounded to the
+// grid and sorted by frequency, and the bands after them are set flat (0 dB) and keep their
+// frequency and Q, so the chart keeps its shape where the user had the points. Otherwise the
+// channel's bands are fitted to the file's whole response, within the ranges and the grid; the fit
+// is never further from the file's response than its largest filters kept and clamped into the
+// ranges, and a warning says so with the RMS difference.
 //
 // A fit ends after kImportFitBudget with the best it has found, so that the worst file, one
 // whose response no search settles on, is answered about as soon as a plain one.
 //
 // The RMS difference is taken on kImportGrid: a log grid from 20 Hz to 20 kHz with
-// kImportPointsPerOctave points to an octave, the levels summed in dB over the peaking filters.
+// kImportPointsPerOctave points to an octave, the levels summed in dB over every filter.
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -24,6 +23,8 @@
 #include <vector>
 
 #include "eqfit/fitter.h"
+#include "eqmath/curve.h"
+#include "eqmath/eq_math.h"
 #include "files/filter_file.h"
 #include "params/names.h"
 
@@ -38,7 +39,9 @@ struct FilterImportPlan {
   // Band 1 first. Bands from the file set frequency, gain and Q; flat bands after them only
   // their gain; fitted bands all three.
   std::vector<params::BandSetting> settings;
-  std::vector<EqBand> fileBands;       // the file's peaking filters, as they are
+  std::vector<eqmath::ShapedFilter> fileFilters;  // every filter of the file, as it is
+  eqmath::Curve fileResponse;                     // their summed response on ImportGrid
+  std::vector<EqBand> fileBands;                  // the file's peaking filters, as they are
   std::vector<EqBand> bands;           // the channel's peaking bands after the import, band 1 first
   std::vector<params::Text> warnings;  // the reader's, then the fit's
   bool fitted = false;
@@ -63,9 +66,10 @@ FilterImportPlan PlanFilterImportFile(const std::filesystem::path& path,
                                       const FitControl& control = {});
 
 // The problem a landing fits when the filters do not fit as they are: the channel's bands,
-// flat, against the file's whole response on ImportGrid, within ranges, searched until deadline.
+// flat, against the whole response of the file's filters on ImportGrid, within ranges, searched
+// until deadline.
 FitProblem LandingProblem(
-    std::span<const EqBand> fileBands, const BandRanges& ranges,
+    std::span<const eqmath::ShapedFilter> fileFilters, const BandRanges& ranges,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The grid the RMS difference is taken on.

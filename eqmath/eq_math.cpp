@@ -35,12 +35,8 @@ FrequencyAxis MakeAxis(std::initializer_list<int32_t> labels,
   return axis;
 }
 
-// Unnormalised biquad coefficients (the ratio N / D does not need the division by a0).
-struct Biquad {
-  double b0, b1, b2, a0, a1, a2;
-};
+}  // namespace
 
-// False when the band is bypassed: 0 dB everywhere, nothing else computed.
 bool BandBiquad(EqBandKind kind, double frequency, double gain, double q, Biquad& out) {
   const auto k = static_cast<int32_t>(kind);
   if (k == static_cast<int32_t>(EqBandKind::HighPass)) {
@@ -65,6 +61,8 @@ bool BandBiquad(EqBandKind kind, double frequency, double gain, double q, Biquad
   }
   return true;
 }
+
+namespace {
 
 // cos and sin of w and 2w at one evaluation frequency.
 struct Phase {
@@ -187,6 +185,64 @@ double BandResponseDb(EqBandKind kind, double frequency, double gain, double q, 
   Biquad c;
   if (!BandBiquad(kind, frequency, gain, q, c)) return 0.0;
   return ResponseAt(c, PhaseAt(f));
+}
+
+namespace {
+
+Biquad ShapedBiquad(const ShapedFilter& filter) {
+  const double w0 = kFullCircle * filter.frequency / kSampleRate;
+  const double cosW0 = std::cos(w0);
+  const double alpha = std::sin(w0) / (2 * filter.q);
+  const double a = std::pow(10.0, filter.gain / 40);
+  const double shelf = 2 * std::sqrt(a) * alpha;
+  switch (filter.shape) {
+    case FilterShape::LowShelf:
+      return {a * ((a + 1) - (a - 1) * cosW0 + shelf), 2 * a * ((a - 1) - (a + 1) * cosW0),
+              a * ((a + 1) - (a - 1) * cosW0 - shelf), (a + 1) + (a - 1) * cosW0 + shelf,
+              -2 * ((a - 1) + (a + 1) * cosW0),        (a + 1) + (a - 1) * cosW0 - shelf};
+    case FilterShape::HighShelf:
+      return {a * ((a + 1) + (a - 1) * cosW0 + shelf), -2 * a * ((a - 1) + (a + 1) * cosW0),
+              a * ((a + 1) + (a - 1) * cosW0 - shelf), (a + 1) - (a - 1) * cosW0 + shelf,
+              2 * ((a - 1) - (a + 1) * cosW0),         (a + 1) - (a - 1) * cosW0 - shelf};
+    case FilterShape::LowPass:
+      return {(1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, 1 + alpha, -2 * cosW0, 1 - alpha};
+    case FilterShape::HighPass:
+      return {(1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, 1 + alpha, -2 * cosW0, 1 - alpha};
+    case FilterShape::BandPass:
+      return {alpha, 0, -alpha, 1 + alpha, -2 * cosW0, 1 - alpha};
+    case FilterShape::Notch:
+      return {1, -2 * cosW0, 1, 1 + alpha, -2 * cosW0, 1 - alpha};
+    case FilterShape::AllPass:
+      return {1 - alpha, -2 * cosW0, 1 + alpha, 1 + alpha, -2 * cosW0, 1 - alpha};
+    case FilterShape::Peaking:
+      break;
+  }
+  Biquad c{};
+  BandBiquad(EqBandKind::Peaking, filter.frequency, filter.gain, filter.q, c);
+  return c;
+}
+
+}  // namespace
+
+double ShapedResponseDb(const ShapedFilter& filter, double f) {
+  return ResponseAt(ShapedBiquad(filter), PhaseAt(f));
+}
+
+double ShelfQOfSlope(double gainDb, double slope) {
+  const double a = std::pow(10.0, gainDb / 40);
+  // Past the slope of a bump-free shelf the root can turn negative: the steepest shelf then.
+  const double inverse = (a + 1 / a) * (1 / slope - 1) + 2;
+  return inverse > 0 ? 1 / std::sqrt(inverse) : std::numbers::sqrt2 / 2;
+}
+
+std::vector<double> ShapedSumDb(std::span<const ShapedFilter> filters, std::span<const double> hz) {
+  std::vector<double> sum(hz.size(), 0.0);
+  for (const ShapedFilter& f : filters) {
+    const Biquad c = ShapedBiquad(f);
+    for (size_t i = 0; i < hz.size(); ++i)
+      sum[i] += ResponseAt(c, PhaseAt(hz[i]));
+  }
+  return sum;
 }
 
 double XToFrequency(int x, const PlotArea& plot, const FrequencyAxis& axis) {

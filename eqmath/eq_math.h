@@ -64,6 +64,14 @@ constexpr double kFrequencyStep = 1.0;
 constexpr double kDefaultGainStep = 0.1;
 constexpr double kQStep = 0.05;
 
+// A band's biquad at 48 kHz, unnormalised: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 +
+// a2 z^-2). The charts evaluate it on the unit circle; the simulated device filters with it.
+struct Biquad {
+  double b0, b1, b2, a0, a1, a2;
+};
+// False when the band is bypassed: 0 dB everywhere, out untouched.
+bool BandBiquad(EqBandKind kind, double frequency, double gain, double q, Biquad& out);
+
 // Response of one band in dB at f Hz; minus infinity where a pass filter has its zero.
 double BandResponseDb(EqBandKind kind, double frequency, double gain, double q, double f);
 
@@ -134,6 +142,37 @@ void BandResponsesDb(const EqBand& band, const FrequencySamples& samples, std::s
 // The summed response in dB of bands of any kind at every sampled frequency, band by band as
 // BandResponsesDb gives it.
 std::vector<double> BandsSumDb(std::span<const EqBand> bands, const FrequencySamples& samples);
+
+// The filter types that filter files name besides the device's bands: the shapes of Robert
+// Bristow-Johnson's cookbook at the device's sample rate. A shelf's frequency is where it has
+// half its gain; pass, band-pass, notch and all-pass filters ignore the gain.
+enum class FilterShape {
+  Peaking,
+  LowShelf,
+  HighShelf,
+  LowPass,
+  HighPass,
+  BandPass,
+  Notch,
+  AllPass
+};
+
+struct ShapedFilter {
+  FilterShape shape = FilterShape::Peaking;
+  double frequency = 0.0;  // Hz
+  double gain = 0.0;       // dB
+  double q = 0.0;
+};
+
+// Response in dB at f Hz; a peaking filter answers exactly as a device band does. Minus
+// infinity where a filter has its zero.
+double ShapedResponseDb(const ShapedFilter& filter, double f);
+
+// The Q of a shelf of the cookbook's slope S (1: the steepest without a bump) and gain.
+double ShelfQOfSlope(double gainDb, double slope);
+
+// The summed response in dB of filters of any shape at each frequency.
+std::vector<double> ShapedSumDb(std::span<const ShapedFilter> filters, std::span<const double> hz);
 
 // Peaking bands as a fit varies them, in the power-ratio domain: their summed response in dB at
 // every sampled frequency, with one logarithm per point. Every band counts as peaking.

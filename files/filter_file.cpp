@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <variant>
 
 #include "files/input_file.h"
@@ -176,9 +177,57 @@ Value ReadValue(std::string_view text, std::string_view unit, const char* notNum
   return {d.value, std::string(d.text), std::nullopt};
 }
 
+// How a filter type reads: its shape, whether it has a gain, and what stands in for a Q the
+// file does not give.
+struct TypeRule {
+  eqmath::FilterShape shape;
+  bool gain = false;
+  bool needsQ = false;
+  double slope = 0;     // shelves: the cookbook's S
+  double defaultQ = 0;  // the others
+};
+
+constexpr double kButterworthQ = 0.70710678118654752;
+// Equalizer APO's and REW's shelf when the file names no slope.
+constexpr double kDefaultShelfSlope = 0.9;
+
+// type as TypeOf joins it: "PK", "LS 12dB", "LSC 6 dB", "HP Q".
+std::optional<TypeRule> RuleOf(std::string_view type) {
+  using eqmath::FilterShape;
+  const size_t space = type.find(' ');
+  const std::string_view base = type.substr(0, space);
+  const std::string_view suffix = space == std::string_view::npos ? "" : type.substr(space + 1);
+  const auto is = [&](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), base) != names.end();
+  };
+  if (is({"LS", "LSC", "HS", "HSC"})) {
+    TypeRule rule{is({"LS", "LSC"}) ? FilterShape::LowShelf : FilterShape::HighShelf, true};
+    rule.slope = kDefaultShelfSlope;
+    if (!suffix.empty()) {
+      const Number slope = ReadNumber(suffix, DecimalStyle::kPoint);
+      if (slope.kind != NumberKind::kNumber || !(slope.value > 0) || slope.value > 12 ||
+          Trim(slope.rest) != "dB") {
+        return std::nullopt;
+      }
+      rule.slope = slope.value / 12;
+    }
+    return rule;
+  }
+  if (!suffix.empty() && suffix != "Q") return std::nullopt;
+  if (is({"PK", "PEQ", "Modal"}) && suffix.empty())
+    return TypeRule{FilterShape::Peaking, true, true};
+  if (is({"LP", "LPQ"})) return TypeRule{FilterShape::LowPass, false, false, 0, kButterworthQ};
+  if (is({"HP", "HPQ"})) return TypeRule{FilterShape::HighPass, false, false, 0, kButterworthQ};
+  if (base == "BP" && suffix.empty()) return TypeRule{FilterShape::BandPass, false, true};
+  if (base == "AP" && suffix.empty())
+    return TypeRule{FilterShape::AllPass, false, false, 0, kButterworthQ};
+  return std::nullopt;
+}
+
 // The filter when its values are ones a response can be computed for. bandwidthText: the
 // octaves the file gave instead of Q.
-std::variant<FileFilter, Unreadable> Checked(const Value& fc, const Value& gain, const Value& q,
+std::variant<FileFilter, Unreadable> Checked(const TypeRule& rule, const Value& fc,
+                                             const Value& gain, const Value& q,
                                              std::string_view bandwidthText) {
   if (!kFilterFrequency.Holds(*fc.number))
     return BeyondLimits(Tr(QT_TRANSLATE_NOOP("veltrano", "频率 %1 Hz"), {Word(fc.text)}),
@@ -197,11 +246,22 @@ std::variant<FileFilter, Unreadable> Checked(const Value& fc, const Value& gain,
                       Tr(QT_TRANSLATE_NOOP("veltrano", "带宽 %1 倍频程超出可用范围（%2）"),
                          {Word(bandwidthText), limits})};
   }
-  return FileFilter{0, {}, *fc.number, *gain.number, *q.number};
+  return FileFilter{0, {}, *fc.number, *gain.number, *q.number, rule.shape, {}};
 }
 
-bool IsPeaking(std::string_view type) {
-  return type == "PK" || type == "PEQ" || type == "Modal";
+// The gain and Q a filter has where the file gives none; an error when it needs them.
+std::optional<Unreadable> Complete(const TypeRule& rule, Value& gain, Value& q) {
+  if (!rule.gain) {
+    gain = Value{0.0, "0", std::nullopt};
+  } else if (!gain.number) {
+    return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少增益 Gain"));
+  }
+  if (q.number) return std::nullopt;
+  if (rule.needsQ) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少 Q值"));
+  const double value =
+      rule.slope > 0 ? eqmath::ShelfQOfSlope(*gain.number, rule.slope) : rule.defaultQ;
+  q = Value{value, std::to_string(value), std::nullopt};
+  return std::nullopt;
 }
 
 bool IsParameter(std::string_view word) {
@@ -224,9 +284,10 @@ std::string TypeOf(const std::vector<std::string_view>& t, size_t* first) {
   return Join(t, 1, i);
 }
 
-// The values of a peaking filter from its parameters, t[first..].
-std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_view>& t,
-                                                 size_t first, DecimalStyle style) {
+// The values of a filter from its parameters, t[first..].
+std::variant<FileFilter, Unreadable> ReadParameters(const TypeRule& rule,
+                                                    const std::vector<std::string_view>& t,
+                                                    size_t first, DecimalStyle style) {
   Value fc, gain, q;
   bool bandwidth = false;
   std::string_view bandwidthText;
@@ -267,26 +328,32 @@ std::variant<FileFilter, Unreadable> ReadPeaking(const std::vector<std::string_v
     // T60 (REW's modal filters) says how the filter was found, not what it does.
   }
   if (!fc.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少频率 Fc"));
-  if (!gain.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少增益 Gain"));
-  if (!q.number) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少 Q值"));
-  return Checked(fc, gain, q, bandwidth ? bandwidthText : std::string_view());
+  if (const auto missing = Complete(rule, gain, q)) return *missing;
+  return Checked(rule, fc, gain, q, bandwidth ? bandwidthText : std::string_view());
 }
 
-// A row of the formatted table: number, enabled, control, type, frequency, gain, Q, ...
-std::variant<FileFilter, Unreadable> ReadTablePeaking(const TableRow& row, DecimalStyle style) {
-  if (row.fields.size() < 7) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少数值"));
+// A row of the formatted table: number, enabled, control, type, frequency, gain, Q, ...; a
+// shelf or a pass filter may leave its Q (and a pass filter its gain) empty.
+std::variant<FileFilter, Unreadable> ReadTableFilter(const TypeRule& rule, const TableRow& row,
+                                                     DecimalStyle style) {
+  const size_t needed = rule.needsQ ? 7 : rule.gain ? 6 : 5;
+  if (row.fields.size() < needed) return Garbled(QT_TRANSLATE_NOOP("veltrano", "缺少数值"));
   // Commas that separate the columns are no decimal marks.
   const DecimalStyle rowStyle = row.commaSeparated ? DecimalStyle::kPoint : style;
   const Value fc =
       ReadValue(row.fields[4], "", QT_TRANSLATE_NOOP("veltrano", "频率不是数字"), rowStyle);
   if (fc.error) return *fc.error;
-  const Value gain =
-      ReadValue(row.fields[5], "", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), rowStyle);
-  if (gain.error) return *gain.error;
-  const Value q =
-      ReadValue(row.fields[6], "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), rowStyle);
-  if (q.error) return *q.error;
-  return Checked(fc, gain, q, {});
+  Value gain, q;
+  if (rule.gain) {
+    gain = ReadValue(row.fields[5], "", QT_TRANSLATE_NOOP("veltrano", "增益不是数字"), rowStyle);
+    if (gain.error) return *gain.error;
+  }
+  if (row.fields.size() > 6 && !row.fields[6].empty()) {
+    q = ReadValue(row.fields[6], "", QT_TRANSLATE_NOOP("veltrano", "Q值不是数字"), rowStyle);
+    if (q.error) return *q.error;
+  }
+  if (const auto missing = Complete(rule, gain, q)) return *missing;
+  return Checked(rule, fc, gain, q, {});
 }
 
 // A line of the file the warnings name.
@@ -349,10 +416,12 @@ struct Reading {
     if (inOtherChannel) otherChannels.push_back({line, text});
     return inOtherChannel;
   }
-  void Take(int line, const std::string& text, std::variant<FileFilter, Unreadable> read) {
+  void Take(int line, const std::string& text, std::string_view type,
+            std::variant<FileFilter, Unreadable> read) {
     if (auto* f = std::get_if<FileFilter>(&read)) {
       f->line = line;
       f->text = text;
+      f->typeName = std::string(type);
       filters.push_back(std::move(*f));
     } else {
       Unread(line, text, std::get<Unreadable>(read));
@@ -375,22 +444,24 @@ void ReadFilterLine(Reading& r, int line, const std::string& text, std::string_v
   size_t first = 0;
   const std::string type = TypeOf(t, &first);
   if (type == "None" || r.ForOtherChannel(line, text)) return;
-  if (!IsPeaking(type)) {
+  const std::optional<TypeRule> rule = RuleOf(type);
+  if (!rule) {
     r.LeaveOut(line, text, t[1]);
     return;
   }
-  r.Take(line, text, ReadPeaking(t, first, r.style));
+  r.Take(line, text, type, ReadParameters(*rule, t, first, r.style));
 }
 
 void ReadTableRow(Reading& r, int line, const std::string& text, const TableRow& row) {
   r.hasFilterLines = true;
   const std::string_view type = row.fields[3];
   if (row.fields[1] == "False" || type == "None" || r.ForOtherChannel(line, text)) return;
-  if (!IsPeaking(type)) {
+  const std::optional<TypeRule> rule = RuleOf(type);
+  if (!rule) {
     r.LeaveOut(line, text, type);
     return;
   }
-  r.Take(line, text, ReadTablePeaking(row, r.style));
+  r.Take(line, text, type, ReadTableFilter(*rule, row, r.style));
 }
 
 void ReadCommand(Reading& r, int line, const std::string& text, std::string_view command,
@@ -448,14 +519,14 @@ FilterList Judge(Reading& r) {
       refused.error = FilterFileError{
           0,
           {},
-          Tr(QT_TRANSLATE_NOOP("veltrano", "文件中没有峰值滤波器，无法导入（只有 %1）"),
+          Tr(QT_TRANSLATE_NOOP("veltrano", "文件中没有可导入的滤波器，无法导入（只有 %1）"),
              {JoinKinds(r.kinds)})};
     } else if (r.hasFilterLines) {
       refused.error = FilterFileError{
           0,
           {},
           Tr(QT_TRANSLATE_NOOP("veltrano",
-                               "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"))};
+                               "文件中没有可导入的滤波器，无法导入（滤波器都是空的或关闭的）"))};
     } else {
       refused.error = FilterFileError{
           0, {}, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是滤波器设置文件（没有 Filter 行）"))};
@@ -468,7 +539,7 @@ FilterList Judge(Reading& r) {
   list.filters = std::move(r.filters);
   if (!r.leftOut.empty())
     list.warnings.push_back(
-        Listed(Tr(QT_TRANSLATE_NOOP("veltrano", "以下内容没有导入（设备的频段只能做峰值滤波器）")),
+        Listed(Tr(QT_TRANSLATE_NOOP("veltrano", "以下内容没有导入（不支持的滤波器类型或命令）")),
                r.leftOut));
   if (!r.preamps.empty()) {
     list.warnings.push_back(Listed(

@@ -1,8 +1,8 @@
 #pragma once
 // Filters from a room measurement or a headphone correction: reads the filter lists that REW,
-// Equalizer APO and AutoEq write into the peaking filters they hold, as the file gives them, and
-// says what else the file holds. Only reads: how the filters land on a channel's bands (as they
-// are, or fitted) is decided in eqfit/filter_landing.h.
+// Equalizer APO and AutoEq write into the filters they hold, each of its type and as the file
+// gives it, and says what else the file holds. Only reads: how the filters land on a channel's
+// bands (as they are, or fitted) is decided in eqfit/filter_landing.h.
 //
 // Dialects, told apart line by line:
 //   Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00      REW filter settings
@@ -11,7 +11,10 @@
 //   1 True Auto PK 52.00 -7.80 3.760 13.83                             REW formatted table
 //   1, True, Auto, PK, 49.85, 3.00, 4.505, 11.07,                      the same, comma separated
 // PK, PEQ and Modal are peaking filters; a bandwidth in octaves becomes Q = sqrt(2^N) / (2^N - 1).
-// OFF (False) rows and None slots are skipped. Other filter types, the Equalizer APO commands
+// LS, LSC, HS and HSC are shelves: with their Q when the file gives one, else of the slope the
+// name gives ("LS 12dB", "LSC 6 dB": slope S = dB / 12) or S = 0.9. LP, HP, LPQ and HPQ are
+// pass filters of their Q or 1/sqrt(2); BP a band-pass of its Q; AP an all-pass. OFF (False)
+// rows and None slots are skipped. Other filter types (NO, ...), the Equalizer APO commands
 // that change the sound (GraphicEQ, Include, Delay, ...) and Preamp are not imported and are
 // named in the warnings. After a `Channel:` line only the filters for the first channel the
 // file names are read; the others are named. `#` comments, REW's header and notes and every
@@ -28,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eqmath/eq_math.h"
 #include "params/text.h"
 
 namespace files {
@@ -42,24 +46,27 @@ struct FilterFileError {
   bool measurement = false;
 };
 
-// One peaking filter with the values the file gives, not yet fitted to any device.
+// One filter with the values the file gives, not yet fitted to any device. A shelf given by its
+// slope instead of a Q has the cookbook's Q for that slope; a pass or all-pass filter has no gain.
 struct FileFilter {
   int line;
   std::string text;
   double frequency;  // Hz
   double gain;       // dB
   double q;
+  eqmath::FilterShape type;
+  std::string typeName;  // as the file writes it: "LSC", "LS 12dB", "HP"
 };
 
 struct FilterList {
-  std::vector<FileFilter> filters;       // the peaking filters in file order
+  std::vector<FileFilter> filters;       // the filters in file order
   std::vector<params::Text> warnings;    // what the file holds that is not imported, ready to show
   bool hasFilterLines = false;           // the text is a filter list, whatever it holds
   std::optional<FilterFileError> error;  // set: refused, filters and warnings are empty
 };
 
-// Reads the whole content of a filter file. It is refused only when it holds no peaking filter
-// that can be read; the message then says what it holds.
+// Reads the whole content of a filter file. It is refused only when it holds no filter that can
+// be read; the message then says what it holds.
 FilterList ParseFilterSettings(std::string_view bytes);
 
 // ParseFilterSettings on the file at path, read with ReadInputFile: a folder, a pipe, a device,

@@ -20,6 +20,7 @@ struct Kind {
 
 constexpr Kind kMeasurement{QT_TRANSLATE_NOOP("veltrano", "测量文件"), kMinMeasurementPoints};
 constexpr Kind kTarget{QT_TRANSLATE_NOOP("veltrano", "目标曲线文件"), 2};
+constexpr Kind kCalibration{QT_TRANSLATE_NOOP("veltrano", "话筒校准文件"), 2};
 
 std::vector<std::string_view> SplitOn(std::string_view line, std::string_view separators) {
   std::vector<std::string_view> fields;
@@ -201,6 +202,10 @@ bool ReadsAsMeasurement(std::string_view text) {
 
 CurveRead ParseTarget(std::string_view text) {
   return Parse(text, kTarget);
+}
+
+CurveRead ParseCalibrationCurve(std::string_view text) {
+  return Parse(text, kCalibration);
 }
 
 CurveRead ReadMeasurementFile(const std::filesystem::path& path) {

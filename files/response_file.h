@@ -56,6 +56,8 @@ CurveRead ParseMeasurement(std::string_view text);
 // Whether a text that is no filter list would be read as a measurement.
 bool ReadsAsMeasurement(std::string_view text);
 CurveRead ParseTarget(std::string_view text);
+// A measurement microphone's deviation (files/calibration_file.h): the same lines, at least two.
+CurveRead ParseCalibrationCurve(std::string_view text);
 
 // The same on the file at path, read without blocking and only when it is a regular file.
 CurveRead ReadMeasurementFile(const std::filesystem::path& path);

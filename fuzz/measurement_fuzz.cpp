@@ -1,6 +1,6 @@
-// The measurement and target readers on arbitrary text: a refused input gives an empty curve,
-// an accepted one has enough points, rising positive frequencies and finite levels, and the fit
-// problem built on it stays finite.
+// The measurement, target and microphone calibration readers on arbitrary text: a refused input
+// gives an empty curve, an accepted one has enough points, rising positive frequencies and
+// finite levels (and a finite sensitivity factor), and the fit problem built on it stays finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "eqfit/fitter.h"
+#include "files/calibration_file.h"
 #include "files/response_file.h"
 
 namespace {
@@ -34,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(measurement, files::kMinMeasurementPoints);
   const files::CurveRead target = files::ParseTarget(text);
   Check(target, 2);
+  const files::CalibrationRead calibration = files::ParseCalibration(text);
+  Check({calibration.calibration.deviation, calibration.error}, 2);
+  if (calibration.calibration.sensFactor && !std::isfinite(*calibration.calibration.sensFactor))
+    std::abort();
   if (!measurement.Ok()) return 0;
   const eqfit::FitProblem problem({measurement.curve.hz, measurement.curve.db},
                                   {target.curve.hz, target.curve.db}, {}, eqfit::FitSettings{});

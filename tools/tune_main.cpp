@@ -12,11 +12,15 @@
 #include <string>
 
 #include "params/text.h"
+#include "tools/tune_audio.h"
+#include "tools/tune_average.h"
+#include "tools/tune_calibrate.h"
 #include "tools/tune_command.h"
 #include "tools/tune_commands.h"
 #include "tools/tune_common.h"
 #include "tools/tune_filters.h"
 #include "tools/tune_flatten.h"
+#include "tools/tune_measure.h"
 #include "translations/language.h"
 
 int main(int argc, char** argv) {
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddAutoEqCommand, tune::AutoEq),
       tune::Register(app, tune::AddFlattenCommand, tune::Flatten),
       tune::Register(app, tune::AddSendCommand, tune::Send),
+      tune::Register(app, tune::AddMeasureCommand, tune::RunMeasure),
+      tune::Register(app, tune::AddAudioCommand, tune::RunAudio),
+      tune::Register(app, tune::AddAverageCommand, tune::RunAverage),
+      tune::Register(app, tune::AddCalibrateCommand, tune::RunCalibrate),
   };
 
   return tune::RunCommandLine(app, commands, argc, argv, {tune::kExitRefused, tune::kExitMisuse});

@@ -415,6 +415,10 @@
         <translation>Flatten channel</translation>
     </message>
     <message>
+        <source>测量...</source>
+        <translation>Measure...</translation>
+    </message>
+    <message>
         <source>视图</source>
         <translation>View</translation>
     </message>
@@ -563,6 +567,42 @@
         <source>自动均衡已取消</source>
         <translation>Auto EQ cancelled</translation>
     </message>
+    <message>
+        <source>输入电平: —</source>
+        <translation>Input level: —</translation>
+    </message>
+    <message>
+        <source>输入电平: %1 dBFS</source>
+        <translation>Input level: %1 dBFS</translation>
+    </message>
+    <message>
+        <source>输入电平: %1 dBFS（%2 dB SPL）</source>
+        <translation>Input level: %1 dBFS (%2 dB SPL)</translation>
+    </message>
+    <message>
+        <source>没有测量: %1</source>
+        <translation>Not measured: %1</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>正在测量...</source>
+        <translation>Measuring...</translation>
+    </message>
+    <message>
+        <source>测量已取消</source>
+        <translation>The measurement was cancelled</translation>
+    </message>
+    <message>
+        <source>已测量: %1 (信噪比 %2 dB)</source>
+        <translation>Measured: %1 (signal to noise %2 dB)</translation>
+    </message>
+    <message>
+        <source>已测量: %1 (信噪比 %2 dB，到达时间 %3 ms)</source>
+        <translation>Measured: %1 (signal to noise %2 dB, arrival %3 ms)</translation>
+    </message>
 </context>
 <context>
     <name>OfflineEdits</name>
@@ -683,6 +723,62 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     <message>
         <source>应用</source>
         <translation>Apply</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>声道 </source>
+        <translation>Channel </translation>
+    </message>
+    <message>
+        <source>播放设备:</source>
+        <translation>Playback device:</translation>
+    </message>
+    <message>
+        <source>录音设备:</source>
+        <translation>Capture device:</translation>
+    </message>
+    <message>
+        <source>话筒灵敏度（94 dB SPL 时）:</source>
+        <translation>Microphone sensitivity (at 94 dB SPL):</translation>
+    </message>
+    <message>
+        <source>回环线（计时基准）: 播放声道 → 录音声道</source>
+        <translation>Loopback cable (timing reference): playback channel → capture channel</translation>
+    </message>
+    <message>
+        <source>打开话筒校准文件</source>
+        <translation>Open Microphone Calibration File</translation>
+    </message>
+    <message>
+        <source>校准文件|*.txt;*.cal;*.frd|所有文件|*.*||</source>
+        <translation>Calibration files|*.txt;*.cal;*.frd|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>话筒校准文件:</source>
+        <translation>Calibration file:</translation>
+    </message>
+    <message>
+        <source>扫频电平:</source>
+        <translation>Sweep level:</translation>
+    </message>
+    <message>
+        <source>结果显示在:</source>
+        <translation>Show the result on:</translation>
+    </message>
+    <message>
+        <source>保存测量数据</source>
+        <translation>Save Measurement</translation>
+    </message>
+    <message>
+        <source>测量数据|*.txt|所有文件|*.*||</source>
+        <translation>Measurements|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>同时保存为文件:</source>
+        <translation>Also save as a file:</translation>
     </message>
 </context>
 <context>
@@ -1570,6 +1666,14 @@ Veltrano tuning software V1.2</translation>
         <translation>frequency %1 to %2 Hz, gain %3 to %4 dB, Q %5 to %6</translation>
     </message>
     <message>
+        <source>文件中有 %1 滤波器，设备的频段只能做峰值滤波器</source>
+        <translation>The file has %1 filters, and the device&apos;s bands are peaking filters only</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
         <source>文件有 %1 个峰值滤波器，多于%2的 %3 个频段</source>
         <translation>The file has %1 peaking filters, more than the %3 bands of %2</translation>
     </message>
@@ -1626,16 +1730,16 @@ Veltrano tuning software V1.2</translation>
         <translation>This is a file of biquad coefficients; it cannot be imported</translation>
     </message>
     <message>
-        <source>文件中没有峰值滤波器，无法导入（只有 %1）</source>
-        <translation>The file has no peaking filter to import (only %1)</translation>
+        <source>文件中没有可导入的滤波器，无法导入（只有 %1）</source>
+        <translation>The file has no filter that can be imported (only %1)</translation>
     </message>
     <message>
-        <source>文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）</source>
-        <translation>The file has no peaking filter to import (every filter is empty or off)</translation>
+        <source>文件中没有可导入的滤波器，无法导入（滤波器都是空的或关闭的）</source>
+        <translation>The file has no filter that can be imported (every filter is empty or off)</translation>
     </message>
     <message>
-        <source>以下内容没有导入（设备的频段只能做峰值滤波器）</source>
-        <translation>Not imported (the device&apos;s bands are peaking filters only)</translation>
+        <source>以下内容没有导入（不支持的滤波器类型或命令）</source>
+        <translation>Not imported (filter types or commands not supported)</translation>
     </message>
     <message>
         <source>Preamp 没有应用（设备没有前级增益）</source>
@@ -2148,6 +2252,238 @@ Run %1 --help for its usage</translation>
     <message>
         <source>%1 个参数偏离调音数据: %2</source>
         <translation>%1 parameters drifted from the tuning: %2</translation>
+    </message>
+    <message>
+        <source>声音服务器 PipeWire 没有运行，无法播放和录音</source>
+        <translation>The PipeWire sound server is not running, so nothing can be played or recorded</translation>
+    </message>
+    <message>
+        <source>播放设备 %1 没有第 %2 声道（它有 %3 个声道）</source>
+        <translation>Playback device %1 has no channel %2 (it has %3 channels)</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 没有第 %2 声道（它有 %3 个声道）</source>
+        <translation>Capture device %1 has no channel %2 (it has %3 channels)</translation>
+    </message>
+    <message>
+        <source>没有名为 %1 的录音设备</source>
+        <translation>There is no capture device named %1</translation>
+    </message>
+    <message>
+        <source>声音服务器拒绝了播放或录音</source>
+        <translation>The sound server refused to play or record</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 在测量中断开了</source>
+        <translation>Capture device %1 went away during the measurement</translation>
+    </message>
+    <message>
+        <source>没有名为 %1 的播放设备</source>
+        <translation>There is no playback device named %1</translation>
+    </message>
+    <message>
+        <source>播放设备 %1 在测量中断开了</source>
+        <translation>Playback device %1 went away during the measurement</translation>
+    </message>
+    <message>
+        <source>测量已取消</source>
+        <translation>The measurement was cancelled</translation>
+    </message>
+    <message>
+        <source>声音服务器没有开始播放和录音（会话管理器 WirePlumber 是否在运行？）</source>
+        <translation>The sound server did not start playing and recording (is the WirePlumber session manager running?)</translation>
+    </message>
+    <message>
+        <source>话筒校准文件太大（不超过 %1）</source>
+        <translation>The microphone calibration file is too large (at most %1)</translation>
+    </message>
+    <message>
+        <source>话筒校准文件</source>
+        <translation>microphone calibration file</translation>
+    </message>
+    <message>
+        <source>听不到计时基准（第 %1 声道的参考扬声器）：请检查它的连接</source>
+        <translation>The timing reference (the reference speaker on channel %1) is not heard: check how it is connected</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 的第 %2 声道会削波（峰值约 %3 dBFS）：请降低电平或话筒的输入增益</source>
+        <translation>Channel %2 of capture device %1 would clip (peak about %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 的第 %2 声道几乎听不到扫频（信噪比 %3 dB，至少要 20 dB）</source>
+        <translation>Channel %2 of capture device %1 hardly hears the sweep (signal to noise %3 dB, at least 20 dB needed)</translation>
+    </message>
+    <message>
+        <source>录音设备 %1 的第 %2 声道削波了（峰值 %3 dBFS）：请降低电平或话筒的输入增益</source>
+        <translation>Channel %2 of capture device %1 clipped (peak %3 dBFS): lower the level or the microphone&apos;s input gain</translation>
+    </message>
+    <message>
+        <source>回环输入第 %1 声道听不到扫频：请检查回环线</source>
+        <translation>Loopback input channel %1 does not hear the sweep: check the loopback cable</translation>
+    </message>
+    <message>
+        <source>列出声音服务器 PipeWire 的播放和录音设备</source>
+        <translation>List the playback and capture devices of the PipeWire sound server</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>playback</translation>
+    </message>
+    <message>
+        <source>录音</source>
+        <translation>capture</translation>
+    </message>
+    <message>
+        <source>把几个座位的测量数据取功率平均，写成一个文件</source>
+        <translation>Power-average the measurements of several seats into one file</translation>
+    </message>
+    <message>
+        <source>测量数据文件: REW 文本导出、.frd 或 CSV</source>
+        <translation>Measurement files: REW text export, .frd or CSV</translation>
+    </message>
+    <message>
+        <source>要写出的测量数据文件（REW 的文本导出格式）</source>
+        <translation>The measurement file to write (REW&apos;s text export format)</translation>
+    </message>
+    <message>
+        <source>用扫频测量房间，写出 REW 的文本导出格式的测量数据</source>
+        <translation>Measure the room with a sweep and write the measurement in REW&apos;s text export format</translation>
+    </message>
+    <message>
+        <source>播放设备的 node.name（veltrano-tune audio 列出）</source>
+        <translation>The playback device&apos;s node.name (veltrano-tune audio lists them)</translation>
+    </message>
+    <message>
+        <source>录音设备的 node.name（veltrano-tune audio 列出）</source>
+        <translation>The capture device&apos;s node.name (veltrano-tune audio lists them)</translation>
+    </message>
+    <message>
+        <source>播放扫频的声道，从 1 数起</source>
+        <translation>The channel that plays the sweep, counted from 1</translation>
+    </message>
+    <message>
+        <source>接话筒的录音声道，从 1 数起</source>
+        <translation>The capture channel of the microphone, counted from 1</translation>
+    </message>
+    <message>
+        <source>接回环线的播放声道（计时基准）</source>
+        <translation>The playback channel wired to the loopback cable (the timing reference)</translation>
+    </message>
+    <message>
+        <source>接回环线的录音声道（计时基准）</source>
+        <translation>The capture channel wired to the loopback cable (the timing reference)</translation>
+    </message>
+    <message>
+        <source>没有回环线时，参考扬声器的播放声道（声学计时基准）</source>
+        <translation>Without a loopback, the playback channel of the reference speaker (the acoustic timing reference)</translation>
+    </message>
+    <message>
+        <source>话筒的校准文件（REW 和 USB 测量话筒的格式）</source>
+        <translation>The microphone&apos;s calibration file (as REW and USB measurement microphones write them)</translation>
+    </message>
+    <message>
+        <source>话筒在 94 dB SPL 时的读数，单位 dBFS；给出时结果以 dB SPL 表示</source>
+        <translation>What the microphone reads at 94 dB SPL, in dBFS; with it the result is in dB SPL</translation>
+    </message>
+    <message>
+        <source>扫频的电平，单位 dBFS，最高 -3</source>
+        <translation>The sweep&apos;s level in dBFS, at most -3</translation>
+    </message>
+    <message>
+        <source>扫频的长度，单位秒</source>
+        <translation>The sweep&apos;s length in seconds</translation>
+    </message>
+    <message>
+        <source>测量几个座位，每两个之间提示移动话筒，结果取功率平均</source>
+        <translation>Measure several seats, asking to move the microphone between them, and power-average the results</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出到达时间、信噪比和峰值</source>
+        <translation>Print the arrival time, signal to noise ratio and peak as JSON</translation>
+    </message>
+    <message>
+        <source>请把话筒移到第 %1 个座位（共 %2 个），然后按回车键</source>
+        <translation>Move the microphone to seat %1 (of %2), then press Enter</translation>
+    </message>
+    <message>
+        <source>没有等到回车，测量已取消</source>
+        <translation>No Enter came; the measurement was cancelled</translation>
+    </message>
+    <message>
+        <source>第 %1 个座位: %2</source>
+        <translation>Seat %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 上的设备没有送回它的设置</source>
+        <translation>The device on %1 did not send back its settings</translation>
+    </message>
+    <message>
+        <source>校准已取消</source>
+        <translation>The calibration was cancelled</translation>
+    </message>
+    <message>
+        <source>与设备的连接断开了</source>
+        <translation>The connection to the device was lost</translation>
+    </message>
+    <message>
+        <source>设备不接受 %1 的新值</source>
+        <translation>The device does not take the new value of %1</translation>
+    </message>
+    <message>
+        <source>一个扬声器也没有听到：%1</source>
+        <translation>No speaker was heard: %1</translation>
+    </message>
+    <message>
+        <source>通过设备校准房间：逐个测量扬声器，设置电平、延时和均衡，再测量一次验证，没有改善的声道恢复原值</source>
+        <translation>Calibrate the room through the device: measure each speaker, set levels, delays and equalisers, measure again to verify, and put back the channels that did not improve</translation>
+    </message>
+    <message>
+        <source>设备的端口：COMn、设备文件或网络地址</source>
+        <translation>The device&apos;s port: COMn, a device file or a network address</translation>
+    </message>
+    <message>
+        <source>目标曲线文件；不指定时为平直</source>
+        <translation>Target curve file; flat when not given</translation>
+    </message>
+    <message>
+        <source>要校准的扬声器，用逗号分开；不指定时为全部</source>
+        <translation>The speakers to calibrate, separated by commas; all when not given</translation>
+    </message>
+    <message>
+        <source>测量几个座位，每两个之间提示移动话筒</source>
+        <translation>How many seats to measure, with a prompt to move the microphone between them</translation>
+    </message>
+    <message>
+        <source>要设置的内容：levels、delays、crossovers、eq，用逗号分开；不指定时为 levels,delays,eq（分频点只作建议）</source>
+        <translation>What to set: levels, delays, crossovers, eq, separated by commas; levels,delays,eq when not given (the crossovers only as a suggestion)</translation>
+    </message>
+    <message>
+        <source>校准后的调音数据文件</source>
+        <translation>The tuning file to write after the calibration</translation>
+    </message>
+    <message>
+        <source>以 JSON 输出每个扬声器的结果</source>
+        <translation>Print each speaker&apos;s result as JSON</translation>
+    </message>
+    <message>
+        <source>测量 %1</source>
+        <translation>Measuring %1</translation>
+    </message>
+    <message>
+        <source>验证 %1</source>
+        <translation>Verifying %1</translation>
+    </message>
+    <message>
+        <source>%1；设备已恢复到校准前的设置</source>
+        <translation>%1; the device is back at its settings from before the calibration</translation>
+    </message>
+    <message>
+        <source>%1；没能确认设备恢复到了校准前的设置，请用 veltrano-tune send 发送备份</source>
+        <translation>%1; could not confirm that the device is back at its settings from before the calibration: send a backup with veltrano-tune send</translation>
+    </message>
+    <message>
+        <source>没有听到 %1，已跳过：%2</source>
+        <translation>%1 was not heard and is skipped: %2</translation>
     </message>
     <message>
         <source>%1（滤波器请用“导入滤波器...”导入）</source>

@@ -1,9 +1,11 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -20,6 +22,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
 #include <QTreeView>
@@ -27,7 +30,6 @@
 #include <algorithm>
 
 #include <thread>
-
 #include <utility>
 
 namespace ui {
@@ -368,6 +370,133 @@ std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& title,
   dialog.resize(440, dialog.sizeHint().height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
+}
+
+std::optional<MeasureChoice> QtDialogs::AskMeasure(QWidget* parent, const MeasureRequest& request) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(tr("测量"));
+  auto* grid = new QGridLayout(&dialog);
+  int row = 0;
+  auto addRow = [&](const QString& label, QWidget* field, QWidget* second = nullptr) {
+    grid->addWidget(new QLabel(label, &dialog), row, 0);
+    grid->addWidget(field, row, 1);
+    if (second) grid->addWidget(second, row, 2);
+    ++row;
+  };
+  // A node and one of its channels; the channel's range follows the node.
+  auto nodeRow = [&](const QString& label, const QStringList& nodes,
+                     const std::vector<int>& channels, QComboBox*& node, QSpinBox*& channel) {
+    node = new QComboBox(&dialog);
+    node->addItems(nodes);
+    channel = new QSpinBox(&dialog);
+    channel->setPrefix(tr("声道 "));
+    auto follow = [channel, &channels](int index) {
+      channel->setRange(1, index >= 0 && index < static_cast<int>(channels.size())
+                               ? std::max(1, channels[static_cast<size_t>(index)])
+                               : 1);
+    };
+    follow(node->currentIndex());
+    QObject::connect(node, &QComboBox::currentIndexChanged, channel, follow);
+    addRow(label, node, channel);
+  };
+  QComboBox *playback = nullptr, *capture = nullptr;
+  QSpinBox *output = nullptr, *input = nullptr;
+  nodeRow(tr("播放设备:"), request.playback, request.playbackChannels, playback, output);
+  nodeRow(tr("录音设备:"), request.capture, request.captureChannels, capture, input);
+
+  auto* meter = new QLabel(&dialog);
+  grid->addWidget(meter, row++, 1, 1, 2);
+  auto* calibrated = new QCheckBox(tr("话筒灵敏度（94 dB SPL 时）:"), &dialog);
+  auto* sensitivity = new QDoubleSpinBox(&dialog);
+  sensitivity->setRange(-140, 0);
+  sensitivity->setDecimals(2);
+  sensitivity->setSuffix(QStringLiteral(" dBFS"));
+  sensitivity->setValue(-18);
+  grid->addWidget(calibrated, row, 0);
+  grid->addWidget(sensitivity, row++, 1);
+  auto sensitivityGiven = [calibrated, sensitivity]() -> std::optional<double> {
+    if (!calibrated->isChecked()) return std::nullopt;
+    return sensitivity->value();
+  };
+  QTimer meterTimer;
+  if (request.meter) {
+    QObject::connect(
+        &meterTimer, &QTimer::timeout, meter, [&request, meter, capture, input, sensitivityGiven] {
+          meter->setText(
+              request.meter(capture->currentIndex(), input->value(), sensitivityGiven()));
+        });
+    meterTimer.start(150);
+  }
+
+  auto* loopback = new QCheckBox(tr("回环线（计时基准）: 播放声道 → 录音声道"), &dialog);
+  auto* loopOut = new QSpinBox(&dialog);
+  auto* loopIn = new QSpinBox(&dialog);
+  loopOut->setRange(1, 64);
+  loopIn->setRange(1, 64);
+  loopOut->setValue(2);
+  loopIn->setValue(2);
+  grid->addWidget(loopback, row, 0);
+  grid->addWidget(loopOut, row, 1);
+  grid->addWidget(loopIn, row, 2);
+  ++row;
+
+  auto* calibration = new QLineEdit(&dialog);
+  auto* browse = new QPushButton(tr("浏览..."), &dialog);
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [this, &dialog, calibration] {
+    const QString path = GetOpenFileName(
+        &dialog, {tr("打开话筒校准文件"), tr("校准文件|*.txt;*.cal;*.frd|所有文件|*.*||"), {}, {}});
+    if (!path.isEmpty()) calibration->setText(path);
+  });
+  addRow(tr("话筒校准文件:"), calibration, browse);
+
+  auto* level = new QDoubleSpinBox(&dialog);
+  level->setObjectName(QStringLiteral("level"));
+  level->setRange(-60, request.maxLevel);
+  level->setDecimals(1);
+  level->setSuffix(QStringLiteral(" dBFS"));
+  level->setValue(request.level);
+  addRow(tr("扫频电平:"), level);
+
+  auto* channel = new QComboBox(&dialog);
+  channel->addItems(request.channels);
+  channel->setCurrentIndex(request.channel);
+  addRow(tr("结果显示在:"), channel);
+
+  auto* saveTo = new QLineEdit(&dialog);
+  auto* browseSave = new QPushButton(tr("浏览..."), &dialog);
+  QObject::connect(browseSave, &QPushButton::clicked, &dialog, [this, &dialog, saveTo] {
+    const QString path = GetSaveFileName(
+        &dialog,
+        {tr("保存测量数据"), tr("测量数据|*.txt|所有文件|*.*||"), {}, QStringLiteral("txt")});
+    if (!path.isEmpty()) saveTo->setText(path);
+  });
+  addRow(tr("同时保存为文件:"), saveTo, browseSave);
+
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(tr("测量"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  grid->addWidget(buttons, row, 0, 1, 3);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  meterTimer.stop();
+  if (!accepted) return std::nullopt;
+
+  MeasureChoice choice;
+  choice.playback = playback->currentIndex();
+  choice.outputChannel = output->value();
+  choice.capture = capture->currentIndex();
+  choice.inputChannel = input->value();
+  if (loopback->isChecked()) {
+    choice.loopbackOutput = loopOut->value();
+    choice.loopbackInput = loopIn->value();
+  }
+  choice.calibration = calibration->text();
+  choice.sensitivity = sensitivityGiven();
+  choice.level = level->value();
+  choice.channel = channel->currentIndex();
+  choice.saveTo = saveTo->text();
+  return choice;
 }
 
 bool QtDialogs::RunWithProgress(QWidget* parent, const QString& title, const QString& label,

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -43,6 +44,29 @@ struct FilterExportRequest {
   QStringList formats;
 };
 
+// The measurement dialog: where the sweep plays and is recorded, how loud, the microphone's
+// calibration file, and the equaliser channel whose chart the result lands on.
+struct MeasureRequest {
+  QStringList playback, capture;  // one line per node: its description and node.name
+  std::vector<int> playbackChannels, captureChannels;  // each node's number of channels
+  QStringList channels;                                // the equaliser channels
+  int channel = 0;                                     // chosen at first
+  double level = -12;                                  // dBFS, at first
+  double maxLevel = -3;                                // dBFS, never above
+  // The live input level of a capture node's channel (1-based) as the dialog shows it, in
+  // dB SPL too with the microphone's sensitivity; asked a few times a second; may be empty.
+  std::function<QString(int capture, int channel, std::optional<double> sensitivity)> meter;
+};
+struct MeasureChoice {
+  int playback = 0, outputChannel = 1;
+  int capture = 0, inputChannel = 1;
+  int loopbackOutput = 0, loopbackInput = 0;  // 1-based; 0: no loopback
+  QString calibration;                        // empty: none
+  std::optional<double> sensitivity;          // dBFS at 94 dB SPL; with it, dB SPL
+  double level = -12;
+  int channel = 0;
+  QString saveTo;  // the measurement also written there as REW's text export; empty: not
+};
 // Work run off the window's thread: it reads cancel now and then and reports how far it is
 // (0 to 1) through progress, from its own thread.
 using BackgroundWork = std::function<void(const std::atomic<bool>& cancel,
@@ -115,6 +139,11 @@ class Dialogs {
                                          const QString& /*label*/, const QString& /*text*/) {
     return std::nullopt;
   }
+  // The measurement dialog. Empty when the user cancelled.
+  virtual std::optional<MeasureChoice> AskMeasure(QWidget* /*parent*/,
+                                                  const MeasureRequest& /*request*/) {
+    return std::nullopt;
+  }
 };
 
 // The real dialogs (QMessageBox, QFileDialog) with buttons in the user's language.
@@ -137,6 +166,7 @@ class QtDialogs : public Dialogs {
                                                     const FilterExportRequest& request) override;
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
+  std::optional<MeasureChoice> AskMeasure(QWidget* parent, const MeasureRequest& request) override;
   bool RunWithProgress(QWidget* parent, const QString& title, const QString& label,
                        const BackgroundWork& work) override;
   bool AskAutoEq(QWidget* parent, const QString& title, const AutoEqPreview& preview) override;

@@ -476,8 +476,8 @@ TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
     const char* text;
     const char* refusal;
   } cases[] = {
-      {"Filter  1: ON  LS  Fc 100 Hz Gain 3.0 dB\nPreamp: -3 dB\n",
-       "文件中没有峰值滤波器，无法导入（只有 LS、Preamp）"},
+      {"Filter  1: ON  NO  Fc 100 Hz\nPreamp: -3 dB\n",
+       "文件中没有可导入的滤波器，无法导入（只有 NO、Preamp）"},
       {"Filter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q 4.00x\n",
        "第1行: 无法识别的滤波器行（不认识的参数 x）\nFilter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q "
        "4.00x"},
@@ -497,11 +497,19 @@ TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
   }
 }
 
-// Seven filters for six bands, one of them beyond a band's gain: the bands are fitted, the
-// dialog says so and shows both responses, and every band goes out as one step.
+// Seven peaking filters for six bands, one of them beyond a band's gain, and a low shelf: the
+// bands are fitted, the dialog says so and shows the file's whole response, shelf included, and
+// every band goes out as one step.
 TEST_F(FilterImportTest, WhatDoesNotFitIsFittedShownAndSentAsOneStep) {
   window_->PageHost()->ShowPage(kPageMovieCentre);
   std::vector<int> chartBands;
+  const std::vector<eqmath::ShapedFilter> fileFilters = {
+      {eqmath::FilterShape::Peaking, 50, -14, 2}, {eqmath::FilterShape::Peaking, 120, -3, 3},
+      {eqmath::FilterShape::Peaking, 400, 2, 1},  {eqmath::FilterShape::Peaking, 1000, -2, 2},
+      {eqmath::FilterShape::Peaking, 2500, 3, 4}, {eqmath::FilterShape::Peaking, 5000, -4, 2},
+      {eqmath::FilterShape::Peaking, 8000, 1, 1}, {eqmath::FilterShape::LowShelf, 100, 4, 0.7},
+  };
+  int checkedColumns = 0;
   dialogs_.importShownChart = [&](QWidget* chart) {
     ASSERT_NE(chart, nullptr);
     for (const char* name : {"file", "channel"}) {
@@ -510,9 +518,21 @@ TEST_F(FilterImportTest, WhatDoesNotFitIsFittedShownAndSentAsOneStep) {
       chartBands.push_back(c->BandCount());
       EXPECT_EQ(c->SelectedBand(), -1) << name;
     }
+    // The file's chart draws its whole response as a curve of its own.
     auto* file = chart->findChild<RingWnd_WndEQChart*>(QStringLiteral("file"));
-    EXPECT_EQ(file->Band(6).frequency, 8000);
-    EXPECT_EQ(file->Band(0).gain, -14);
+    ASSERT_TRUE(file->HasMeasurement());
+    const std::span<const int32_t> rows = file->MeasurementCurve();
+    ASSERT_FALSE(rows.empty());
+    for (size_t i = 0; i < rows.size(); i += 16) {
+      const double hz = eqmath::XToFrequency(file->Plot().left + 2 * static_cast<int>(i),
+                                             file->Plot(), file->Axis());
+      if (hz < 20 || hz > 20000) continue;
+      const double db = eqmath::ShapedSumDb(fileFilters, std::vector<double>{hz})[0];
+      const double y = eqmath::GainToY(db, file->Plot(), file->Gains());
+      if (y < file->Plot().top || y > file->Plot().bottom - 1) continue;
+      EXPECT_NEAR(rows[i], y, 1.5) << hz << " Hz";
+      ++checkedColumns;
+    }
   };
   Import(
       "Preamp: -6 dB\n"
@@ -522,8 +542,10 @@ TEST_F(FilterImportTest, WhatDoesNotFitIsFittedShownAndSentAsOneStep) {
       "Filter 4: ON PK Fc 1000 Hz Gain -2 dB Q 2\n"
       "Filter 5: ON PK Fc 2500 Hz Gain 3 dB Q 4\n"
       "Filter 6: ON PK Fc 5000 Hz Gain -4 dB Q 2\n"
-      "Filter 7: ON PK Fc 8000 Hz Gain 1 dB Q 1\n",
+      "Filter 7: ON PK Fc 8000 Hz Gain 1 dB Q 1\n"
+      "Filter 8: ON LSC Fc 100 Hz Gain 4 dB Q 0.7\n",
       "movie.centre");
+  EXPECT_GT(checkedColumns, 10);
   // The dialog starts on the channel of the page on show.
   int index = 0;
   for (const params::EqChannel& c : params::EqChannels()) {
@@ -532,11 +554,12 @@ TEST_F(FilterImportTest, WhatDoesNotFitIsFittedShownAndSentAsOneStep) {
   }
   EXPECT_EQ(dialogs_.importFirstChannel, index);
   ASSERT_TRUE(dialogs_.importRefusal.isEmpty()) << dialogs_.importRefusal.toStdString();
-  EXPECT_EQ(chartBands, (std::vector<int>{7, 6}));
+  EXPECT_EQ(chartBands, (std::vector<int>{0, 6}));
   ASSERT_EQ(dialogs_.importWarnings.size(), 2);
   EXPECT_TRUE(dialogs_.importWarnings[0].startsWith(QStringLiteral("Preamp 没有应用")));
   EXPECT_TRUE(dialogs_.importWarnings[1].startsWith(
-      QStringLiteral("文件有 7 个峰值滤波器，多于中置声道的 6 个频段，且有超出频段范围的数值")))
+      QStringLiteral("文件中有 LSC 滤波器，设备的频段只能做峰值滤波器；文件有 7 "
+                     "个峰值滤波器，多于中置声道的 6 个频段，且有超出频段范围的数值")))
       << dialogs_.importWarnings[1].toStdString();
   EXPECT_TRUE(dialogs_.importWarnings[1].contains(QStringLiteral("与文件的响应相差 ")));
   ASSERT_EQ(dialogs_.importShown.size(), 6);

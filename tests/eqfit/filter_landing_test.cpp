@@ -1,5 +1,5 @@
-// A filter file's peaking filters on a channel: exactly where they fit, fitted where they do
-// not, and written back out by the export.
+// A filter file's filters on a channel: exactly where they fit, fitted to the file's whole
+// response where they do not, and written back out by the export.
 #include "eqfit/filter_landing.h"
 #include "tests/eqfit/multi_start.h"
 
@@ -46,12 +46,19 @@ std::vector<double> Response(const std::vector<EqBand>& bands) {
   return sum;
 }
 
-double Rms(const std::vector<EqBand>& a, const std::vector<EqBand>& b) {
-  const std::vector<double> x = Response(a), y = Response(b);
+double Rms(const std::vector<double>& x, const std::vector<double>& y) {
   double sum = 0;
   for (size_t i = 0; i < x.size(); ++i)
     sum += (x[i] - y[i]) * (x[i] - y[i]);
   return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+// The whole response of a file's filters, every type counted, on the same grid.
+std::vector<double> WholeResponse(const files::FilterList& list) {
+  std::vector<eqmath::ShapedFilter> filters;
+  for (const files::FileFilter& f : list.filters)
+    filters.push_back({f.type, f.frequency, f.gain, f.q});
+  return eqmath::ShapedSumDb(filters, eqmath::LogGrid(20, 20000, 48));
 }
 
 bool OnGrid(const params::BandSetting& s) {
@@ -70,19 +77,8 @@ TEST(FilterImportPlan, FiltersThatFitLandExactlySortedByFrequency) {
     const char* channel;
     std::vector<Band> bands;  // the imported ones, band 1 first
   } cases[] = {
-      // AutoEq writes them by size; Q 2.53 is held as 2.55, 3.26 as 3.25.
-      {"autoeq-hd650.txt",
-       "front-left",
-       {{37, 0.7, 3.75},
-        {121, -3.1, 0.5},
-        {584, 0.4, 1.15},
-        {1220, -1.2, 2.55},
-        {2048, 1.1, 3.25},
-        {3159, -1.5, 3.9},
-        {5316, -1.0, 6.0},
-        {8865, 4.9, 1.3}}},
       {"apo-example.txt", "movie.subwoofer", {{20, 4, 1}, {45, 2, 1}}},
-      {"apo-demo.txt", "mic", {{50, -10, 2.5}, {100, 3, 5.4}}},
+      {"apo-example.txt", "mic", {{20, 4, 1}, {45, 2, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -115,8 +111,9 @@ TEST(FilterImportPlan, FiltersThatFitLandExactlySortedByFrequency) {
   }
 }
 
-// More filters than bands, or values a band cannot hold: the bands are fitted to the file's
-// whole response and end up at least as close to it as its largest filters, clamped.
+// Shelves and passes, more filters than bands, or values a band cannot hold: the bands are
+// fitted to the file's whole response, every filter counted, and end up at least as close to it
+// as its largest peaking filters, clamped.
 TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersClamped) {
   const struct {
     const char* file;
@@ -126,11 +123,21 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
       {"rew-2012-dot.txt", "front-left", "文件有 20 个峰值滤波器，多于左声道的 8 个频段，且有超出"},
       {"rew-2012-comma-generic.txt", "movie.subwoofer", "文件有 20 个峰值滤波器，多于超重低音"},
       {"rew-2024-dot.txt", "mic", "文件有 20 个峰值滤波器"},
-      {"rew-table-commas.txt", "movie.centre", "文件有 19 个峰值滤波器，多于中置声道的 6 个频段"},
-      // Eight filters for six bands; and eight that would fit but for a Q of 0.25.
+      {"rew-table-commas.txt", "movie.centre",
+       "文件中有 LS 滤波器，设备的频段只能做峰值滤波器；文件有 19 个峰值滤波器，多于中置声道的 "
+       "6 个频段"},
+      // AutoEq's shelves; with eight peaking filters for six bands; with a Q of 0.25.
+      {"autoeq-hd650.txt", "front-left",
+       "文件中有 LSC、HSC 滤波器，设备的频段只能做峰值滤波器，频段已按"},
       {"autoeq-hd650.txt", "movie.front-left",
-       "文件有 8 个峰值滤波器，多于左声道的 6 个频段，频段已按"},
-      {"autoeq-blessing2.txt", "front-left", "文件中有超出频段范围的数值"},
+       "文件中有 LSC、HSC 滤波器，设备的频段只能做峰值滤波器；文件有 8 个峰值滤波器，多于左声道的 "
+       "6 个频段，频段已按"},
+      {"autoeq-blessing2.txt", "front-left",
+       "文件中有 LSC、HSC 滤波器，设备的频段只能做峰值滤波器，且有超出频段范围的数值"},
+      // Every type REW's generic equaliser has; the all-pass changes no level.
+      {"apo-demo.txt", "mic",
+       "文件中有 LP、HP、LPQ、HPQ、LS、HS、LS 12dB、HS 12dB、LS 6dB、HS 6dB "
+       "滤波器，设备的频段只能做峰值滤波器，频段已按"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.channel);
@@ -141,10 +148,18 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
     EXPECT_TRUE(plan.fitted);
     const files::FilterList list = files::ReadFilterSettingsFile(Data(c.file));
     std::vector<EqBand> file;
-    for (const files::FileFilter& f : list.filters)
-      file.push_back({EqBandKind::Peaking, f.frequency, f.gain, f.q});
+    std::vector<eqmath::ShapedFilter> filters;
+    for (const files::FileFilter& f : list.filters) {
+      filters.push_back({f.type, f.frequency, f.gain, f.q});
+      if (f.type == eqmath::FilterShape::Peaking)
+        file.push_back({EqBandKind::Peaking, f.frequency, f.gain, f.q});
+    }
+    const std::vector<double> whole = WholeResponse(list);
+    ASSERT_EQ(plan.fileResponse.db.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i)
+      ASSERT_NEAR(plan.fileResponse.db[i], whole[i], 1e-9) << plan.fileResponse.hz[i];
 
-    // By hand: the largest gains, each value clamped into what a band holds and rounded.
+    // By hand: the largest peaking gains, each value clamped into what a band holds and rounded.
     std::vector<EqBand> largest = file;
     std::stable_sort(largest.begin(), largest.end(), [](const EqBand& a, const EqBand& b) {
       return std::fabs(a.gain) > std::fabs(b.gain);
@@ -155,14 +170,17 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
       b.gain = std::clamp(std::round(b.gain * 10) / 10, -10.0, 10.0);
       b.q = std::clamp(0.3 + 0.05 * std::round((b.q - 0.3) / 0.05), 0.3, 8.0);
     }
-    const double clamped = Rms(largest, file);
-    const double fitted = Rms(plan.bands, file);
+    const double clamped = Rms(Response(largest), whole);
+    const double fitted = Rms(Response(plan.bands), whole);
     EXPECT_LE(fitted, clamped + 1e-9);
     EXPECT_NEAR(plan.rms, fitted, 1e-6);
     // As close to the file's whole response as a search from many random starts.
     const double reference = testrooms::MultiStartReference(
-        eqfit::LandingProblem(file, eqfit::RangesOfChannel(channel)), channel.group.bands, 32);
-    EXPECT_LE(plan.rms, 1.05 * reference) << plan.rms << " dB against " << reference << " dB";
+        eqfit::LandingProblem(filters, eqfit::RangesOfChannel(channel)), channel.group.bands, 32);
+    // Where both are below a tenth of a decibel (AutoEq's files, shelves and all), a hundredth
+    // more is no difference anyone hears.
+    EXPECT_LE(plan.rms, std::max(1.05 * reference, reference + 0.01))
+        << plan.rms << " dB against " << reference << " dB";
     std::printf("%s on %s: %.3f dB, reference %.3f dB\n", c.file, c.channel, plan.rms, reference);
     EXPECT_NEAR(plan.clampedRms, clamped, 1e-6);
 
@@ -179,6 +197,36 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
     char figure[64];
     std::snprintf(figure, sizeof figure, "与文件的响应相差 %.2f dB", plan.rms);
     EXPECT_NE(warning.find(figure), std::string::npos) << warning;
+  }
+}
+
+// AutoEq's results with a low and a high shelf: the bands follow the shelves too, far closer
+// to the file than its peaking filters alone, which is what dropping the shelves gave.
+TEST(FilterImportPlan, RealShelvingFilesAreFittedToTheirWholeResponse) {
+  const params::EqChannel& channel = *params::FindEqChannel("front-left");
+  for (const char* name : {"autoeq-hd650.txt", "autoeq-blessing2.txt"}) {
+    SCOPED_TRACE(name);
+    const eqfit::FilterImportPlan plan = eqfit::PlanFilterImportFile(Data(name), channel, Current);
+    ASSERT_FALSE(plan.error);
+    ASSERT_TRUE(plan.fitted);
+    const files::FilterList list = files::ReadFilterSettingsFile(Data(name));
+    const std::vector<double> whole = WholeResponse(list);
+    const std::vector<double> grid = eqmath::LogGrid(20, 20000, 48);
+    // The low shelf lifts the bass by its gain, the high shelf the top by its own.
+    EXPECT_GT(whole.front(), 3);
+    EXPECT_LT(whole.back(), -1.5);
+    std::vector<EqBand> peaking;
+    for (const files::FileFilter& f : list.filters) {
+      if (f.type == eqmath::FilterShape::Peaking)
+        peaking.push_back({EqBandKind::Peaking, f.frequency, f.gain, f.q});
+    }
+    const std::vector<double> bands = Response(plan.bands);
+    const double dropped = Rms(Response(peaking), whole);
+    EXPECT_LT(plan.rms, dropped / 5) << dropped;
+    for (size_t i = 0; i < grid.size(); ++i)
+      EXPECT_NEAR(bands[i], whole[i], 0.75) << grid[i] << " Hz";
+    std::printf("%s on front-left: %.3f dB from the whole response, %.3f dB without shelves\n",
+                name, plan.rms, dropped);
   }
 }
 

@@ -420,3 +420,81 @@ TEST(EqResponse, PeakingSumAndGradientMatchTheBandsAndTheirDifferences) {
 
 }  // namespace
 }  // namespace eqmath
+
+// The cookbook's shapes at the points where their level is known whatever the Q: a shelf has
+// half its gain at its frequency, a pass filter of quality Q is 20 log10(Q) there.
+TEST(EqResponse, ShapedFiltersHaveTheirKnownLevels) {
+  using eqmath::FilterShape;
+  const double dc = 1e-3;
+  const double nyquist = 24000 - 1e-3;
+  const struct {
+    FilterShape shape;
+    double frequency, gain, q;
+    double at;
+    double expected;
+  } cases[] = {
+      {FilterShape::LowShelf, 105, 6.4, 0.7, 105, 3.2},
+      {FilterShape::LowShelf, 105, 6.4, 0.7, dc, 6.4},
+      {FilterShape::LowShelf, 105, 6.4, 0.7, nyquist, 0},
+      {FilterShape::LowShelf, 300, -12, 2.0, 300, -6},
+      {FilterShape::HighShelf, 10000, -2.1, 0.7, 10000, -1.05},
+      {FilterShape::HighShelf, 10000, -2.1, 0.7, dc, 0},
+      {FilterShape::HighShelf, 10000, -2.1, 0.7, nyquist, -2.1},
+      {FilterShape::LowPass, 8000, 0, std::sqrt(0.5), 8000, 20 * std::log10(std::sqrt(0.5))},
+      {FilterShape::LowPass, 10000, 0, 0.4, 10000, 20 * std::log10(0.4)},
+      {FilterShape::LowPass, 120, 0, 0.7, dc, 0},
+      {FilterShape::HighPass, 30, 0, std::sqrt(0.5), 30, 20 * std::log10(std::sqrt(0.5))},
+      {FilterShape::HighPass, 20, 0, 0.5, 20, 20 * std::log10(0.5)},
+      {FilterShape::HighPass, 30, 0, 0.7, nyquist, 0},
+      {FilterShape::BandPass, 1000, 0, 2, 1000, 0},
+      {FilterShape::AllPass, 900, 0, 0.707, 400, 0},
+      {FilterShape::AllPass, 900, 0, 0.707, 900, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.shape) << " " << c.frequency << " Hz at " << c.at << " Hz");
+    const eqmath::ShapedFilter f{c.shape, c.frequency, c.gain, c.q};
+    EXPECT_NEAR(eqmath::ShapedResponseDb(f, c.at), c.expected, 1e-6);
+  }
+  // A notch has its zero at its frequency and is flat far from it.
+  const eqmath::ShapedFilter notch{FilterShape::Notch, 800, 0, 1.41};
+  EXPECT_LT(eqmath::ShapedResponseDb(notch, 800), -100);
+  EXPECT_NEAR(eqmath::ShapedResponseDb(notch, dc), 0, 1e-6);
+  // A shelf falls steadily from its full gain to none.
+  const eqmath::ShapedFilter shelf{FilterShape::LowShelf, 105, 6.4, 0.7};
+  double previous = 6.4 + 1e-9;
+  for (double hz = 10; hz < 20000; hz *= 1.5) {
+    const double db = eqmath::ShapedResponseDb(shelf, hz);
+    EXPECT_LT(db, previous) << hz;
+    previous = db;
+  }
+}
+
+TEST(EqResponse, ShapedPeakingIsTheDeviceBandAndSumsAddUp) {
+  using eqmath::FilterShape;
+  const std::vector<double> hz = {20, 63, 105, 1000, 8865, 19000};
+  const std::vector<eqmath::ShapedFilter> filters = {
+      {FilterShape::Peaking, 8865, 4.9, 1.3},
+      {FilterShape::LowShelf, 105, 6.4, 0.7},
+      {FilterShape::HighPass, 40, 0, 0.5},
+  };
+  const std::vector<double> sum = eqmath::ShapedSumDb(filters, hz);
+  ASSERT_EQ(sum.size(), hz.size());
+  for (size_t i = 0; i < hz.size(); ++i) {
+    EXPECT_DOUBLE_EQ(eqmath::ShapedResponseDb(filters[0], hz[i]),
+                     eqmath::BandResponseDb(eqmath::EqBandKind::Peaking, 8865, 4.9, 1.3, hz[i]));
+    double expected = 0;
+    for (const eqmath::ShapedFilter& f : filters)
+      expected += eqmath::ShapedResponseDb(f, hz[i]);
+    EXPECT_NEAR(sum[i], expected, 1e-9) << hz[i];
+  }
+}
+
+TEST(EqResponse, ShelfSlopeGivesTheCookbookQ) {
+  // S = 1 is Q = 1/sqrt(2) at any gain; a gentler slope is a lower Q.
+  for (double gain : {-12.0, 3.0, 6.4})
+    EXPECT_NEAR(eqmath::ShelfQOfSlope(gain, 1), std::sqrt(0.5), 1e-12) << gain;
+  const double a = std::pow(10.0, 6.0 / 40);
+  EXPECT_NEAR(eqmath::ShelfQOfSlope(6, 0.9), 1 / std::sqrt((a + 1 / a) * (1 / 0.9 - 1) + 2), 1e-12);
+  EXPECT_LT(eqmath::ShelfQOfSlope(6, 0.5), eqmath::ShelfQOfSlope(6, 0.9));
+}

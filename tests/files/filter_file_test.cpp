@@ -27,9 +27,13 @@ fs::path Data(const char* name) {
 // filters each gives, one filter that shows the dialect's trouble, and the start of each
 // warning.
 TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
+  using eqmath::FilterShape;
+  const double butterworth = std::sqrt(0.5);
   struct Probe {
     int line;
     double frequency, gain, q;
+    FilterShape type = FilterShape::Peaking;
+    const char* typeName = nullptr;
   };
   struct Case {
     const char* file;
@@ -49,27 +53,42 @@ TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
       // Two compound "None" slots after the twenty filters.
       {"rew-2024-dot.txt", 20, {11, 264, -25.9, 5.0}, {}},
       {"rew-table-spaces.txt", 10, {6, 116, -17.9, 6.04}, {}},
+      {"rew-table-commas.txt", 20, {22, 6810, 1.9, 3.737}, {}},
+      // A manual shelf with its Q left empty: REW's slope.
       {"rew-table-commas.txt",
-       19,
-       {22, 6810, 1.9, 3.737},
-       {"以下内容没有导入（设备的频段只能做峰值滤波器）:\n第6行: 3, True, Manual, LS, 80.00, "
-        "8.00,"}},
-      // Modal is a peaking filter; "100H z" and "8.000" are as REW wrote them.
+       20,
+       {6, 80, 8.0, eqmath::ShelfQOfSlope(8, 0.9), FilterShape::LowShelf, "LS"},
+       {}},
+      // Modal is a peaking filter; "100H z" and "8.000" are as REW wrote them. Every type but
+      // the notch, which gives no Q, is read.
       {"apo-demo.txt",
-       2,
+       13,
        {11, 100, 3.0, 5.41},
-       {"以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
-        "第12行: Filter  3: ON  LP       Fc   8.000 Hz\n"
-        "第13行: Filter  4: ON  HP       Fc    30,0 Hz\n"}},
+       {"以下内容没有导入（不支持的滤波器类型或命令）:\n"
+        "第22行: Filter 13: ON  NO       Fc     800 Hz"}},
+      {"apo-demo.txt", 13, {12, 8000, 0, butterworth, FilterShape::LowPass, "LP"}, {"以下"}},
+      {"apo-demo.txt", 13, {14, 10000, 0, 0.4, FilterShape::LowPass, "LPQ"}, {"以下"}},
+      {"apo-demo.txt", 13, {15, 20, 0, 0.5, FilterShape::HighPass, "HPQ"}, {"以下"}},
+      {"apo-demo.txt", 13, {18, 2000, -5, butterworth, FilterShape::LowShelf, "LS 12dB"}, {"以下"}},
+      {"apo-demo.txt",
+       13,
+       {21, 12000, 10, eqmath::ShelfQOfSlope(10, 0.5), FilterShape::HighShelf, "HS 6dB"},
+       {"以下"}},
+      {"apo-demo.txt", 13, {23, 900, 0, 0.707, FilterShape::AllPass, "AP"}, {"以下"}},
       {"apo-example.txt", 2, {11, 45, 2.0, 1.0}, {}},
       {"autoeq-hd650.txt",
-       8,
+       10,
        {3, 8865, 4.9, 1.3},
-       {"以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
-        "第2行: Filter 1: ON LSC Fc 105 Hz Gain 6.4 dB Q 0.70\n"
-        "第7行: Filter 6: ON HSC Fc 10000 Hz Gain -2.1 dB Q 0.70",
-        "Preamp 没有应用（设备没有前级增益）:\n第1行: Preamp: -6.1 dB"}},
-      {"autoeq-blessing2.txt", 8, {6, 4001, 2.3, 0.25}, {"以下内容没有导入", "Preamp 没有应用"}},
+       {"Preamp 没有应用（设备没有前级增益）:\n第1行: Preamp: -6.1 dB"}},
+      {"autoeq-hd650.txt",
+       10,
+       {2, 105, 6.4, 0.7, FilterShape::LowShelf, "LSC"},
+       {"Preamp 没有应用"}},
+      {"autoeq-hd650.txt",
+       10,
+       {7, 10000, -2.1, 0.7, FilterShape::HighShelf, "HSC"},
+       {"Preamp 没有应用"}},
+      {"autoeq-blessing2.txt", 10, {6, 4001, 2.3, 0.25}, {"Preamp 没有应用"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -84,6 +103,10 @@ TEST(FilterImport, ReadsPublishedFilesOfEveryDialect) {
     EXPECT_NEAR(it->frequency, c.probe.frequency, 1e-9);
     EXPECT_NEAR(it->gain, c.probe.gain, 1e-9);
     EXPECT_NEAR(it->q, c.probe.q, 1e-5);
+    EXPECT_EQ(it->type, c.probe.type);
+    if (c.probe.typeName) {
+      EXPECT_EQ(it->typeName, c.probe.typeName);
+    }
     ASSERT_EQ(list.warnings.size(), c.warnings.size());
     for (size_t i = 0; i < c.warnings.size(); ++i)
       EXPECT_EQ(params::Render(list.warnings[i]).rfind(c.warnings[i], 0), 0u)
@@ -98,10 +121,10 @@ TEST(FilterImport, RefusesPublishedFilesWithoutPeakingFilters) {
     const char* message;
   } cases[] = {
       {"rew-biquads.txt", "这是双二阶系数文件，无法导入"},
-      {"autoeq-blessing2-graphiceq.txt", "文件中没有峰值滤波器，无法导入（只有 GraphicEQ）"},
-      {"apo-config.txt", "文件中没有峰值滤波器，无法导入（只有 Preamp、Include、GraphicEQ）"},
-      {"apo-multichannel.txt", "文件中没有峰值滤波器，无法导入（只有 Preamp、Include）"},
-      {"apo-iir_lowpass.txt", "文件中没有峰值滤波器，无法导入（只有 IIR）"},
+      {"autoeq-blessing2-graphiceq.txt", "文件中没有可导入的滤波器，无法导入（只有 GraphicEQ）"},
+      {"apo-config.txt", "文件中没有可导入的滤波器，无法导入（只有 Preamp、Include、GraphicEQ）"},
+      {"apo-multichannel.txt", "文件中没有可导入的滤波器，无法导入（只有 Preamp、Include）"},
+      {"apo-iir_lowpass.txt", "文件中没有可导入的滤波器，无法导入（只有 IIR）"},
   };
   for (const auto& c : cases) {
     const FilterList list = files::ReadFilterSettingsFile(Data(c.file));
@@ -222,11 +245,11 @@ TEST(FilterImport, NamesWhatItLeavesOut) {
 
   std::string shelves = "Filter: ON PK Fc 100 Hz Gain -3 dB Q 2\n";
   for (int i = 0; i < 25; ++i)
-    shelves += "Filter: ON HS 12dB Fc 8000 Hz Gain " + std::to_string(i) + " dB\n";
+    shelves += "Filter: ON NO Fc 8000 Hz Q " + std::to_string(i + 1) + "\n";
   const FilterList many = ParseFilterSettings(shelves);
   ASSERT_EQ(many.warnings.size(), 1u);
   EXPECT_NE(params::Render(many.warnings[0])
-                .find("\n第21行: Filter: ON HS 12dB Fc 8000 Hz Gain 19 dB\n"
+                .find("\n第21行: Filter: ON NO Fc 8000 Hz Q 20\n"
                       "……还有 5 行"),
             std::string::npos)
       << params::Render(many.warnings[0]);
@@ -240,11 +263,16 @@ TEST(FilterImport, RefusesOnlyWhatHoldsNoPeakingFilterItCanRead) {
     const char* message;
   };
   const Case cases[] = {
-      {"shelf", "# x\nFilter 2: ON LS Fc 80 Hz Gain 3 dB\n", 0,
-       "文件中没有峰值滤波器，无法导入（只有 LS）"},
-      {"high-pass", "Filter 1: ON HP Fc 30 Hz\n", 0, "文件中没有峰值滤波器，无法导入（只有 HP）"},
+      {"notch", "# x\nFilter 2: ON NO Fc 80 Hz\n", 0,
+       "文件中没有可导入的滤波器，无法导入（只有 NO）"},
+      {"shelf of no slope", "Filter 1: ON LS 24dB Fc 80 Hz Gain 3 dB\n", 0,
+       "文件中没有可导入的滤波器，无法导入（只有 LS）"},
+      {"shelf without gain", "Filter 1: ON LSC Fc 80 Hz Q 0.7\n", 1,
+       "第1行: 无法识别的滤波器行（缺少增益 Gain）"},
+      {"band-pass without q", "Filter 1: ON BP Fc 80 Hz\n", 1,
+       "第1行: 无法识别的滤波器行（缺少 Q值）"},
       {"empty slots", "Filter 1: ON None\nFilter 2: OFF PK Fc 63 Hz Gain 1 dB Q 1\n", 0,
-       "文件中没有峰值滤波器，无法导入（滤波器都是空的或关闭的）"},
+       "文件中没有可导入的滤波器，无法导入（滤波器都是空的或关闭的）"},
       {"no ON", "Filter 1: PK Fc 63 Hz Gain 1 dB Q 1\n", 1,
        "第1行: 无法识别的滤波器行（缺少 ON 或 OFF）"},
       {"no q", "Filter 1: ON PK Fc 63 Hz Gain 1 dB\n", 1, "第1行: 无法识别的滤波器行（缺少 Q值）"},

@@ -43,6 +43,11 @@ class TestDialogs : public ui::Dialogs {
   QStringList exportChannels;
   int exportFirstChannel = -1;
   QStringList exportFormats;
+  // The measurement dialog: what it offered and what the user picks (none: cancelled).
+  ui::MeasureRequest measureOffered;
+  std::optional<ui::MeasureChoice> measureChoice;
+  // Called while the measurement dialog is open, to read its meter.
+  std::function<void(const ui::MeasureRequest&)> watchMeter;
   // Work behind a progress bar runs on a thread of its own, as in the program; cancelWork
   // presses "取消" before it starts. progress holds what it reported.
   bool cancelWork = false;
@@ -100,6 +105,12 @@ class TestDialogs : public ui::Dialogs {
     asked << request.title + QLatin1Char('|') + request.filter;
     fileRequest = request;
     return savePath;
+  }
+  std::optional<ui::MeasureChoice> AskMeasure(QWidget*,
+                                              const ui::MeasureRequest& request) override {
+    measureOffered = request;
+    if (watchMeter) watchMeter(request);
+    return measureChoice;
   }
   std::optional<ui::FilterImportChoice> AskFilterImport(
       QWidget*, const ui::FilterImportRequest& request) override {

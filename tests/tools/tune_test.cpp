@@ -35,8 +35,9 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show",   "diff",   "set",    "names",   "channels",
-                                     "import", "export", "autoeq", "flatten", "send"};
+constexpr const char* kCommands[] = {"show",    "diff",   "set",    "names",   "channels",
+                                     "import",  "export", "autoeq", "flatten", "send",
+                                     "measure", "audio",  "average"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -149,9 +150,9 @@ TEST_F(TuneTool, ImportTakesRealFilesAndSaysWhatItDid) {
   } cases[] = {
       {"autoeq-hd650.txt",
        "front-left",
-       {"veltrano-tune: 警告: 以下内容没有导入（设备的频段只能做峰值滤波器）:\n"
-        "  第2行: Filter 1: ON LSC Fc 105 Hz Gain 6.4 dB Q 0.70\n",
-        "veltrano-tune: 警告: Preamp 没有应用（设备没有前级增益）:\n  第1行: Preamp: -6.1 dB\n"}},
+       {"veltrano-tune: 警告: Preamp 没有应用（设备没有前级增益）:\n  第1行: Preamp: -6.1 dB\n",
+        "veltrano-tune: 警告: 文件中有 LSC、HSC 滤波器，设备的频段只能做峰值滤波器，频段已按文件的"
+        "整体响应拟合: 与文件的响应相差 "}},
       {"rew-2012-comma-generic.txt",
        "movie.front-left",
        {"veltrano-tune: 警告: 文件有 20 个峰值滤波器，多于左声道的 6 "
@@ -180,9 +181,11 @@ TEST_F(TuneTool, ImportTakesRealFilesAndSaysWhatItDid) {
       EXPECT_LE(std::fabs(v.at(name + ".gain")), 10) << name;
     }
     if (std::string(c.file) == "autoeq-hd650.txt") {
-      EXPECT_EQ(v.at("front-left.band1.frequency"), 37);
-      EXPECT_EQ(v.at("front-left.band8.frequency"), 8865);
-      EXPECT_NEAR(v.at("front-left.band8.gain"), 4.9, 1e-9);
+      // The low shelf's lift is in the lowest band, the high shelf's cut in the highest.
+      EXPECT_LT(v.at("front-left.band1.frequency"), 105);
+      EXPECT_GT(v.at("front-left.band1.gain"), 0);
+      EXPECT_GT(v.at("front-left.band8.frequency"), 10000);
+      EXPECT_LT(v.at("front-left.band8.gain"), 0);
     }
   }
 }
@@ -261,7 +264,7 @@ TEST_F(TuneTool, NamesAndChannelsListWhatTheOtherCommandsTake) {
 TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
   const QString ls = Write(QStringLiteral("ls.txt"),
                            "Preamp: -3 dB\n"
-                           "Filter 2: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n");
+                           "Filter 2: ON NO Fc 80 Hz\n");
   const QString garbled =
       Write(QStringLiteral("garbled.txt"), "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q vier\n");
   const QString biquads = QStringLiteral(VELTRANO_FILES_DATA "/rew-biquads.txt");
@@ -329,7 +332,7 @@ TEST_F(TuneTool, RefusedInputExitsOneWithAMessageAndWritesNothing) {
        "mic.lowpass 的值 30 超出范围"},
       {"shelf filter",
        {imp, ls, ch, QStringLiteral("front-left"), factory_, o, out},
-       "文件中没有峰值滤波器，无法导入（只有 Preamp、LS）"},
+       "文件中没有可导入的滤波器，无法导入（只有 Preamp、NO）"},
       {"unreadable filter",
        {imp, garbled, ch, QStringLiteral("front-left"), factory_, o, out},
        "garbled.txt: 第1行: 无法识别的滤波器行（Q值不是数字）\n  Filter 1: ON PK Fc 63 Hz Gain -5 "
@@ -494,7 +497,8 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
   } cases[] = {
       {{},
        "veltrano-tune: "
-       "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send）"},
+       "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send、"
+       "measure、audio、average、calibrate）"},
       {{QStringLiteral("shwo"), factory_},
        "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
       {{QStringLiteral("show")},
@@ -734,8 +738,7 @@ TEST_F(TuneTool, SpeaksTheLocalesLanguageWithTheSameJson) {
   const QString shelf = Write(QStringLiteral("shelf.txt"),
                               "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
                               "Filter 2: ON LS Fc 100 Hz Gain 1 dB Q 1\n");
-  const QString onlyShelf =
-      Write(QStringLiteral("only-shelf.txt"), "Filter 1: ON LS Fc 100 Hz Gain 1 dB Q 1\n");
+  const QString onlyNotch = Write(QStringLiteral("only-notch.txt"), "Filter 1: ON NO Fc 100 Hz\n");
   const QString o = QStringLiteral("-o");
   const QString out = Path(QStringLiteral("out.dat"));
   struct Refusal {
@@ -752,10 +755,10 @@ TEST_F(TuneTool, SpeaksTheLocalesLanguageWithTheSameJson) {
       {{QStringLiteral("set"), factory_, QStringLiteral("front-left.band3.gain=12"), o, out},
        "front-left.band3.gain 的值 12 超出范围（-10.0～10.0 dB）",
        "front-left.band3.gain: value 12 out of range (-10.0 to 10.0 dB)"},
-      {{QStringLiteral("import"), onlyShelf, factory_, QStringLiteral("--channel"),
+      {{QStringLiteral("import"), onlyNotch, factory_, QStringLiteral("--channel"),
         QStringLiteral("front-left"), o, out},
-       "文件中没有峰值滤波器，无法导入（只有 LS）",
-       "The file has no peaking filter to import (only LS)"},
+       "文件中没有可导入的滤波器，无法导入（只有 NO）",
+       "The file has no filter that can be imported (only NO)"},
       {{QStringLiteral("autoeq"), shelf, factory_, QStringLiteral("--channel"),
         QStringLiteral("front-left"), o, out},
        "这是滤波器设置文件，不是测量文件（滤波器请用 veltrano-tune import 导入）",

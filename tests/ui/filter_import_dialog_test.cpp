@@ -37,7 +37,7 @@ TEST(FilterImportDialog, PreviewsTypedPathsAndImportsOnlyWhatIsNotRefused) {
     asked << QStringLiteral("%1|%2").arg(path).arg(channel);
     ui::FilterImportPreview shown;
     if (channel == 0) {
-      shown.refusal = QStringLiteral("文件中没有峰值滤波器，无法导入（只有 LS）");
+      shown.refusal = QStringLiteral("文件中没有可导入的滤波器，无法导入（只有 LS）");
       return shown;
     }
     shown.lines = {QStringLiteral("频段1: 100 Hz 0.0 dB Q 1.00 → 63 Hz -5.0 dB Q 4.00")};
@@ -80,7 +80,7 @@ TEST(FilterImportDialog, PreviewsTypedPathsAndImportsOnlyWhatIsNotRefused) {
     EXPECT_TRUE(warnings->toPlainText().isEmpty());
     bool refusalShown = false;
     for (QLabel* label : dialog->findChildren<QLabel*>())
-      refusalShown |= label->text().startsWith(QStringLiteral("文件中没有峰值滤波器"));
+      refusalShown |= label->text().startsWith(QStringLiteral("文件中没有可导入的滤波器"));
     EXPECT_TRUE(refusalShown);
     EXPECT_FALSE(ok->isEnabled());
     channel->setCurrentIndex(1);
