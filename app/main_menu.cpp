@@ -41,6 +41,7 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   item(m.device, QT_TRANSLATE_NOOP("MainMenu", "锁键"), 'L', cmd::kLock);
   item(m.device, QT_TRANSLATE_NOOP("MainMenu", "开锁"), 'U', cmd::kUnlock);
   item(m.device, QT_TRANSLATE_NOOP("MainMenu", "联调模式"), 'J', cmd::kJointTuning);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "通讯监视"), 'M', cmd::kFrameMonitor);
   item(m.device, QT_TRANSLATE_NOOP("MainMenu", "退出"), 'X', cmd::kExit);
 
   QMenu* store = menu(QT_TRANSLATE_NOOP("MainMenu", "保存与调用"), 'F');
@@ -57,10 +58,21 @@ MainMenu BuildMainMenu(ui::Window* owner) {
   item(store, QT_TRANSLATE_NOOP("MainMenu", "自动均衡"), 'A', cmd::kAutoEq);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "清除测量"), 'C', cmd::kClearMeasurement);
   item(store, QT_TRANSLATE_NOOP("MainMenu", "清平声道"), 'F', cmd::kFlattenChannel);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "报告..."), 'P', cmd::kReport);
 
   QMenu* edit = menu(QT_TRANSLATE_NOOP("MainMenu", "编辑"), 'E');
   for (const HistoryStep& step : kHistorySteps)
     bar.AddItem(edit, MainMenu::tr(step.verb), step.id);
+
+  QMenu* compare = menu(QT_TRANSLATE_NOOP("MainMenu", "对比"), 'C');
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "与文件比较..."), 'F', cmd::kCompareFile);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "与联机时的设备比较"), 'D', cmd::kCompareDevice);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "从文件调出 B..."), 'L', cmd::kLoadB);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "与 B 比较"), 'B', cmd::kCompareB);
+  bar.AddItem(compare,
+              WithMnemonic(MainMenu::tr("切换 A/B"), QLatin1Char('S')) + QStringLiteral("\tF9"),
+              cmd::kSwitchAb);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "快照..."), 'N', cmd::kSnapshots);
 
   QMenu* view = menu(QT_TRANSLATE_NOOP("MainMenu", "视图"), 'V');
   m.zoom = submenu(view, QT_TRANSLATE_NOOP("MainMenu", "缩放"), 'Z');

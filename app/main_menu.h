@@ -48,6 +48,14 @@ constexpr unsigned kZoomIn = 40135;
 constexpr unsigned kZoomOut = 40136;
 constexpr unsigned kUndo = 40091;
 constexpr unsigned kRedo = 40092;
+constexpr unsigned kCompareFile = 40100;
+constexpr unsigned kCompareDevice = 40101;
+constexpr unsigned kLoadB = 40102;
+constexpr unsigned kCompareB = 40103;
+constexpr unsigned kSwitchAb = 40104;
+constexpr unsigned kSnapshots = 40105;
+constexpr unsigned kReport = 40106;
+constexpr unsigned kFrameMonitor = 40107;
 }  // namespace cmd
 
 namespace app {

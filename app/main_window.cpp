@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/filter_import_command.h"
@@ -51,11 +53,13 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
       connection_(*this, firstPort),
       offlineEdits_(this, dialogs, *this,
                     {[this](const auto& values, bool refresh) { ApplyReport(values, refresh); },
-                     [this] {
-                       const devlink::FullStateBlock block = devlink::BuildFullStateBlock(*this);
-                       devlink::SendFullStateBlock(link_, block.data(), block.size());
-                     },
-                     [this](const QString& text) { ShowStatus(text); }}) {
+                     [this] { SendBlock(devlink::BuildFullStateBlock(*this)); },
+                     [this](const QString& text) { ShowStatus(text); },
+                     [this](const devlink::FullStateBlock& device) {
+                       awaitingDeviceState_ = false;
+                       deviceAtConnect_ = device;
+                     }}) {
+  fileTitle_ = kTitle;
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(resources::ImagePath(111)));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -103,7 +107,14 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
       shortcut->setContext(Qt::ApplicationShortcut);
     }
   }
+  undo_->SetWindowApply([this](int origin, std::span<const params::EditValue> values) {
+    ApplyWindowEntry(origin, values);
+  });
   history_.SetListener([this](bool edited) { OnHistoryChanged(edited); });
+  controlBar_->SetAbSwitch([this] { OnCommand(cmd::kSwitchAb); });
+  auto* abKey =
+      new QShortcut(QKeySequence(Qt::Key_F9), this, [this] { OnCommand(cmd::kSwitchAb); });
+  abKey->setContext(Qt::ApplicationShortcut);
   AddWindowKeys();
 
   auto* status = new QStatusBar(this);
@@ -115,6 +126,11 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   pane0_->setMinimumWidth(1);
   status->addWidget(pane0_, 850);
   status->addWidget(pane1_, 150);
+  // Only while there is a B: which of the two the device has.
+  abPane_ = new QLabel(status);
+  abPane_->setObjectName(QStringLiteral("ab"));
+  status->addPermanentWidget(abPane_);
+  abPane_->hide();
   layout->addWidget(status);
   statusBar_ = status;
 
@@ -159,8 +175,12 @@ QString RingWnd_window::StartNotice() const {
 
 RingWnd_window::~RingWnd_window() {
   history_.SetListener({});
-  // No worker may outlive the window it reports to.
+  // It stops the trace as it goes, while the pacer it watches is still there.
+  delete monitor_;
+  monitor_ = nullptr;
+  // No worker may outlive the window it reports to, nor the trace it writes to.
   link_.Disconnect();
+  link_.SetTrace(nullptr);
   // It watches the whole application; the history it feeds goes before the child widgets do.
   delete undo_;
 }
@@ -281,6 +301,7 @@ void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
 }
 
 void RingWnd_window::ShowPort(const QString& port, bool online) {
+  if (online) port_ = port;
   // A network address may be longer than the pane: it is shortened in the middle there.
   pane1_->SetFullText(port.isEmpty() ? tr("通讯端口:无")
                       : online       ? tr("通讯端口:%1").arg(port)
@@ -323,12 +344,24 @@ void RingWnd_window::ReportFrame(uint64_t attempt, std::vector<devlink::Paramete
 }
 
 void RingWnd_window::ApplyReport(const std::vector<devlink::ParameterValue>& values, bool refresh) {
-  for (const devlink::ParameterValue& v : values)
+  if (TakeEcho(values)) return;
+  bool changed = false;
+  for (const devlink::ParameterValue& v : values) {
+    changed = changed || GetParameter(v.number, v.sub) != v.value;
     SetParameter(v.number, v.sub, v.value);
+  }
   if (refresh) {
     OnMessage(ui::kMsgRefreshCharts, 0, 0);
-    // A bulk report is the device's whole state: after a reset, a preset or a connect.
-    RestartHistory();
+    // A bulk report is the device's whole state: after a reset, a preset or a connect. The
+    // echo of a block the window sent changes nothing, and the steps to it stay undoable.
+    if (changed) RestartHistory();
+    const bool whole = std::any_of(values.begin(), values.end(), [](const auto& v) {
+      return v.number == params::kLastParameter;
+    });
+    if (whole && awaitingDeviceState_) {
+      awaitingDeviceState_ = false;
+      deviceAtConnect_ = devlink::BuildFullStateBlock(*this);
+    }
   }
   ScheduleModifiedCheck();
 }
@@ -450,6 +483,16 @@ void RingWnd_window::OnCommand(unsigned id) {
     case cmd::kUndo:
       UndoEdit();
       return;
+    case cmd::kCompareFile:
+    case cmd::kCompareDevice:
+    case cmd::kLoadB:
+    case cmd::kCompareB:
+    case cmd::kSwitchAb:
+    case cmd::kSnapshots:
+    case cmd::kReport:
+    case cmd::kFrameMonitor:
+      OnCompareCommand(id);
+      return;
     case cmd::kRedo:
       RedoEdit();
       return;
@@ -564,7 +607,9 @@ void RingWnd_window::closeEvent(QCloseEvent* event) {
 
 void RingWnd_window::TakeAsFileState(const QString& path) {
   fileState_ = devlink::BuildFullStateBlock(*this);
-  setWindowTitle(app::TitleForFile(path));
+  fileTitle_ = app::TitleForFile(path);
+  fileName_ = QFileInfo(path).fileName();
+  ShowTitle();
   setWindowModified(false);
 }
 
@@ -594,7 +639,7 @@ void RingWnd_window::LoadTuningFile() {
   if (loaded.ok) {
     host_->RefreshCharts();
     RestartHistory();
-    devlink::SendFullStateBlock(link_, block.data(), block.size());
+    SendBlock(block);
     // Offline the block goes nowhere: the device is asked about it on the next connection.
     if (!IsOnline()) offlineEdits_.MarkUnsent();
     TakeAsFileState(loaded.path);

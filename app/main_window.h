@@ -3,13 +3,20 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/connection.h"
+#include "app/difference_list.h"
+#include "app/frame_monitor.h"
 #include "app/main_menu.h"
 #include "app/measurement_command.h"
 #include "app/offline_edits.h"
+#include "app/snapshot_store.h"
+#include "app/snapshots_dialog.h"
 #include "link/full_state.h"
 #include "link/link_owner.h"
 #include "link/send_pacer.h"
@@ -73,8 +80,37 @@ class RingWnd_window : public ui::Window,
   // The tuning differs from the file last loaded or saved (the title's mark).
   bool IsTuningModified() const { return isWindowModified(); }
 
+  // ---- comparing tunings (main_window_tunings.cpp) ----
+  // Lists where the window differs from other, named name ("B", "文件 room.slv").
+  void CompareWith(const QString& name, const devlink::FullStateBlock& other);
+  // The list last shown; null before the first comparison.
+  app::DifferenceList* Differences() const { return differences_; }
+  // B, the second tuning the device is switched to and from. Refused (false) while B is live.
+  bool SetB(const devlink::FullStateBlock& b, const QString& name);
+  bool HasB() const { return abOther_.has_value(); }
+  bool IsBLive() const { return bLive_; }
+  // F9: the device gets the other tuning as one block, the window shows it, and edits go to it.
+  void SwitchAb();
+  // Values of another tuning, shown and sent; together one step of undo named label.
+  void TakeValues(std::span<const params::EditValue> values, const QString& label);
+  // Shows the page of a parameter with its control marked.
+  void OpenParameter(const params::NamedParameter& p);
+  // "快照...": the snapshots of the folder given, by default app::SnapshotFolder().
+  void ShowSnapshots();
+  // "报告...": the report of the window's tuning, with the differences from a reference.
+  void WriteReport();
+  void SetSnapshotFolder(const QString& folder);
+  app::SnapshotsDialog* Snapshots() const { return snapshots_; }
+  // "通讯监视": the traffic with the device while the monitor is shown.
+  void ShowFrameMonitor();
+  app::FrameMonitor* Monitor() const { return monitor_; }
+  // The mark OpenParameter left; null when there is none.
+  QWidget* ParameterMark() const { return mark_; }
+
   ui::MenuBar* Menu() const { return menu_.bar; }
   RingWnd_WndTabs* PageHost() const { return host_; }
+  RingWnd_WindCtrl* ControlBar() const { return controlBar_; }
+  devlink::SendPacer& Pacer() { return pacer_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
   // The whole text; the port pane may show it shortened.
@@ -110,7 +146,11 @@ class RingWnd_window : public ui::Window,
   void RememberPort(const QString& port) override;
   void SetRetrying(bool on) override;
   void LinkGoingDown() override;
-  void LinkUp() override { offlineEdits_.LinkUp(); }
+  void LinkUp() override {
+    awaitingDeviceState_ = true;
+    echoes_.clear();
+    offlineEdits_.LinkUp();
+  }
 
   // Runs handler on the UI thread if the attempt is still the current one then.
   template <typename Handler>
@@ -138,6 +178,17 @@ class RingWnd_window : public ui::Window,
   void RestartHistory();
   // With unsaved changes: "保存" / "不保存" / "取消"; true when the window may go.
   bool MayLeave();
+  // The file's name (when there is one) and which of A and B is live.
+  void ShowTitle();
+  void ShowAbLive();
+  void OnCompareCommand(unsigned id);
+  // A whole tuning to the device; its answer, the same state sent back, is then not shown:
+  // the window may have moved on meanwhile.
+  void SendBlock(const devlink::FullStateBlock& block);
+  // True for a report that is such an answer.
+  bool TakeEcho(const std::vector<devlink::ParameterValue>& values);
+  // Undo and redo of the window's own steps.
+  void ApplyWindowEntry(int origin, std::span<const params::EditValue> values);
 
   devlink::DeviceLink& link_;
   // Every user edit leaves through the pacer, in the order it was made.
@@ -163,4 +214,22 @@ class RingWnd_window : public ui::Window,
   // The state last loaded or saved, when there is one.
   std::optional<devlink::FullStateBlock> fileState_;
   bool modifiedCheckPending_ = false;
+  QString fileTitle_;
+  QString fileName_;  // of the file last loaded or saved
+  QString port_ = QStringLiteral("COM1");
+  // The tuning that is not live, A or B; none until a B is chosen.
+  std::optional<devlink::FullStateBlock> abOther_;
+  bool bLive_ = false;
+  QString bName_;
+  QLabel* abPane_ = nullptr;
+  // The device's whole state as it came at the last connect.
+  std::optional<devlink::FullStateBlock> deviceAtConnect_;
+  bool awaitingDeviceState_ = false;
+  std::deque<devlink::FullStateBlock> echoes_;
+  app::DifferenceList* differences_ = nullptr;
+  std::optional<app::SnapshotStore> snapshotStore_;
+  app::SnapshotsDialog* snapshots_ = nullptr;
+  app::FrameMonitor* monitor_ = nullptr;
+  std::unique_ptr<devlink::FrameTracer> tracer_;
+  QWidget* mark_ = nullptr;
 };

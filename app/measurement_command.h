@@ -38,6 +38,8 @@ class MeasurementCommands {
   QString Clear();
   bool HasMeasurement() const { return channel_ != nullptr; }
   const params::EqChannel* Channel() const { return channel_; }
+  // The measurement as read; empty without one.
+  const eqmath::Curve& Measured() const { return measurement_; }
 
  private:
   QWidget* parent_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/difference_list.h"
+#include "link/tuning_diff.h"
 #include "params/directory.h"
 #include "ui/dialogs.h"
 
@@ -57,6 +59,29 @@ void OfflineEdits::Tick() {
   if (holding_ && !asking_ && !held_.empty() && ++holdTicks_ >= kTicksBeforeAsking) Settle();
 }
 
+devlink::FullStateBlock OfflineEdits::DeviceBlock() {
+  devlink::FullStateBlock devices = devlink::BuildFullStateBlock(window_);
+  for (const devlink::ParameterValue& v : held_) {
+    if (const devlink::BlockField* f = devlink::FindBlockField(v.number, v.sub))
+      devlink::WriteBlockField(devices.data(), *f, v.value);
+  }
+  devlink::SealFullStateBlock(devices.data());
+  return devices;
+}
+
+QString OfflineEdits::Differences() {
+  const QStringList lines =
+      DifferenceLines(devlink::DiffTunings(devlink::BuildFullStateBlock(window_), DeviceBlock()));
+  if (lines.isEmpty()) return {};
+  // A box is no place for hundreds of lines; the difference list shows them all.
+  constexpr qsizetype kShown = 12;
+  QString text = QStringLiteral("\n\n") + tr("不同的参数（本机 → 设备）:") + QLatin1Char('\n') +
+                 lines.mid(0, kShown).join(QLatin1Char('\n'));
+  if (lines.size() > kShown)
+    text += QLatin1Char('\n') + tr("……另外还有%1个").arg(lines.size() - kShown);
+  return text;
+}
+
 void OfflineEdits::Settle() {
   // A conflict is a value the window changed since the device last had its say, which the
   // device now holds otherwise.
@@ -70,14 +95,15 @@ void OfflineEdits::Settle() {
   int answer = kAnswerUseDevices;
   if (differs) {
     asking_ = true;
-    answer =
-        dialogs_.AskChoice(parent_, tr("确认"), Question(), {tr("发送本机的"), tr("使用设备的")});
+    answer = dialogs_.AskChoice(parent_, tr("确认"), Question() + Differences(),
+                                {tr("发送本机的"), tr("使用设备的")});
     asking_ = false;
     // The link went while the question was open: nothing was decided.
     if (!holding_) return;
   }
   holding_ = false;
   unsent_ = false;
+  if (actions_.deviceState) actions_.deviceState(DeviceBlock());
   const std::vector<devlink::ParameterValue> held = std::move(held_);
   held_.clear();
   if (answer == kAnswerSendWindows) {

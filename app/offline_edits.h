@@ -33,6 +33,8 @@ class OfflineEdits {
     std::function<void(const std::vector<devlink::ParameterValue>&, bool refresh)> apply;
     std::function<void()> sendWindows;
     std::function<void(const QString&)> status;
+    // The device's whole state as it came, whatever the answer.
+    std::function<void(const devlink::FullStateBlock&)> deviceState;
   };
   OfflineEdits(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& window,
                Actions actions)
@@ -56,6 +58,10 @@ class OfflineEdits {
 
  private:
   void Settle();
+  // The window's tuning with the held values in it: the device's, as far as it has sent it.
+  devlink::FullStateBlock DeviceBlock();
+  // What the question lists: the held values that differ from the window's.
+  QString Differences();
 
   QWidget* parent_;
   ui::Dialogs& dialogs_;

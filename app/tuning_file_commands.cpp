@@ -84,23 +84,31 @@ FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs,
   return {path, true, Texts::tr("已保存到 %1").arg(QFileInfo(path).fileName())};
 }
 
-FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& access,
-                           devlink::FullStateBlock& block) {
-  const QString path = dialogs.GetOpenFileName(
-      parent, {Texts::tr("打开调音数据文件"), TuningFilter(), TuningFileFolder(), QString()});
+FileOutcome ReadTuningFileAsked(QWidget* parent, ui::Dialogs& dialogs, const QString& title,
+                                devlink::FullStateBlock& block) {
+  const QString path =
+      dialogs.GetOpenFileName(parent, {title, TuningFilter(), TuningFileFolder(), QString()});
   if (path.isEmpty()) return {};
   RememberFolder(path);
   const QString what = Texts::tr("没有调出: %1 (%2)");
-  const devlink::TuningFileResult result = devlink::ReadTuningFile(FilePath(path), block);
+  devlink::FullStateBlock read{};
+  const devlink::TuningFileResult result = devlink::ReadTuningFile(FilePath(path), read);
   if (!result.Ok())
     return Refused(parent, dialogs, path, what, devlink::TuningFileFailureReason(result));
-  std::optional<devlink::ValueOutOfRange> outOfRange;
-  if (devlink::ApplyFullStateBlock(block.data(), block.size(), access, &outOfRange) != 0) {
-    if (!outOfRange) return {path, false, {}};
+  if (const auto outOfRange = devlink::FindValueOutOfRange(read.data())) {
     return Refused(parent, dialogs, path, what,
                    params::Literal(OutOfRangeText(*outOfRange).toStdString()));
   }
-  return {path, true, Texts::tr("已调出 %1").arg(QFileInfo(path).fileName())};
+  block = read;
+  return {path, true, {}};
+}
+
+FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& access,
+                           devlink::FullStateBlock& block) {
+  FileOutcome read = ReadTuningFileAsked(parent, dialogs, Texts::tr("打开调音数据文件"), block);
+  if (!read.ok) return read;
+  if (devlink::ApplyFullStateBlock(block.data(), block.size(), access) != 0) return {};
+  return {read.path, true, Texts::tr("已调出 %1").arg(QFileInfo(read.path).fileName())};
 }
 
 }  // namespace app

@@ -30,6 +30,11 @@ FileOutcome SaveTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::Param
 FileOutcome LoadTuningFile(QWidget* parent, ui::Dialogs& dialogs, devlink::ParameterAccess& access,
                            devlink::FullStateBlock& block);
 
+// Asks for a file under title and reads it into block without showing it, or refuses it with
+// a box (also for a value no control can hold) and leaves block as it was.
+FileOutcome ReadTuningFileAsked(QWidget* parent, ui::Dialogs& dialogs, const QString& title,
+                                devlink::FullStateBlock& block);
+
 // The folder the dialogs open in: the last one used, else the documents folder.
 QString TuningFileFolder();
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "link/command_frames.h"
 #include "link/device_link.h"
+#include "link/frame_trace.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -94,5 +96,25 @@ void BM_SendGain(benchmark::State& state) {
 BENCHMARK(BM_SendGain);
 
 }  // namespace
+
+// What the frame monitor costs the transmit worker while it is open: a 100-byte chunk of
+// command frames cut back into frames, each decoded, and handed on.
+void BM_TraceChunk(benchmark::State& state) {
+  std::vector<uint8_t> line;
+  // 100 frames: the chunks of 100 bytes run round it as one endless stream of whole frames.
+  for (int i = 0; i < 100; ++i) {
+    const devlink::CommandFrame f = devlink::WordValueFrame(90, i % 6, 100 + i);
+    line.insert(line.end(), f.begin(), f.end());
+  }
+  size_t rows = 0;
+  devlink::FrameTracer tracer([&rows](std::vector<devlink::TraceRow> got) { rows += got.size(); });
+  size_t at = 0;
+  for (auto _ : state) {
+    tracer.OnChunkStarting(std::span(line).subspan(at, devlink::DeviceLink::kChunkSize));
+    at = (at + devlink::DeviceLink::kChunkSize) % line.size();
+  }
+  benchmark::DoNotOptimize(rows);
+}
+BENCHMARK(BM_TraceChunk);
 
 BENCHMARK_MAIN();

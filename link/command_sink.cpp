@@ -1,5 +1,7 @@
 #include "link/command_sink.h"
 
+#include "params/codecs.h"
+
 namespace devlink {
 
 int SendValue(CommandSink& sink, int code, double value) {
@@ -20,6 +22,28 @@ int SendGain(CommandSink& sink, int code, int sub, double decibels) {
 
 int SendQ(CommandSink& sink, int code, int sub, double q) {
   return sink.Enqueue(QFrame(code, sub, q));
+}
+
+int SendParameter(CommandSink& sink, int number, int sub, double value) {
+  const params::ParamInfo* p = params::FindParameter(number);
+  if (!p) return -1;
+  const int code = params::CommandCode(number);
+  switch (p->send) {
+    case params::SendKind::kValue:
+      return SendValue(sink, code, value);
+    case params::SendKind::kBandValue:
+      return SendBandValue(sink, code, sub, value);
+    case params::SendKind::kFrequency:
+      return SendFrequency(sink, code, sub, value);
+    case params::SendKind::kGain:
+      return SendGain(sink, code, sub, value);
+    case params::SendKind::kQ:
+      return SendQ(sink, code, sub, value);
+    case params::SendKind::kNone:
+    case params::SendKind::kReceiveOnly:
+      break;
+  }
+  return -1;
 }
 
 }  // namespace devlink

@@ -42,6 +42,10 @@ class LinkTrace {
   virtual void OnPauseWoken() {}
   // After each read of the receive worker that brought bytes, once they are assembled.
   virtual void OnBytesReceived(std::span<const uint8_t>) {}
+  // Each device frame, before its values are reported; and each frame rejected, with why.
+  virtual void OnFrameReceived(std::span<const uint8_t> /*frame*/,
+                               const std::vector<ParameterValue>& /*values*/) {}
+  virtual void OnFrameRejected(std::span<const uint8_t> /*frame*/, const params::Text& /*why*/) {}
   // As a worker's thread is about to end.
   virtual void OnWorkerStopped(Worker) {}
 };

@@ -155,6 +155,9 @@ int DeviceLink::DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffe
     return 1;
   }
   ++validFrames_;
+  if (LinkTrace* trace = trace_; trace != nullptr && decoded) {
+    trace->OnFrameReceived(frame, decoded->values);
+  }
   if (decoded && owner != nullptr) {
     owner->ReportFrame(workerAttempt_, std::move(decoded->values), decoded->refresh);
   }
@@ -164,6 +167,7 @@ int DeviceLink::DispatchFrame(int length, LinkOwner* owner, const uint8_t* buffe
 void DeviceLink::NoteRejection(const FrameRejection& rejection, std::span<const uint8_t> frame) {
   ++rejectedFrames_;
   rejectedValues_ += static_cast<uint64_t>(rejection.valuesOutOfRange);
+  if (LinkTrace* trace = trace_) trace->OnFrameRejected(frame, DescribeRejection(rejection, frame));
   std::lock_guard lock(rejectLogMutex_);
   if (rejectLog_) rejectLog_(DescribeRejection(rejection, frame));
 }

@@ -7,7 +7,8 @@ int SendPacer::Enqueue(const CommandFrame& frame) {
 }
 
 int SendPacer::EnqueueAfter(int milliseconds, const CommandFrame& frame) {
-  outbox_.push_back({milliseconds > 0 ? milliseconds + holdMs_ : 0, frame});
+  outbox_.push_back({milliseconds > 0 ? milliseconds + holdMs_ : 0, frame,
+                     waiting_ || milliseconds > 0, std::chrono::steady_clock::now()});
   return waiting_ ? 0 : Drain();
 }
 
@@ -25,9 +26,14 @@ int SendPacer::Drain() {
       });
       return 0;
     }
-    const CommandFrame frame = front.frame;
+    const Entry sent = front;
     outbox_.pop_front();
-    result = sink_.Enqueue(frame);
+    result = sink_.Enqueue(sent.frame);
+    if (sent.held && held_) {
+      held_(sent.frame, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - sent.queued)
+                                             .count()));
+    }
   }
   return result;
 }

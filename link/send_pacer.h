@@ -2,6 +2,7 @@
 // An ordered outbox in front of a frame sink. A released band point sends its frequency and,
 // a pause later, its gain; every frame sent meanwhile waits behind that gain, so the device
 // always ends on the user's last value. Nobody sleeps: the pause is a scheduled call.
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -35,11 +36,16 @@ class SendPacer : public CommandSink {
   int EnqueueAfter(int milliseconds, const CommandFrame& frame);
   // True while frames wait for a pause to end.
   bool Pending() const { return !outbox_.empty(); }
+  // Told of each frame that had to wait for a pause, as it leaves, with how long it waited.
+  using HeldObserver = std::function<void(const CommandFrame& frame, int waitedMs)>;
+  void SetHeldObserver(HeldObserver observer) { held_ = std::move(observer); }
 
  private:
   struct Entry {
     int pauseMs;
     CommandFrame frame;
+    bool held;  // behind a pause, its own or one before it
+    std::chrono::steady_clock::time_point queued;
   };
   int Drain();
 
@@ -48,6 +54,7 @@ class SendPacer : public CommandSink {
   int holdMs_;
   std::deque<Entry> outbox_;
   bool waiting_ = false;
+  HeldObserver held_;
 };
 
 }  // namespace devlink

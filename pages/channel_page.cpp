@@ -255,6 +255,11 @@ const ChannelPage::Binding* ChannelPage::Find(int number, int sub) const {
   return it != bindings_.end() && it->key == key ? &*it : nullptr;
 }
 
+QWidget* ChannelPage::ControlOf(int number, int sub) const {
+  const Binding* b = Find(number, sub);
+  return b ? b->control : nullptr;
+}
+
 RingWnd_WndPEQ* ChannelPage::Editor(int c, int k) const {
   const auto& editors = channels_[static_cast<size_t>(c)].editors;
   return k >= 0 && k < static_cast<int>(editors.size()) ? editors[static_cast<size_t>(k)] : nullptr;

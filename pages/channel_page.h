@@ -34,6 +34,7 @@ class ChannelPage : public DevicePage {
   void RefreshCharts() override;
   void ApplyLinkFlag() override;
   void ApplyUserValues(std::span<const params::EditValue> values) override;
+  QWidget* ControlOf(int number, int sub) const override;
 
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 

@@ -25,6 +25,8 @@ class DevicePage : public ui::Window {
   // A recorded edit applied again as the user would make it: shown wherever the value is
   // shown, sent the way the control sends it, copied to a joint-tuned partner.
   virtual void ApplyUserValues(std::span<const params::EditValue> /*values*/) {}
+  // The control that shows (number, sub) on this page; nullptr when the page has none.
+  virtual QWidget* ControlOf(int /*number*/, int /*sub*/) const { return nullptr; }
 };
 
 // What a page needs from the host: the ordered way to the device, and a way to show a value

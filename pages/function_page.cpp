@@ -98,6 +98,10 @@ RingWnd_WndFunctn::RingWnd_WndFunctn(QWidget* parent, const PageContext& context
                    [this](int entry) { OnNoiseChannel(entry); });
 }
 
+QWidget* RingWnd_WndFunctn::ControlOf(int number, int /*sub*/) const {
+  return GroupOf(number);
+}
+
 RingWnd_WndBtnGroup* RingWnd_WndFunctn::GroupOf(int param) const {
   for (const auto& [p, group] : groups_) {
     if (p == param) return group;

@@ -44,6 +44,7 @@ class RingWnd_WndFunctn : public DevicePage {
   double GetParameter(int number, int sub) override;
   intptr_t OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
   void ApplyUserValues(std::span<const params::EditValue> values) override;
+  QWidget* ControlOf(int number, int sub) const override;
 
   // The group of a parameter (23 for the decode mode); nullptr when there is none.
   RingWnd_WndBtnGroup* GroupOf(int param) const;

@@ -27,6 +27,11 @@ enum EditOrigin : int {
   kOriginControlBar = 100,
   kOriginPageButtons = 101,
   kOriginMenu = 102,
+  // Values of another tuning taken at once (a snapshot, chosen differences): the window shows
+  // and sends them.
+  kOriginTuning = 103,
+  // The A/B switch: undone and redone by switching again.
+  kOriginAbSwitch = 104,
 };
 
 // What the owners of user edits tell the history.

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,25 @@ RingWnd_WindCtrl::RingWnd_WindCtrl(QWidget* parent, devlink::CommandSink& sink)
                  range.maximum);
     pairs_[i] = Pair{layout.level, layout.limit, level, limit};
   }
+
+  abButton_ = new QPushButton(this);
+  abButton_->setObjectName(QStringLiteral("ab"));
+  abButton_->setGeometry(940, 15, 50, 26);
+  abButton_->setFocusPolicy(Qt::NoFocus);
+  connect(abButton_, &QPushButton::clicked, this, [this] {
+    if (onAbSwitch_) onAbSwitch_();
+  });
+  ShowAbLive(false, false);
+}
+
+void RingWnd_WindCtrl::SetAbSwitch(std::function<void()> onSwitch) {
+  onAbSwitch_ = std::move(onSwitch);
+}
+
+void RingWnd_WindCtrl::ShowAbLive(bool hasB, bool bLive) {
+  abButton_->setText(bLive ? tr("B 在用") : tr("A 在用"));
+  abButton_->setEnabled(hasB);
+  abButton_->setToolTip(hasB ? tr("在 A 和 B 之间切换 (F9)") : tr("还没有 B: 先调出 B"));
 }
 
 RingWnd_WindCtrl::Pair* RingWnd_WindCtrl::PairOf(int number) {

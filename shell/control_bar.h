@@ -1,11 +1,13 @@
 #pragma once
 #include <QCoreApplication>
 #include <array>
+#include <functional>
 
 #include "params/edit_history.h"
 #include "ui/window.h"
 
 class QComboBox;
+class QPushButton;
 class RingWnd_WndHSlider;
 class RingWnd_WndCodeFormat;
 namespace devlink {
@@ -32,6 +34,11 @@ class RingWnd_WindCtrl : public ui::Window {
   void ApplyUserValue(int number, double value);
 
   QComboBox* SourceList() const { return sourceList_; }
+  // The A/B button: pressed calls onSwitch; it names the tuning that is live, and is greyed out
+  // while there is no B.
+  void SetAbSwitch(std::function<void()> onSwitch);
+  void ShowAbLive(bool hasB, bool bLive);
+  QPushButton* AbButton() const { return abButton_; }
   // Level or limit slider of parameter 1, 10, 172, 24, 25 or 173; nullptr otherwise.
   RingWnd_WndHSlider* Slider(int number) const;
 
@@ -53,6 +60,8 @@ class RingWnd_WindCtrl : public ui::Window {
 
   devlink::CommandSink& sink_;
   QComboBox* sourceList_ = nullptr;
+  QPushButton* abButton_ = nullptr;
+  std::function<void()> onAbSwitch_;
   RingWnd_WndCodeFormat* format_ = nullptr;
   std::array<Pair, 3> pairs_{};
   params::EditRecorder* edits_ = nullptr;

@@ -67,6 +67,10 @@ void EditUndo::Apply(const params::EditEntry& entry, bool undo) {
           menu_(v.number, v.value);
       }
       return;
+    case params::kOriginTuning:
+    case params::kOriginAbSwitch:
+      if (window_) window_(entry.origin, values);
+      return;
     default:
       if (DevicePage* page = host_->Page(entry.origin)) page->ApplyUserValues(values);
       return;

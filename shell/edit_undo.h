@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <span>
 
 #include "params/edit_history.h"
 
@@ -22,6 +23,11 @@ class EditUndo : public QObject {
   EditUndo(params::EditHistory& history, RingWnd_WndTabs* host, RingWnd_WindCtrl* controlBar,
            RingWnd_WindTabBtn* pageButtons, MenuApply menu = {});
 
+  // Entries of the window's own origins (params::kOriginTuning, kOriginAbSwitch): the values
+  // to show, in the order to apply them.
+  using WindowApply = std::function<void(int origin, std::span<const params::EditValue> values)>;
+  void SetWindowApply(WindowApply apply) { window_ = std::move(apply); }
+
   // One step back or forward; the status text that says what was undone or redone.
   QString Undo();
   QString Redo();
@@ -37,4 +43,5 @@ class EditUndo : public QObject {
   RingWnd_WindCtrl* controlBar_;
   RingWnd_WindTabBtn* pageButtons_;
   MenuApply menu_;
+  WindowApply window_;
 };

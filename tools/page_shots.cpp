@@ -1,25 +1,35 @@
 // Renders the main window with each page shown, in both modes, to PNG files, showing the
 // simulated device's factory state as the program does right after connecting.
-// Usage: veltrano-page-shots [--lang zh|en] [output folder [measurement]]   (runs on the
-// offscreen platform)
+// Usage: veltrano-page-shots [--lang zh|en] [--session] [output folder [measurement]]   (runs on
+// the offscreen platform)
+// With --session, instead of the pages, the tools of a tuning session: A/B with B live, the
+// difference list, the snapshots and the frame monitor, as session_*.png.
 // With a room measurement, also the singing front page with it on the left channel's chart, as
 // "导入测量..." shows it, in measurement_front.png. The pictures are the README's, so they are
 // Chinese unless --lang says otherwise, whatever the locale; another language's file names end
 // in its name (page_02_singing_en.png).
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/main_window.h"
+#include "app/snapshot_store.h"
 #include "controls/eq_chart.h"
 #include "devicesim/device_state.h"
+#include "link/command_frames.h"
 #include "link/device_link.h"
+#include "link/frame_trace.h"
 #include "link/full_state.h"
+#include "link/tuning_diff.h"
 #include "pages/channel_page.h"
+#include "params/codecs.h"
+#include "params/names.h"
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "translations/language.h"
@@ -65,6 +75,81 @@ void SelectStrongestBands(RingWnd_WndTabs& host) {
   }
 }
 
+// The window with B live, the difference list, the snapshots and the frame monitor.
+bool SessionShots(RingWnd_window& window, const devlink::FullStateBlock& a, const QString& outDir,
+                  const QString& suffix) {
+  devlink::FullStateBlock b = a;
+  const std::pair<const char*, double> changes[] = {{"front-left.band2.gain", -4.5},
+                                                    {"front-right.band2.gain", -4.5},
+                                                    {"front-left.band6.frequency", 3150},
+                                                    {"subwoofer.volume", 6},
+                                                    {"music.volume", 34}};
+  for (const auto& [name, value] : changes) {
+    if (const params::NamedParameter* p = params::FindParameterName(name))
+      devlink::SetBlockValue(b, *p, value);
+  }
+  devlink::SealFullStateBlock(b.data());
+  auto save = [&](QWidget* w, const char* name) {
+    QApplication::processEvents();
+    const QString path =
+        outDir + QStringLiteral("/session_%1%2.png").arg(QLatin1String(name), suffix);
+    if (!w->grab().save(path)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+  };
+
+  window.PageButtons()->SetMode(1);
+  window.PageButtons()->SelectPage(params::kPageFrontLeftRight);
+  window.SetB(b, QStringLiteral("b.slv"));
+  window.SwitchAb();
+  if (!save(&window, "ab")) return false;
+  window.SwitchAb();
+
+  window.CompareWith(RingWnd_window::tr("快照 %1").arg(QStringLiteral("客厅 初调")), b);
+  window.Differences()->resize(720, 300);
+  if (!save(window.Differences(), "differences")) return false;
+  window.Differences()->close();
+
+  QTemporaryDir folder;
+  app::SnapshotStore store(QFile::encodeName(folder.path()).toStdString());
+  store.Add("客厅 初调", "均衡之前", "2026-12-18T20:05:00Z", a, {});
+  store.Add("客厅 自动均衡", "前置 -4.5 dB @ 125 Hz", "2026-12-18T20:40:00Z", b, {});
+  window.SetSnapshotFolder(folder.path());
+  window.ShowSnapshots();
+  window.Snapshots()->resize(720, 260);
+  if (!save(window.Snapshots(), "snapshots")) return false;
+  window.Snapshots()->close();
+
+  window.ShowFrameMonitor();
+  std::vector<devlink::TraceRow> rows;
+  devlink::FrameTracer tracer([&rows](std::vector<devlink::TraceRow> got) {
+    rows.insert(rows.end(), got.begin(), got.end());
+  });
+  const params::NamedParameter& freq = *params::FindParameterName("front-left.band2.frequency");
+  const params::NamedParameter& gain = *params::FindParameterName("front-left.band2.gain");
+  const devlink::CommandFrame gainFrame =
+      devlink::GainFrame(params::CommandCode(gain.number), gain.sub, -4.5);
+  std::vector<uint8_t> out(devlink::kPollFrame.begin(), devlink::kPollFrame.end());
+  const devlink::CommandFrame freqFrame =
+      devlink::FrequencyFrame(params::CommandCode(freq.number), freq.sub, 125);
+  out.insert(out.end(), freqFrame.begin(), freqFrame.end());
+  tracer.OnChunkStarting(out);
+  const uint8_t format[] = {19, 237, 2, 0, 0x5A, 0xA5};
+  tracer.OnFrameReceived(format, {{params::num::kStreamFormat, 0, 2}});
+  window.Monitor()->NoteHeld(gainFrame, 270);
+  tracer.OnChunkStarting(gainFrame);
+  const uint8_t bad[] = {19, 237, 200, 0, 0x5A, 0xA5};
+  devlink::FrameRejection rejection;
+  devlink::DecodeDeviceFrame(bad, &rejection);
+  tracer.OnFrameRejected(bad, devlink::DescribeRejection(rejection, bad));
+  window.Monitor()->AddRows(rows);
+  window.Monitor()->resize(820, 260);
+  return save(window.Monitor(), "monitor");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +162,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   QStringList positional;
+  bool session = false;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
-    if (arg == QStringLiteral("--lang")) {
+    if (arg == QStringLiteral("--session")) {
+      session = true;
+    } else if (arg == QStringLiteral("--lang")) {
       ++i;
     } else if (!arg.startsWith(QStringLiteral("--lang="))) {
       positional << arg;
@@ -112,6 +200,7 @@ int main(int argc, char** argv) {
   SelectStrongestBands(*window.PageHost());
   window.SetOnlineState(true);
   window.show();
+  if (session) return SessionShots(window, block, outDir, suffix) ? 0 : 1;
 
   for (int page = 0; page < kPageCount; ++page) {
     const bool singing = params::FindPage(page)->mode == params::Mode::kSinging;

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "link/tuning_diff.h"
+
 namespace tune {
 
 namespace {
@@ -42,11 +44,6 @@ params::Text Word(std::string_view text) {
 }
 
 namespace {
-
-int Decimals(const NamedParameter& p) {
-  if (p.step >= 1) return 0;
-  return p.step >= 0.1 - 1e-9 ? 1 : 2;
-}
 
 std::vector<std::string> ChannelNames() {
   std::vector<std::string> names;
@@ -87,13 +84,11 @@ void WriteBlock(const std::string& path, devlink::FullStateBlock& block) {
 }
 
 double Value(const devlink::FullStateBlock& block, const NamedParameter& p) {
-  const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub);
-  return f ? devlink::ReadBlockField(block.data(), *f) : 0.0;
+  return devlink::BlockValue(block, p);
 }
 
 void SetValue(devlink::FullStateBlock& block, const NamedParameter& p, double value) {
-  if (const devlink::BlockField* f = devlink::FindBlockField(p.number, p.sub))
-    devlink::WriteBlockField(block.data(), *f, value);
+  devlink::SetBlockValue(block, p, value);
 }
 
 params::ValueReader ValuesOf(const devlink::FullStateBlock& block) {
@@ -104,15 +99,11 @@ params::ValueReader ValuesOf(const devlink::FullStateBlock& block) {
 }
 
 std::string Format(const NamedParameter& p, double value) {
-  std::ostringstream s;
-  s.setf(std::ios::fixed);
-  s.precision(Decimals(p));
-  s << (value == 0 ? 0.0 : value);
-  return s.str();
+  return devlink::FormatValue(p, value);
 }
 
 nlohmann::json Rounded(const NamedParameter& p, double value) {
-  const int decimals = Decimals(p);
+  const int decimals = devlink::DecimalsOf(p);
   if (decimals == 0) return static_cast<int64_t>(std::llround(value));
   const double scale = std::pow(10.0, decimals);
   return std::round(value * scale) / scale;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "link/tuning_diff.h"
 #include "tools/tune_command.h"
 #include "tools/tune_commands.h"
 #include "tools/tune_common.h"
@@ -18,26 +19,23 @@ CLI::App* AddDiffCommand(CLI::App& app, DiffOptions& o) {
 }
 
 int Diff(const DiffOptions& o) {
-  const devlink::FullStateBlock first = ReadBlock(o.a);
-  const devlink::FullStateBlock second = ReadBlock(o.b);
+  const std::vector<devlink::TuningDifference> differences =
+      devlink::DiffTunings(ReadBlock(o.a), ReadBlock(o.b));
   nlohmann::json out = nlohmann::json::array();
-  bool differ = false;
-  for (const params::NamedParameter& p : params::ParameterNames()) {
-    const double x = Value(first, p);
-    const double y = Value(second, p);
-    if (x == y) continue;
-    differ = true;
+  for (const devlink::TuningDifference& d : differences) {
+    const params::NamedParameter& p = *d.parameter;
     if (o.json) {
       nlohmann::json row = Describe(p);
-      row["a"] = Rounded(p, x);
-      row["b"] = Rounded(p, y);
+      row["a"] = Rounded(p, d.a);
+      row["b"] = Rounded(p, d.b);
       out.push_back(std::move(row));
     } else {
-      std::cout << p.name << '\t' << Format(p, x) << '\t' << Format(p, y) << '\t' << Row(p) << '\n';
+      std::cout << p.name << '\t' << Format(p, d.a) << '\t' << Format(p, d.b) << '\t' << Row(p)
+                << '\n';
     }
   }
   if (o.json) std::cout << out.dump(2) << '\n';
-  return differ ? 1 : 0;
+  return differences.empty() ? 0 : 1;
 }
 
 }  // namespace tune

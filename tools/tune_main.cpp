@@ -21,6 +21,7 @@
 #include "tools/tune_filters.h"
 #include "tools/tune_flatten.h"
 #include "tools/tune_measure.h"
+#include "tools/tune_report.h"
 #include "translations/language.h"
 
 int main(int argc, char** argv) {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
       tune::Register(app, tune::AddAudioCommand, tune::RunAudio),
       tune::Register(app, tune::AddAverageCommand, tune::RunAverage),
       tune::Register(app, tune::AddCalibrateCommand, tune::RunCalibrate),
+      tune::Register(app, tune::AddReportCommand, tune::Report),
   };
 
   return tune::RunCommandLine(app, commands, argc, argv, {tune::kExitRefused, tune::kExitMisuse});

@@ -207,6 +207,53 @@
     </message>
 </context>
 <context>
+    <name>DifferenceList</name>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1  %2: %3 → %4</source>
+        <translation>%1  %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>本机 → 对方</source>
+        <translation>This computer → other</translation>
+    </message>
+    <message>
+        <source>只取这些</source>
+        <translation>Take Only These</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>与%1的不同</source>
+        <translation>Differences from %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>没有不同的参数</source>
+        <translation>No parameters differ</translation>
+    </message>
+    <message>
+        <source>%1个参数不同</source>
+        <translation>%1 parameters differ</translation>
+    </message>
+</context>
+<context>
     <name>EditUndo</name>
     <message>
         <source>没有可以撤销的操作</source>
@@ -282,6 +329,129 @@
     <message>
         <source>导出滤波器: %1 → %2</source>
         <translation>Filters exported: %1 → %2</translation>
+    </message>
+</context>
+<context>
+    <name>FrameMonitor</name>
+    <message>
+        <source>命令 %1</source>
+        <translation>command %1</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>握手</source>
+        <translation>handshake</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>poll</translation>
+    </message>
+    <message>
+        <source>调音数据块</source>
+        <translation>tuning block</translation>
+    </message>
+    <message>
+        <source>设备数据 %1</source>
+        <translation>device frame %1</translation>
+    </message>
+    <message>
+        <source>拒收 %1</source>
+        <translation>rejected %1</translation>
+    </message>
+    <message>
+        <source>未知字节</source>
+        <translation>unknown bytes</translation>
+    </message>
+    <message>
+        <source>参数%1/%2</source>
+        <translation>parameter %1/%2</translation>
+    </message>
+    <message>
+        <source>通讯监视</source>
+        <translation>Frame Monitor</translation>
+    </message>
+    <message>
+        <source>筛选:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>参数或类型</source>
+        <translation>parameter or type</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存为文本...</source>
+        <translation>Save as Text...</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>out</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>%1个数值</source>
+        <translation>%1 values</translation>
+    </message>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>等待了 %1 ms</source>
+        <translation>waited %1 ms</translation>
+    </message>
+    <message>
+        <source>保存通讯记录</source>
+        <translation>Save the Traffic</translation>
+    </message>
+    <message>
+        <source>文本文件|*.txt|所有文件|*.*||</source>
+        <translation>Text files|*.txt|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -419,6 +589,38 @@
         <translation>Measure...</translation>
     </message>
     <message>
+        <source>报告...</source>
+        <translation>Report...</translation>
+    </message>
+    <message>
+        <source>对比</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>与文件比较...</source>
+        <translation>Compare with File...</translation>
+    </message>
+    <message>
+        <source>与联机时的设备比较</source>
+        <translation>Compare with the Device at Connect</translation>
+    </message>
+    <message>
+        <source>从文件调出 B...</source>
+        <translation>Load B from File...</translation>
+    </message>
+    <message>
+        <source>与 B 比较</source>
+        <translation>Compare with B</translation>
+    </message>
+    <message>
+        <source>切换 A/B</source>
+        <translation>Switch A/B</translation>
+    </message>
+    <message>
+        <source>快照...</source>
+        <translation>Snapshots...</translation>
+    </message>
+    <message>
         <source>视图</source>
         <translation>View</translation>
     </message>
@@ -473,6 +675,10 @@
     <message>
         <source>曲线图: 选中下一个频段</source>
         <translation>Chart: select the next band</translation>
+    </message>
+    <message>
+        <source>通讯监视</source>
+        <translation>Frame Monitor</translation>
     </message>
 </context>
 <context>
@@ -631,6 +837,14 @@ Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?
     <message>
         <source>已使用设备中的调音数据</source>
         <translation>The device&apos;s tuning is now in use</translation>
+    </message>
+    <message>
+        <source>不同的参数（本机 → 设备）:</source>
+        <translation>Parameters that differ (this computer → device):</translation>
+    </message>
+    <message>
+        <source>……另外还有%1个</source>
+        <translation>… and %1 more</translation>
     </message>
 </context>
 <context>
@@ -830,6 +1044,22 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
         <source>最大限制</source>
         <translation>Limit</translation>
     </message>
+    <message>
+        <source>B 在用</source>
+        <translation>B live</translation>
+    </message>
+    <message>
+        <source>A 在用</source>
+        <translation>A live</translation>
+    </message>
+    <message>
+        <source>在 A 和 B 之间切换 (F9)</source>
+        <translation>Switch between A and B (F9)</translation>
+    </message>
+    <message>
+        <source>还没有 B: 先调出 B</source>
+        <translation>No B yet: load a B first</translation>
+    </message>
 </context>
 <context>
     <name>RingWnd_WindTabBtn</name>
@@ -962,6 +1192,140 @@ Veltrano tuning software V1.2</translation>
         <translation>Port: %1</translation>
     </message>
     <message>
+        <source>只取不同的%1个参数</source>
+        <translation>Take %1 differing parameters</translation>
+    </message>
+    <message>
+        <source>B 正在使用: 先切换回 A，再调出新的 B</source>
+        <translation>B is live: switch back to A before loading a new B</translation>
+    </message>
+    <message>
+        <source>B: %1</source>
+        <translation>B: %1</translation>
+    </message>
+    <message>
+        <source>还没有 B: 先调出 B</source>
+        <translation>No B yet: load a B first</translation>
+    </message>
+    <message>
+        <source>切换到 A</source>
+        <translation>Switch to A</translation>
+    </message>
+    <message>
+        <source>切换到 B</source>
+        <translation>Switch to B</translation>
+    </message>
+    <message>
+        <source> [B 在用]</source>
+        <translation> [B live]</translation>
+    </message>
+    <message>
+        <source> [A 在用]</source>
+        <translation> [A live]</translation>
+    </message>
+    <message>
+        <source>B 在用</source>
+        <translation>B live</translation>
+    </message>
+    <message>
+        <source>A 在用</source>
+        <translation>A live</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>恢复快照: %1</source>
+        <translation>Restore snapshot: %1</translation>
+    </message>
+    <message>
+        <source>快照 %1 与本机的调音数据相同</source>
+        <translation>Snapshot %1 is the same as this computer&apos;s tuning</translation>
+    </message>
+    <message>
+        <source>快照 %1</source>
+        <translation>snapshot %1</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save Report</translation>
+    </message>
+    <message>
+        <source>PDF 文件|*.pdf|所有文件|*.*||</source>
+        <translation>PDF files|*.pdf|All files|*.*||</translation>
+    </message>
+    <message>
+        <source>本机的调音数据</source>
+        <translation>this computer&apos;s tuning</translation>
+    </message>
+    <message>
+        <source>不比较</source>
+        <translation>No comparison</translation>
+    </message>
+    <message>
+        <source>联机时的设备</source>
+        <translation>the device at connect</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>调音数据文件...</source>
+        <translation>Tuning File...</translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>列出与哪个调音的不同:</source>
+        <translation>List the differences from:</translation>
+    </message>
+    <message>
+        <source>选择参考的调音数据文件</source>
+        <translation>Choose the Reference Tuning File</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>没有保存报告: %1 (%2)</source>
+        <translation>Report not saved: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已保存报告 %1</source>
+        <translation>Report saved: %1</translation>
+    </message>
+    <message>
+        <source>选择要比较的调音数据文件</source>
+        <translation>Choose a Tuning File to Compare</translation>
+    </message>
+    <message>
+        <source>文件 %1</source>
+        <translation>file %1</translation>
+    </message>
+    <message>
+        <source>还没有联机时的设备数据</source>
+        <translation>No device state from a connect yet</translation>
+    </message>
+    <message>
+        <source>调出 B 的调音数据文件</source>
+        <translation>Load a Tuning File as B</translation>
+    </message>
+    <message>
         <source>通讯端口:无</source>
         <translation>Port: none</translation>
     </message>
@@ -999,6 +1363,113 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>设置文件 %1 不是普通文件，没有读取也不会写入，本次使用默认设置</source>
         <translation>The settings file %1 is not a regular file: it was left alone, and this run uses the defaults</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotsDialog</name>
+    <message>
+        <source>保存快照...</source>
+        <translation>Take Snapshot...</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>重命名...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>设为 B</source>
+        <translation>Take as B</translation>
+    </message>
+    <message>
+        <source>快照</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measurements</translation>
+    </message>
+    <message>
+        <source>文件夹: %1</source>
+        <translation>Folder: %1</translation>
+    </message>
+    <message>
+        <source>保存快照</source>
+        <translation>Take Snapshot</translation>
+    </message>
+    <message>
+        <source>快照的名称:</source>
+        <translation>Name of the snapshot:</translation>
+    </message>
+    <message>
+        <source>备注:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>无法保存快照到 %1</source>
+        <translation>Could not save the snapshot in %1</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>已保存快照: %1</source>
+        <translation>Snapshot taken: %1</translation>
+    </message>
+    <message>
+        <source>重命名快照</source>
+        <translation>Rename Snapshot</translation>
+    </message>
+    <message>
+        <source>新的名称:</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>无法重命名快照 %1</source>
+        <translation>Could not rename snapshot %1</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>是否删除快照 %1?</source>
+        <translation>Delete snapshot %1?</translation>
+    </message>
+    <message>
+        <source>无法删除快照 %1</source>
+        <translation>Could not delete snapshot %1</translation>
+    </message>
+    <message>
+        <source>快照 %1 的调音数据文件已损坏或不存在</source>
+        <translation>The tuning file of snapshot %1 is damaged or missing</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1517,81 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>已调出 %1</source>
         <translation>Loaded %1</translation>
+    </message>
+</context>
+<context>
+    <name>TuningReport</name>
+    <message>
+        <source>电平、延时、分频点和其他设置</source>
+        <translation>Levels, delays, corners and other settings</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>测量的残差 (均方根): %1 dB</source>
+        <translation>Residual of the measurement (RMS): %1 dB</translation>
+    </message>
+    <message>
+        <source>测量无法使用: %1</source>
+        <translation>The measurement cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>频段</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>频率 (Hz)</source>
+        <translation>Frequency (Hz)</translation>
+    </message>
+    <message>
+        <source>增益 (dB)</source>
+        <translation>Gain (dB)</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>调音报告</source>
+        <translation>Commissioning report</translation>
+    </message>
+    <message>
+        <source>无法生成 PDF</source>
+        <translation>Could not make the PDF</translation>
+    </message>
+    <message>
+        <source>日期: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>端口: %1</source>
+        <translation>Port: %1</translation>
+    </message>
+    <message>
+        <source>模式: %1</source>
+        <translation>Mode: %1</translation>
+    </message>
+    <message>
+        <source>调音数据: %1</source>
+        <translation>Tuning: %1</translation>
+    </message>
+    <message>
+        <source>与参考 %1 的不同（参考 → 本调音）</source>
+        <translation>Differences from the reference %1 (reference → this tuning)</translation>
+    </message>
+    <message>
+        <source>没有不同的参数</source>
+        <translation>No parameters differ</translation>
     </message>
 </context>
 <context>
@@ -2484,6 +3030,34 @@ Run %1 --help for its usage</translation>
     <message>
         <source>没有听到 %1，已跳过：%2</source>
         <translation>%1 was not heard and is skipped: %2</translation>
+    </message>
+    <message>
+        <source>把调音数据文件写成调试报告 (PDF)</source>
+        <translation>write a tuning file&apos;s commissioning report (PDF)</translation>
+    </message>
+    <message>
+        <source>声道=测量数据文件: 画在这个声道的图上，并算出残差；可以给出多次</source>
+        <translation>CHANNEL=MEASUREMENT: drawn on that channel&apos;s chart, with its residual; may be given more than once</translation>
+    </message>
+    <message>
+        <source>列出与这个调音数据文件的不同</source>
+        <translation>list the differences from this tuning file</translation>
+    </message>
+    <message>
+        <source>写在报告中的设备端口</source>
+        <translation>the device&apos;s port, as the report names it</translation>
+    </message>
+    <message>
+        <source>报告的 PDF 文件</source>
+        <translation>the report&apos;s PDF file</translation>
+    </message>
+    <message>
+        <source>%1 应写成 声道=文件</source>
+        <translation>%1 should be CHANNEL=FILE</translation>
+    </message>
+    <message>
+        <source>%1: 不是有效的调音数据文件</source>
+        <translation>%1: not a valid tuning file</translation>
     </message>
     <message>
         <source>%1（滤波器请用“导入滤波器...”导入）</source>

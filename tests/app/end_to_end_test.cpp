@@ -13,12 +13,14 @@
 #include <iterator>
 #include <thread>
 
+#include "app/difference_list.h"
 #include "app/main_window.h"
 #include "app/port_choice.h"
 #include "devicesim/device_state.h"
 #include "devicesim/simulator.h"
 #include "link/device_link.h"
 #include "link/tuning_file.h"
+#include "params/names.h"
 #include "params/shared_flags.h"
 #include "shell/control_bar.h"
 #include "shell/page_host.h"
@@ -240,6 +242,9 @@ TEST_F(EndToEnd, OfflineEditsAreAskedAboutWhenTheDeviceIsBack) {
       {"使用设备的", app::OfflineEdits::kAnswerUseDevices},
   };
   auto windowMutes = [this] { return window_->PageButtons()->GetMuteBits(); };
+  // The device's whole state first, so that the mutes are all that differs.
+  ASSERT_TRUE(
+      PumpUntil([this] { return window_->GetParameter(1, 0) == sim_->GetParameter(1, 0); }));
   for (const Case& c : cases) {
     Choose(cmd::kDisconnect);
     dialogs_.asked.clear();
@@ -250,10 +255,17 @@ TEST_F(EndToEnd, OfflineEditsAreAskedAboutWhenTheDeviceIsBack) {
                               ? windowMutes()
                               : sim_->GetParameter(30, 0);
     ASSERT_NE(windowMutes(), sim_->GetParameter(30, 0)) << c.name;
+    // The question names what differs: here the mutes, the window's and the device's.
+    const params::NamedParameter& mutes = *params::FindParameterName(30, 0);
+    const QString line =
+        app::DifferenceLines({{&mutes, windowMutes(), sim_->GetParameter(30, 0)}}).join(QString());
     Choose(cmd::kConnect);
     ASSERT_TRUE(PumpUntil([this] { return !dialogs_.asked.isEmpty(); })) << c.name;
-    EXPECT_EQ(dialogs_.asked[0], QStringLiteral("确认|") + app::OfflineEdits::Question() +
-                                     QStringLiteral("|发送本机的/使用设备的"));
+    EXPECT_EQ(dialogs_.asked[0].toStdString(),
+              (QStringLiteral("确认|") + app::OfflineEdits::Question() +
+               QStringLiteral("\n\n不同的参数（本机 → 设备）:\n") + line +
+               QStringLiteral("|发送本机的/使用设备的"))
+                  .toStdString());
     ASSERT_TRUE(PumpUntil([&] {
       return sim_->GetParameter(30, 0) == wanted && windowMutes() == wanted;
     })) << c.name;

@@ -1054,15 +1054,15 @@ TEST_F(MainWindowTest, TheKeyboardReachesMenusPagesEditsAndTheChart) {
 
   // Alt and the menu's letter, and F10, open the menus.
   const QList<QAction*> menus = Menu()->actions();
-  ASSERT_EQ(menus.size(), 6);
+  ASSERT_EQ(menus.size(), 7);
   struct MenuKey {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int menu;
   } const menuKeys[] = {{Qt::Key_D, Qt::AltModifier, 0}, {Qt::Key_F, Qt::AltModifier, 1},
-                        {Qt::Key_E, Qt::AltModifier, 2}, {Qt::Key_V, Qt::AltModifier, 3},
-                        {Qt::Key_P, Qt::AltModifier, 4}, {Qt::Key_H, Qt::AltModifier, 5},
-                        {Qt::Key_F10, Qt::NoModifier, 0}};
+                        {Qt::Key_E, Qt::AltModifier, 2}, {Qt::Key_C, Qt::AltModifier, 3},
+                        {Qt::Key_V, Qt::AltModifier, 4}, {Qt::Key_P, Qt::AltModifier, 5},
+                        {Qt::Key_H, Qt::AltModifier, 6}, {Qt::Key_F10, Qt::NoModifier, 0}};
   for (const MenuKey& k : menuKeys) {
     SCOPED_TRACE(menus[k.menu]->text().toStdString());
     QTest::keyClick(window_.get(), k.key, k.modifiers);
@@ -1165,8 +1165,9 @@ TEST_F(MainWindowTest, EditMenuNamesTheStepsAndFollowsTheHistory) {
   for (QAction* a : Menu()->actions())
     titles << a->text();
   EXPECT_EQ(titles, QStringList({QStringLiteral("设备(&D)"), QStringLiteral("保存与调用(&F)"),
-                                 QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
-                                 QStringLiteral("话筒相位调节(&P)"), QStringLiteral("帮助(&H)")}));
+                                 QStringLiteral("编辑(&E)"), QStringLiteral("对比(&C)"),
+                                 QStringLiteral("视图(&V)"), QStringLiteral("话筒相位调节(&P)"),
+                                 QStringLiteral("帮助(&H)")}));
   auto item = [this](unsigned id) {
     return std::make_pair(Menu()->Action(id)->text(), Menu()->IsEnabled(id));
   };

@@ -12,6 +12,8 @@
 #include "app/main_window.h"
 #include "devicesim/simulator.h"
 #include "link/device_link.h"
+#include "link/full_state.h"
+#include "link/tuning_diff.h"
 #include "params/shared_flags.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/test_dialogs.h"
@@ -54,10 +56,20 @@ class SimulatedDeviceTest : public ::testing::Test {
     devicesim::SimulatorOptions options;
     options.portDir = dir_.path();
     options.com = 1;
+    ConfigureDevice(options);
     sim_ = std::make_unique<devicesim::Simulator>(options);
     std::string error;
     ASSERT_TRUE(sim_->Start(&error)) << error;
   }
+  // True once the window shows the device's whole state, as it does after connecting.
+  bool WindowShowsTheDevice() {
+    return PumpUntil([this] {
+      return devlink::DiffTunings(devlink::BuildFullStateBlock(*window_), sim_->StateBlock())
+          .empty();
+    });
+  }
+  // How the simulator is started (its log, faults).
+  virtual void ConfigureDevice(devicesim::SimulatorOptions&) {}
   // What the device holds before the window connects to it.
   virtual void PrepareDevice(devicesim::Simulator&) {}
 

@@ -68,4 +68,20 @@ TEST(PageShots, WritesTheEnglishPagesBesideTheChineseOnes) {
   }
 }
 
+TEST(PageShots, SessionWritesTheToolsOfATuningSession) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcess program;
+  program.start(QStringLiteral(VELTRANO_PAGE_SHOTS_PROGRAM),
+                {QStringLiteral("--session"), dir.path()});
+  ASSERT_TRUE(program.waitForFinished(-1));
+  ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  const QStringList expected{
+      QStringLiteral("session_ab.png"), QStringLiteral("session_differences.png"),
+      QStringLiteral("session_monitor.png"), QStringLiteral("session_snapshots.png")};
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+  for (const QString& name : expected)
+    EXPECT_FALSE(QImage(QDir(dir.path()).filePath(name)).isNull()) << name.toStdString();
+}
+
 }  // namespace

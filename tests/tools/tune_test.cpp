@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"show",    "diff",   "set",    "names",   "channels",
-                                     "import",  "export", "autoeq", "flatten", "send",
-                                     "measure", "audio",  "average"};
+constexpr const char* kCommands[] = {"show",    "diff",   "set",     "names",     "channels",
+                                     "import",  "export", "autoeq",  "flatten",   "send",
+                                     "measure", "audio",  "average", "calibrate", "report"};
 
 TEST_F(TuneTool, ShowListsEveryNameWithTheValueTheProgramShows) {
   const devicesim::DeviceState state;
@@ -498,7 +498,7 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
       {{},
        "veltrano-tune: "
        "缺少命令（show、diff、set、names、channels、import、export、autoeq、flatten、send、"
-       "measure、audio、average、calibrate）"},
+       "measure、audio、average、calibrate、report）"},
       {{QStringLiteral("shwo"), factory_},
        "veltrano-tune: 未知的命令 shwo，是不是 show？\n可用的命令: show、diff、"},
       {{QStringLiteral("show")},
