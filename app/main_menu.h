@@ -94,9 +94,9 @@ struct KeyHelp {
 };
 inline constexpr KeyHelp kOtherKeys[] = {
     {"F10", QT_TRANSLATE_NOOP("MainMenu", "打开菜单")},
-    {"Alt+D / F / E / P / H", QT_TRANSLATE_NOOP("MainMenu",
-                                                "打开菜单: 设备 / 保存与调用 / 编辑 / "
-                                                "话筒相位调节 / 帮助")},
+    {"Alt+D / F / E / C / V / P / H",
+     QT_TRANSLATE_NOOP("MainMenu",
+                       "打开菜单: 设备 / 保存与调用 / 编辑 / 对比 / 视图 / 话筒相位调节 / 帮助")},
     {"Ctrl+1 … Ctrl+9, Ctrl+0", QT_TRANSLATE_NOOP("MainMenu", "切换到当前模式的第1…9页、第10页")},
     {"↑ / ↓", QT_TRANSLATE_NOOP("MainMenu", "数值框: 增减一个刻度并发送")},
     {"PgUp / PgDn", QT_TRANSLATE_NOOP("MainMenu", "数值框: 增减十个刻度并发送")},

@@ -645,10 +645,6 @@
         <translation>Open the menu</translation>
     </message>
     <message>
-        <source>打开菜单: 设备 / 保存与调用 / 编辑 / 话筒相位调节 / 帮助</source>
-        <translation>Open a menu: Device / Save and load / Edit / Mic phase / Help</translation>
-    </message>
-    <message>
         <source>切换到当前模式的第1…9页、第10页</source>
         <translation>Show page 1…9 or 10 of the mode on show</translation>
     </message>
@@ -679,6 +675,10 @@
     <message>
         <source>通讯监视</source>
         <translation>Frame Monitor</translation>
+    </message>
+    <message>
+        <source>打开菜单: 设备 / 保存与调用 / 编辑 / 对比 / 视图 / 话筒相位调节 / 帮助</source>
+        <translation>Open a menu: Device / Save and load / Edit / Compare / View / Mic phase / Help</translation>
     </message>
 </context>
 <context>
