@@ -46,10 +46,12 @@ QString EqChannelTitle(const params::EqChannel& c) {
   const QString page = Compact(ui::Translate(p.button));
   const QString channel = ui::Translate(c.channel);
   const QString mode = ui::Translate(params::ModeText(p.mode));
-  // A page of one channel is named once (the microphone's), in every language.
+  // A page of one channel is named once (the microphone's), in every language; so is a channel
+  // whose name begins with its page's ("超重低音" on "超重低", "Subwoofer" on "Sub").
   const bool samePage = Compact(QString::fromUtf8(p.button)) == QString::fromUtf8(c.channel);
-  return samePage ? Texts::tr("%1 %2").arg(mode, page)
-                  : Texts::tr("%1 %2 %3").arg(mode, page, channel);
+  if (samePage) return Texts::tr("%1 %2").arg(mode, page);
+  if (channel.startsWith(page, Qt::CaseInsensitive)) return Texts::tr("%1 %2").arg(mode, channel);
+  return Texts::tr("%1 %2 %3").arg(mode, page, channel);
 }
 
 QStringList EqChannelTitles() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "link/link_owner.h"
+#include "link/port_names.h"
 #include "ui/texts.h"
 
 namespace app {
@@ -89,7 +90,10 @@ Say LossText(devlink::LinkLoss::Cause cause) {
 
 // The text of a scan's step on a port, named by its number or by its address.
 QString StepText(Say say, int port, const QString& name) {
-  return port == devlink::kNetworkPort ? Text(say, true).arg(name) : Text(say).arg(port);
+  if (port != devlink::kNetworkPort) return Text(say).arg(port);
+  // A device file is no server with serial settings of its own.
+  const bool network = devlink::IsNetworkPortName(name.toStdString());
+  return Text(say, network || say != Say::kBadReply).arg(name);
 }
 
 }  // namespace
@@ -100,12 +104,13 @@ void Connection::SetOnlineState(bool online) {
   host_.ShowStatus(Text(online ? Say::kOnline : Say::kOffline));
 }
 
-void Connection::StartScan(const QString& firstPort) {
+void Connection::StartScan(const QString& firstPort, bool namedAlone, bool remember) {
   // A scan that is already running goes on; a second one never runs beside it.
-  const uint64_t attempt = host_.StartScan(firstPort);
+  const uint64_t attempt = host_.StartScan(firstPort, namedAlone);
   if (attempt == 0) return;
   attempt_ = attempt;
   scanPort_ = firstPort;
+  rememberScanPort_ = remember;
   scanEndText_.clear();
 }
 
@@ -135,19 +140,22 @@ void Connection::Connect() {
 void Connection::ConnectTo(const QString& port) {
   chosenPort_ = lastPort_ = port;
   StopWaiting();
-  // Whatever runs was looking elsewhere.
+  // Whatever runs was looking elsewhere, or is online elsewhere.
   if (attempt_ != 0) {
     const bool wasOnline = online_;
     EndAttempt();
     if (wasOnline) SetOnlineState(false);
   }
-  StartScan(port);
+  // The user waits to hear about this very port, so a network address is tried alone.
+  StartScan(port, true, true);
 }
 
 void Connection::Disconnect() {
+  const bool wasOnline = online_;
   StopWaiting();
   EndAttempt();
   SetOnlineState(false);
+  if (wasOnline) host_.ShowPort(lastPort_, false);
 }
 
 void Connection::Stop() {
@@ -156,7 +164,7 @@ void Connection::Stop() {
 }
 
 void Connection::RetryTick() {
-  if (waiting_) StartScan(lastPort_);
+  if (waiting_) StartScan(lastPort_, true);
 }
 
 void Connection::OnLinkLost(devlink::LinkLoss loss) {
@@ -169,6 +177,7 @@ void Connection::OnLinkLost(devlink::LinkLoss loss) {
     waitingText_ = Text(Say::kAnd).arg(waitingText_, Text(Say::kUndelivered).arg(loss.undelivered));
   }
   host_.ShowStatus(waitingText_);
+  host_.ShowPort(lastPort_, false);
   host_.SetRetrying(true);
 }
 
@@ -217,13 +226,21 @@ void Connection::OnStatus(int port, devlink::LinkStatus status, devlink::PortRes
       StopWaiting();
       lastPort_ = PortName(port);
       host_.StartWorkers();
-      host_.ShowPort(lastPort_);
+      // Only a name that worked is worth trying first at the next start; the scan tries it
+      // first, so the port found is that name unless it had to look further.
+      if (rememberScanPort_ && (port == devlink::kNetworkPort ||
+                                port == devlink::ComNumberOf(scanPort_.toStdString()))) {
+        host_.RememberPort(scanPort_);
+      }
+      rememberScanPort_ = false;
+      host_.ShowPort(lastPort_, true);
       SetOnlineState(true);
       host_.LinkUp();
       break;
     case devlink::kStatusScanOver:
       EndAttempt();
       SetOnlineState(false);
+      if (!waiting_) host_.ShowPort({}, false);
       if (waiting_) {
         host_.ShowStatus(waitingText_);
       } else if (!scanEndText_.isEmpty()) {

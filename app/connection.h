@@ -15,18 +15,21 @@ namespace app {
 class ConnectionHost {
  public:
   virtual ~ConnectionHost() = default;
-  // The link: a new attempt that scans from firstPort, a port name (its number, 0 when none
-  // started, e.g. while a scan runs), the receive and transmit workers on the found port, and
-  // the stop of every worker with the port closed.
-  virtual uint64_t StartScan(const QString& firstPort) = 0;
+  // The link: a new attempt that scans from firstPort (with namedAlone a network address is
+  // tried alone) and gives its number (0 when none started, e.g. while a scan runs), the
+  // receive and transmit workers on the found port, and the stop of every worker with the
+  // port closed.
+  virtual uint64_t StartScan(const QString& firstPort, bool namedAlone) = 0;
   virtual void StartWorkers() = 0;
   virtual void StopLink() = 0;
   // The window: the menu items of an online or offline window (canEndWait: "断开" stays
   // usable to end the wait for a lost device), the status text, the port pane.
   virtual void ShowOnline(bool online, bool canEndWait) = 0;
   virtual void ShowStatus(const QString& text) = 0;
-  // The port online: "COM3", or a network address as it was given.
-  virtual void ShowPort(const QString& port) = 0;
+  // The port pane: "COM3" or a name as it was given, online or no longer; empty: none.
+  virtual void ShowPort(const QString& port, bool online) = 0;
+  // A port the user named answered: the next start tries it first.
+  virtual void RememberPort(const QString& port) = 0;
   // The quiet retries after a lost link, every kRetryPeriodMs while on.
   virtual void SetRetrying(bool on) = 0;
   // Just before an online link is stopped, and just after the device was found.
@@ -67,7 +70,8 @@ class Connection {
   bool IsCurrent(uint64_t attempt) const { return attempt == attempt_; }
 
  private:
-  void StartScan(const QString& firstPort);
+  // remember: the user named firstPort, and it is remembered once the device answers there.
+  void StartScan(const QString& firstPort, bool namedAlone = false, bool remember = false);
   // The name of the port a report is about.
   QString PortName(int port) const;
   void StopWaiting();
@@ -93,6 +97,7 @@ class Connection {
   // Where the device answered last, and where the running scan began.
   QString lastPort_;
   QString scanPort_;
+  bool rememberScanPort_ = false;
 };
 
 }  // namespace app

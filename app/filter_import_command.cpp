@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -107,6 +108,7 @@ eqfit::FilterImportPlan PlanOf(const QString& path, const params::EqChannel& cha
 QString RefusalOf(const eqfit::FilterImportPlan& plan) {
   if (!plan.error) return {};
   QString text = ui::Translate(plan.error->message);
+  if (plan.error->measurement) text = Texts::tr("%1（测量数据请用“导入测量...”导入）").arg(text);
   if (!plan.error->text.empty())
     text += QLatin1Char('\n') + QString::fromStdString(plan.error->text);
   return text;
@@ -178,18 +180,22 @@ QString RunFilterExport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
   if (!choice) return {};
   const params::EqChannel* channel = ChannelAt(choice->channel);
   if (!channel || choice->path.isEmpty()) return {};
+  // A name typed without a suffix gets the one the dialogs look for, or the file would be
+  // hidden by their "*.txt".
+  QString path = choice->path;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
   const std::string text = eqfit::WriteChannelFilters(
       *channel, ValuesOf(host),
       choice->format == 1 ? files::FilterFileFormat::kRew : files::FilterFileFormat::kEqualizerApo);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const files::FileResult result =
-      files::SaveAtomically(QFile::encodeName(choice->path).toStdString(), {bytes, text.size()});
+      files::SaveAtomically(QFile::encodeName(path).toStdString(), {bytes, text.size()});
   if (!result.Ok()) {
-    dialogs.ShowWarning(
-        parent, Texts::tr("错误"),
-        ui::Translate(files::DescribeFileFailure(choice->path.toStdString(), result)));
+    dialogs.ShowWarning(parent, Texts::tr("错误"),
+                        ui::Translate(files::DescribeFileFailure(path.toStdString(), result)));
     return Texts::tr("没有导出: %1 (%2)")
-        .arg(choice->path, ui::Translate(files::FileFailureReason(result)));
+        .arg(path, ui::Translate(files::FileFailureReason(result)));
   }
-  return Texts::tr("导出滤波器: %1").arg(app::EqChannelTitle(*channel));
+  return Texts::tr("导出滤波器: %1 → %2")
+      .arg(app::EqChannelTitle(*channel), QFileInfo(path).fileName());
 }

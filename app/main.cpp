@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QScreen>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/port_choice.h"
 #include "app/start_up.h"
+#include "app/zoom.h"
 #include "link/device_link.h"
 #include "ui/dialogs.h"
 #include "ui/paint.h"
@@ -39,6 +42,28 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
   std::_Exit(1);
 }
 
+// Qt reads its scale factor once, as the application starts: the zoom and the screen decide it
+// from a first look at the screen before that. Only the window's own zoom is added to what the
+// desktop (or QT_SCALE_FACTOR) asks for.
+void ApplyZoom(const char* program) {
+  const int zoom = app::RememberedZoom(ui::SettingsFile());
+  double screenScale = 1.0;
+  QSize available;
+  {
+    int probeArgc = 1;
+    char* probeArgv[] = {const_cast<char*>(program), nullptr};
+    const QGuiApplication probe(probeArgc, probeArgv);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      screenScale = screen->devicePixelRatio();
+      available = screen->availableGeometry().size() * screenScale;
+    }
+  }
+  const double scale = app::FittedScale(zoom, screenScale, available);
+  if (std::abs(scale - 1.0) < 0.005) return;
+  const double given = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+  qputenv("QT_SCALE_FACTOR", QByteArray::number((given > 0 ? given : 1.0) * scale, 'f', 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +79,7 @@ int main(int argc, char** argv) {
   displayUnreachable =
       startup::DisplayUnreachable(options.language, display != nullptr ? display : "");
   const QtMessageHandler usual = qInstallMessageHandler(StartUpMessages);
+  ApplyZoom(argv[0]);
   QApplication app(argc, argv);
   qInstallMessageHandler(usual);
   // Lets the desktop match the window to veltrano.desktop and its icon.

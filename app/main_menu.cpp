@@ -4,67 +4,134 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
+#include <QRegularExpression>
 
+#include "app/zoom.h"
 #include "params/edit_history.h"
 #include "ui/menu_bar.h"
 
 namespace app {
 
+QString WithMnemonic(const QString& text, QChar key) {
+  if (text.contains(QLatin1Char('&'))) return text;
+  const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at >= 0) return text.left(at) + QLatin1Char('&') + text.mid(at);
+  const QString marker = QStringLiteral("(&%1)").arg(key.toUpper());
+  const QLatin1String dots("...");
+  return text.endsWith(dots) ? text.chopped(3) + marker + dots : text + marker;
+}
+
 MainMenu BuildMainMenu(ui::Window* owner) {
   MainMenu m;
   m.bar = new ui::MenuBar(owner);
   ui::MenuBar& bar = *m.bar;
-  m.device = bar.AddMenu(MainMenu::tr("设备"));
-  bar.AddItem(m.device, MainMenu::tr("连接"), cmd::kConnect);
-  bar.AddItem(m.device, MainMenu::tr("连接到..."), cmd::kConnectTo);
-  bar.AddItem(m.device, MainMenu::tr("断开"), cmd::kDisconnect);
-  bar.AddItem(m.device, MainMenu::tr("锁键"), cmd::kLock);
-  bar.AddItem(m.device, MainMenu::tr("开锁"), cmd::kUnlock);
-  bar.AddItem(m.device, MainMenu::tr("联调模式"), cmd::kJointTuning);
-  bar.AddItem(m.device, MainMenu::tr("通讯监视"), cmd::kFrameMonitor);
-  bar.AddItem(m.device, MainMenu::tr("退出"), cmd::kExit);
+  const auto menu = [&](const char* title, char key) {
+    return bar.AddMenu(WithMnemonic(MainMenu::tr(title), QLatin1Char(key)));
+  };
+  const auto submenu = [&](QMenu* in, const char* title, char key) {
+    return bar.AddSubmenu(in, WithMnemonic(MainMenu::tr(title), QLatin1Char(key)));
+  };
+  const auto item = [&](QMenu* in, const char* text, char key, unsigned id) {
+    bar.AddItem(in, WithMnemonic(MainMenu::tr(text), QLatin1Char(key)), id);
+  };
+  m.device = menu(QT_TRANSLATE_NOOP("MainMenu", "设备"), 'D');
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "连接"), 'C', cmd::kConnect);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "连接到..."), 'T', cmd::kConnectTo);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "断开"), 'D', cmd::kDisconnect);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "锁键"), 'L', cmd::kLock);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "开锁"), 'U', cmd::kUnlock);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "联调模式"), 'J', cmd::kJointTuning);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "通讯监视"), 'M', cmd::kFrameMonitor);
+  item(m.device, QT_TRANSLATE_NOOP("MainMenu", "退出"), 'X', cmd::kExit);
 
-  QMenu* store = bar.AddMenu(MainMenu::tr("保存与调用"));
-  m.presets = bar.AddSubmenu(store, MainMenu::tr("保存到设备"));
+  QMenu* store = menu(QT_TRANSLATE_NOOP("MainMenu", "保存与调用"), 'F');
+  m.presets = submenu(store, QT_TRANSLATE_NOOP("MainMenu", "保存到设备"), 'V');
   for (unsigned n = 0; n < 5; ++n)
-    bar.AddItem(m.presets, QString::number(n + 1), cmd::kStorePreset1 + n);
-  bar.AddItem(store, MainMenu::tr("保存到电脑"), cmd::kSaveToComputer);
-  bar.AddItem(store, MainMenu::tr("从电脑调出"), cmd::kLoadFromComputer);
-  bar.AddItem(store, MainMenu::tr("复位"), cmd::kReset);
-  bar.AddItem(store, MainMenu::tr("导入滤波器..."), cmd::kImportFilters);
-  bar.AddItem(store, MainMenu::tr("导出滤波器..."), cmd::kExportFilters);
-  bar.AddItem(store, MainMenu::tr("测量..."), cmd::kMeasureRoom);
-  bar.AddItem(store, MainMenu::tr("导入测量..."), cmd::kImportMeasurement);
-  bar.AddItem(store, MainMenu::tr("自动均衡"), cmd::kAutoEq);
-  bar.AddItem(store, MainMenu::tr("清除测量"), cmd::kClearMeasurement);
-  bar.AddItem(store, MainMenu::tr("清平声道"), cmd::kFlattenChannel);
-  bar.AddItem(store, MainMenu::tr("报告..."), cmd::kReport);
+    bar.AddItem(m.presets, QStringLiteral("&%1").arg(n + 1), cmd::kStorePreset1 + n);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "保存到电脑"), 'S', cmd::kSaveToComputer);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "从电脑调出"), 'O', cmd::kLoadFromComputer);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "复位"), 'R', cmd::kReset);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "导入滤波器..."), 'I', cmd::kImportFilters);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "导出滤波器..."), 'E', cmd::kExportFilters);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "测量..."), 'U', cmd::kMeasureRoom);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "导入测量..."), 'M', cmd::kImportMeasurement);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "自动均衡"), 'A', cmd::kAutoEq);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "清除测量"), 'C', cmd::kClearMeasurement);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "清平声道"), 'F', cmd::kFlattenChannel);
+  item(store, QT_TRANSLATE_NOOP("MainMenu", "报告..."), 'P', cmd::kReport);
 
-  QMenu* edit = bar.AddMenu(MainMenu::tr("编辑"));
+  QMenu* edit = menu(QT_TRANSLATE_NOOP("MainMenu", "编辑"), 'E');
   for (const HistoryStep& step : kHistorySteps)
     bar.AddItem(edit, MainMenu::tr(step.verb), step.id);
 
-  QMenu* compare = bar.AddMenu(MainMenu::tr("对比"));
-  bar.AddItem(compare, MainMenu::tr("与文件比较..."), cmd::kCompareFile);
-  bar.AddItem(compare, MainMenu::tr("与联机时的设备比较"), cmd::kCompareDevice);
-  bar.AddItem(compare, MainMenu::tr("从文件调出 B..."), cmd::kLoadB);
-  bar.AddItem(compare, MainMenu::tr("与 B 比较"), cmd::kCompareB);
-  bar.AddItem(compare, MainMenu::tr("切换 A/B") + QStringLiteral("\tF9"), cmd::kSwitchAb);
-  bar.AddItem(compare, MainMenu::tr("快照..."), cmd::kSnapshots);
+  QMenu* compare = menu(QT_TRANSLATE_NOOP("MainMenu", "对比"), 'C');
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "与文件比较..."), 'F', cmd::kCompareFile);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "与联机时的设备比较"), 'D', cmd::kCompareDevice);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "从文件调出 B..."), 'L', cmd::kLoadB);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "与 B 比较"), 'B', cmd::kCompareB);
+  bar.AddItem(compare,
+              WithMnemonic(MainMenu::tr("切换 A/B"), QLatin1Char('S')) + QStringLiteral("\tF9"),
+              cmd::kSwitchAb);
+  item(compare, QT_TRANSLATE_NOOP("MainMenu", "快照..."), 'N', cmd::kSnapshots);
 
-  QMenu* phase = bar.AddMenu(MainMenu::tr("话筒相位调节"));
+  QMenu* view = menu(QT_TRANSLATE_NOOP("MainMenu", "视图"), 'V');
+  m.zoom = submenu(view, QT_TRANSLATE_NOOP("MainMenu", "缩放"), 'Z');
+  for (unsigned n = 0; n < std::size(kZoomSteps); ++n) {
+    const QString percent = QStringLiteral("%1%").arg(kZoomSteps[n]);
+    bar.AddItem(m.zoom, WithMnemonic(percent, QLatin1Char(static_cast<char>('1' + n))),
+                cmd::kZoom100 + n);
+  }
+  item(view, QT_TRANSLATE_NOOP("MainMenu", "放大"), 'I', cmd::kZoomIn);
+  item(view, QT_TRANSLATE_NOOP("MainMenu", "缩小"), 'O', cmd::kZoomOut);
+
+  QMenu* phase = menu(QT_TRANSLATE_NOOP("MainMenu", "话筒相位调节"), 'P');
+  constexpr char kPhaseKeys[] = {'F', 'C', 'R', 'S'};
   for (int s = 0; s < 4; ++s) {
-    m.phases[s] = bar.AddSubmenu(phase, MainMenu::tr(kPhaseMenus[s].title));
-    bar.AddItem(m.phases[s], MainMenu::tr("0度"), kPhaseMenus[s].id0);
-    bar.AddItem(m.phases[s], MainMenu::tr("180度"), kPhaseMenus[s].id180);
+    m.phases[s] = submenu(phase, kPhaseMenus[s].title, kPhaseKeys[s]);
+    item(m.phases[s], QT_TRANSLATE_NOOP("MainMenu", "0度"), '0', kPhaseMenus[s].id0);
+    item(m.phases[s], QT_TRANSLATE_NOOP("MainMenu", "180度"), '1', kPhaseMenus[s].id180);
   }
 
-  QMenu* help = bar.AddMenu(MainMenu::tr("帮助"));
-  bar.AddItem(help, MainMenu::tr("关于"), cmd::kAbout);
+  QMenu* help = menu(QT_TRANSLATE_NOOP("MainMenu", "帮助"), 'H');
+  item(help, QT_TRANSLATE_NOOP("MainMenu", "快捷键"), 'K', cmd::kShortcuts);
+  item(help, QT_TRANSLATE_NOOP("MainMenu", "关于"), 'A', cmd::kAbout);
+
+  for (const ItemKey& k : kItemKeys) {
+    QAction* action = bar.Action(k.id);
+    QList<QKeySequence> keys = action->shortcuts();
+    keys << QKeySequence(k.keys);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+  }
 
   bar.SetColours(QApplication::palette().color(QPalette::Highlight), Qt::white,
                  QColor(128, 128, 255));
   return m;
+}
+
+QString ShortcutList(const ui::MenuBar& bar) {
+  QStringList lines;
+  const auto line = [&](const QString& keys, const QString& what) {
+    lines << QStringLiteral("%1\t%2").arg(keys, what);
+  };
+  const auto itemText = [&](unsigned id) {
+    QString text = bar.Action(id)->text();
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\t.*$|: .*$")));
+    return text;
+  };
+  for (const ItemKey& k : kItemKeys)
+    line(QKeySequence(k.keys).toString(QKeySequence::NativeText), itemText(k.id));
+  for (const HistoryStep& step : kHistorySteps) {
+    QStringList keys;
+    for (const QKeyCombination& combo : step.keys) {
+      if (combo != QKeyCombination())
+        keys << QKeySequence(combo).toString(QKeySequence::NativeText);
+    }
+    line(keys.join(QStringLiteral(" / ")), MainMenu::tr(step.verb));
+  }
+  for (const KeyHelp& k : kOtherKeys)
+    line(QString::fromUtf8(k.keys).trimmed(), MainMenu::tr(k.what));
+  return lines.join(QLatin1Char('\n'));
 }
 
 void ShowHistorySteps(ui::MenuBar& bar, const params::EditHistory& history) {
@@ -72,7 +139,8 @@ void ShowHistorySteps(ui::MenuBar& bar, const params::EditHistory& history) {
     const params::EditEntry* entry =
         step.id == cmd::kUndo ? history.NextUndo() : history.NextRedo();
     // The step named as the status bar names it when it is done.
-    QString text = MainMenu::tr(step.verb);
+    QString text =
+        WithMnemonic(MainMenu::tr(step.verb), QLatin1Char(step.id == cmd::kUndo ? 'U' : 'R'));
     if (entry) text = MainMenu::tr("%1: %2").arg(text, QString::fromStdString(entry->label));
     text += QLatin1Char('\t') + QKeySequence(step.keys[0]).toString(QKeySequence::NativeText);
     bar.Action(step.id)->setText(text);

@@ -42,6 +42,10 @@ constexpr unsigned kRearPhase180 = 40079;
 constexpr unsigned kSidePhase0 = 40076;
 constexpr unsigned kSidePhase180 = 40077;
 constexpr unsigned kAbout = 40031;
+constexpr unsigned kShortcuts = 40120;
+constexpr unsigned kZoom100 = 40130;  // .. 40134 for the steps of app::kZoomSteps
+constexpr unsigned kZoomIn = 40135;
+constexpr unsigned kZoomOut = 40136;
 constexpr unsigned kUndo = 40091;
 constexpr unsigned kRedo = 40092;
 constexpr unsigned kCompareFile = 40100;
@@ -71,6 +75,37 @@ inline constexpr PhaseMenu kPhaseMenus[] = {
     {QT_TRANSLATE_NOOP("MainMenu", "侧环声道话筒"), 3, cmd::kSidePhase0, cmd::kSidePhase180},
 };
 
+// Menu items with a key of their own, which works wherever the focus is in the window.
+struct ItemKey {
+  unsigned id;
+  QKeyCombination keys;
+};
+inline constexpr ItemKey kItemKeys[] = {
+    {cmd::kSaveToComputer, Qt::CTRL | Qt::Key_S}, {cmd::kLoadFromComputer, Qt::CTRL | Qt::Key_O},
+    {cmd::kExit, Qt::CTRL | Qt::Key_Q},           {cmd::kZoomIn, Qt::CTRL | Qt::Key_Plus},
+    {cmd::kZoomIn, Qt::CTRL | Qt::Key_Equal},     {cmd::kZoomOut, Qt::CTRL | Qt::Key_Minus},
+};
+
+// Keys that are not menu items, for the list of keys in the help menu: the keys as Qt writes
+// them (or a range of them) and what they do.
+struct KeyHelp {
+  const char* keys;
+  const char* what;
+};
+inline constexpr KeyHelp kOtherKeys[] = {
+    {"F10", QT_TRANSLATE_NOOP("MainMenu", "打开菜单")},
+    {"Alt+D / F / E / C / V / P / H",
+     QT_TRANSLATE_NOOP("MainMenu",
+                       "打开菜单: 设备 / 保存与调用 / 编辑 / 对比 / 视图 / 话筒相位调节 / 帮助")},
+    {"Ctrl+1 … Ctrl+9, Ctrl+0", QT_TRANSLATE_NOOP("MainMenu", "切换到当前模式的第1…9页、第10页")},
+    {"↑ / ↓", QT_TRANSLATE_NOOP("MainMenu", "数值框: 增减一个刻度并发送")},
+    {"PgUp / PgDn", QT_TRANSLATE_NOOP("MainMenu", "数值框: 增减十个刻度并发送")},
+    {"Enter", QT_TRANSLATE_NOOP("MainMenu", "数值框: 发送输入的数值")},
+    {"← / →", QT_TRANSLATE_NOOP("MainMenu", "曲线图: 选中频段的频率")},
+    {"↑ / ↓ ", QT_TRANSLATE_NOOP("MainMenu", "曲线图: 选中频段的增益")},
+    {"Tab", QT_TRANSLATE_NOOP("MainMenu", "曲线图: 选中下一个频段")},
+};
+
 // Undo and redo: the menu item and its keys, the first of them shown in the menu.
 struct HistoryStep {
   unsigned id;
@@ -94,6 +129,7 @@ struct MainMenu {
  public:
   ui::MenuBar* bar = nullptr;
   QMenu* device = nullptr;
+  QMenu* zoom = nullptr;
   QMenu* presets = nullptr;
   QMenu* phases[4] = {};
 };
@@ -104,5 +140,12 @@ MainMenu BuildMainMenu(ui::Window* owner);
 
 // The undo and redo items name the step they would take, and are greyed out without one.
 void ShowHistorySteps(ui::MenuBar& bar, const params::EditHistory& history);
+
+// A menu text with its access key: "&Device" where the text holds the letter, else "设备(&D)"
+// (before a closing "...").
+QString WithMnemonic(const QString& text, QChar key);
+
+// Every key of the window and what it does, one line each, for "快捷键".
+QString ShortcutList(const ui::MenuBar& bar);
 
 }  // namespace app

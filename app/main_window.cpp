@@ -15,6 +15,7 @@
 #include "app/filter_import_command.h"
 #include "app/port_choice.h"
 #include "app/tuning_file_commands.h"
+#include "app/zoom.h"
 #include "files/atomic_save.h"
 #include "link/device_link.h"
 #include "link/full_state.h"
@@ -73,6 +74,7 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   layout->setMenuBar(menu_.bar);
   ShowPresetMark();
   ShowPhaseMarks();
+  ShowZoomMark();
   menu_.bar->SetChecked(cmd::kJointTuning, false);
 
   auto* client = new QWidget(this);
@@ -113,15 +115,15 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
   auto* abKey =
       new QShortcut(QKeySequence(Qt::Key_F9), this, [this] { OnCommand(cmd::kSwitchAb); });
   abKey->setContext(Qt::ApplicationShortcut);
+  AddWindowKeys();
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
   status->setFixedWidth(1000);
   // Two panes of 850 and 150 pixels: the bar's own margins come off in proportion.
   pane0_ = new QLabel(tr("没有联机"), status);
-  pane1_ = new QLabel(tr("通讯端口:%1").arg(QStringLiteral("COM1")), status);
-  for (QLabel* pane : {pane0_, pane1_})
-    pane->setMinimumWidth(1);
+  pane1_ = new ui::ElidedLabel(tr("通讯端口:%1").arg(QStringLiteral("COM1")), status);
+  pane0_->setMinimumWidth(1);
   status->addWidget(pane0_, 850);
   status->addWidget(pane1_, 150);
   // Only while there is a B: which of the two the device has.
@@ -143,6 +145,24 @@ RingWnd_window::RingWnd_window(devlink::DeviceLink& link, ui::Dialogs& dialogs, 
                                 devlink::kFullStateSize);
   if (startScan) connection_.Start();
   SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void RingWnd_window::AddWindowKeys() {
+  const auto add = [this](QKeySequence keys, auto handler) {
+    auto* shortcut = new QShortcut(keys, this, std::move(handler));
+    shortcut->setContext(Qt::ApplicationShortcut);
+  };
+  // Ctrl+1 .. Ctrl+9, Ctrl+0: the pages of the mode on show, as the page buttons are.
+  for (int n = 0; n < 10; ++n) {
+    const int key = Qt::Key_0 + (n + 1) % 10;
+    add(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(key)),
+        [this, n] { tabButtons_->SelectPageOfMode(n); });
+  }
+  // F10 opens the first menu, as on other desktops.
+  add(QKeySequence(Qt::Key_F10), [this] {
+    menu_.bar->setFocus(Qt::MenuBarFocusReason);
+    menu_.bar->setActiveAction(menu_.bar->actions().front());
+  });
 }
 
 void RingWnd_window::ShowStartNotice(const QString& text) {
@@ -249,8 +269,9 @@ void RingWnd_window::ApplyLockState() {
 
 // ---- connection ----
 
-uint64_t RingWnd_window::StartScan(const QString& firstPort) {
-  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort.toStdString()) != 0) return 0;
+uint64_t RingWnd_window::StartScan(const QString& firstPort, bool namedAlone) {
+  if (link_.IsScanning() || link_.StartScanWorker(this, firstPort.toStdString(), namedAlone) != 0)
+    return 0;
   return link_.CurrentAttempt();
 }
 
@@ -270,8 +291,8 @@ void RingWnd_window::LinkGoingDown() {
 }
 
 void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
-  for (unsigned id : {cmd::kConnect, cmd::kConnectTo})
-    menu_.bar->SetEnabled(id, !online);
+  // "连接到..." stays: online it leaves the device for the port named.
+  menu_.bar->SetEnabled(cmd::kConnect, !online);
   for (unsigned id : {cmd::kDisconnect, cmd::kLock, cmd::kUnlock, cmd::kJointTuning})
     menu_.bar->SetEnabled(id, online);
   if (online) ApplyLockState();
@@ -279,11 +300,16 @@ void RingWnd_window::ShowOnline(bool online, bool canEndWait) {
   if (canEndWait) menu_.bar->SetEnabled(cmd::kDisconnect, true);
 }
 
-void RingWnd_window::ShowPort(const QString& port) {
-  port_ = port;
-  pane1_->setText(tr("通讯端口:%1").arg(port));
-  // A network address may be longer than the pane.
-  pane1_->setToolTip(pane1_->text());
+void RingWnd_window::ShowPort(const QString& port, bool online) {
+  if (online) port_ = port;
+  // A network address may be longer than the pane: it is shortened in the middle there.
+  pane1_->SetFullText(port.isEmpty() ? tr("通讯端口:无")
+                      : online       ? tr("通讯端口:%1").arg(port)
+                                     : tr("通讯端口:%1 (已断开)").arg(port));
+}
+
+void RingWnd_window::RememberPort(const QString& port) {
+  app::RememberPort(port);
 }
 
 void RingWnd_window::SetRetrying(bool on) {
@@ -404,7 +430,7 @@ void RingWnd_window::OnCommand(unsigned id) {
       ToggleJointTuning();
       return;
     case cmd::kExit:
-      connection_.Stop();
+      // closeEvent asks about unsaved changes and stops the connection.
       close();
       return;
     case cmd::kSaveToComputer:
@@ -447,6 +473,13 @@ void RingWnd_window::OnCommand(unsigned id) {
           this, kTitle,
           tr("机型: 卡拉OK/家庭影院音效处理器\n公司名: Veltrano\nVeltrano 调音软件 V1.2"));
       return;
+    case cmd::kZoomIn:
+    case cmd::kZoomOut:
+      SetZoom(app::SteppedZoom(app::RememberedZoom(), id == cmd::kZoomIn ? 1 : -1));
+      return;
+    case cmd::kShortcuts:
+      dialogs_.ShowInformation(this, tr("快捷键"), app::ShortcutList(*menu_.bar));
+      return;
     case cmd::kUndo:
       UndoEdit();
       return;
@@ -466,11 +499,29 @@ void RingWnd_window::OnCommand(unsigned id) {
     default:
       break;
   }
+  if (id >= cmd::kZoom100 && id < cmd::kZoom100 + std::size(app::kZoomSteps)) {
+    SetZoom(app::kZoomSteps[id - cmd::kZoom100]);
+    return;
+  }
   if (id >= cmd::kStorePreset1 && id < cmd::kStorePreset1 + 5) {
     StorePreset(static_cast<int>(id - cmd::kStorePreset1) + 1);
   } else {
     SetPhase(id);
   }
+}
+
+void RingWnd_window::ShowZoomMark() {
+  const int zoom = app::RememberedZoom();
+  const auto* at = std::find(std::begin(app::kZoomSteps), std::end(app::kZoomSteps), zoom);
+  menu_.bar->SetRadioMark(menu_.zoom, 0, static_cast<int>(std::size(app::kZoomSteps)) - 1,
+                          static_cast<int>(at - std::begin(app::kZoomSteps)));
+}
+
+void RingWnd_window::SetZoom(int percent) {
+  app::RememberZoom(percent);
+  ShowZoomMark();
+  // Qt takes its scale once, as the program starts.
+  ShowStatus(tr("缩放: %1% (下次启动时生效)").arg(app::RememberedZoom()));
 }
 
 void RingWnd_window::ToggleJointTuning() {
@@ -528,7 +579,25 @@ void RingWnd_window::OnHistoryChanged(bool edited) {
   ScheduleModifiedCheck();
 }
 
+bool RingWnd_window::MayLeave() {
+  if (!IsTuningModified()) return true;
+  const QStringList answers{tr("保存"), tr("不保存"), tr("取消")};
+  switch (dialogs_.AskChoice(this, tr("确认"), tr("调音数据已修改，退出前是否保存?"), answers)) {
+    case 0:
+      // A cancelled or failed save keeps the window, so nothing is lost.
+      return SaveTuningFile();
+    case 1:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void RingWnd_window::closeEvent(QCloseEvent* event) {
+  if (!MayLeave()) {
+    event->ignore();
+    return;
+  }
   // Closing by the caption box also stops the workers before anything goes away.
   connection_.Stop();
   ui::Window::closeEvent(event);
@@ -557,10 +626,11 @@ void RingWnd_window::ScheduleModifiedCheck() {
       Qt::QueuedConnection);
 }
 
-void RingWnd_window::SaveTuningFile() {
+bool RingWnd_window::SaveTuningFile() {
   const app::FileOutcome saved = app::SaveTuningFile(this, dialogs_, *this);
   if (saved.ok) TakeAsFileState(saved.path);
   if (!saved.status.isEmpty()) ShowStatus(saved.status);
+  return saved.ok;
 }
 
 void RingWnd_window::LoadTuningFile() {

@@ -23,6 +23,7 @@
 #include "link/send_pacer.h"
 #include "params/edit_history.h"
 #include "shell/qt_scheduler.h"
+#include "ui/elided_label.h"
 #include "ui/window.h"
 
 class QMenu;
@@ -68,7 +69,8 @@ class RingWnd_window : public ui::Window,
                    bool refresh) override;
   void ReportLinkLost(uint64_t attempt, devlink::LinkLoss loss) override;
 
-  void SaveTuningFile();
+  // True when the tuning was written.
+  bool SaveTuningFile();
   void LoadTuningFile();
   // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user edit back or forward.
   void UndoEdit();
@@ -112,7 +114,9 @@ class RingWnd_window : public ui::Window,
   devlink::SendPacer& Pacer() { return pacer_; }
   RingWnd_WindTabBtn* PageButtons() const { return tabButtons_; }
   const app::MeasurementCommands& Measurement() const { return *measurement_; }
-  QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->text(); }
+  // The whole text; the port pane may show it shortened.
+  QString StatusText(int pane) const { return pane == 0 ? pane0_->text() : pane1_->FullText(); }
+  const ui::ElidedLabel* PortPane() const { return pane1_; }
   // What the start has to tell (a settings file left alone, texts not found): over both panes
   // for a while, as the connection's first messages would replace it in pane 0 at once.
   void ShowStartNotice(const QString& text);
@@ -134,12 +138,13 @@ class RingWnd_window : public ui::Window,
 
  private:
   // The connection's needs.
-  uint64_t StartScan(const QString& firstPort) override;
+  uint64_t StartScan(const QString& firstPort, bool namedAlone) override;
   void StartWorkers() override;
   void StopLink() override;
   void ShowOnline(bool online, bool canEndWait) override;
   void ShowStatus(const QString& text) override { pane0_->setText(text); }
-  void ShowPort(const QString& port) override;
+  void ShowPort(const QString& port, bool online) override;
+  void RememberPort(const QString& port) override;
   void SetRetrying(bool on) override;
   void LinkGoingDown() override;
   void LinkUp() override {
@@ -152,7 +157,12 @@ class RingWnd_window : public ui::Window,
   template <typename Handler>
   void PostForAttempt(uint64_t attempt, Handler handler);
   void OnCommand(unsigned id);
+  // The keys that are no menu item's: the pages, the menu.
+  void AddWindowKeys();
   void ToggleJointTuning();
+  // "视图" > "缩放", Ctrl+plus, Ctrl+minus: remembered for the next start.
+  void SetZoom(int percent);
+  void ShowZoomMark();
   void StorePreset(int n);
   void SetPhase(unsigned id);
   void ApplyLockState();
@@ -167,6 +177,8 @@ class RingWnd_window : public ui::Window,
   void SendValue(int number, double value);
   // The device changed under the edits: they can no longer be undone.
   void RestartHistory();
+  // With unsaved changes: "保存" / "不保存" / "取消"; true when the window may go.
+  bool MayLeave();
   // The file's name (when there is one) and which of A and B is live.
   void ShowTitle();
   void ShowAbLive();
@@ -194,7 +206,7 @@ class RingWnd_window : public ui::Window,
   RingWnd_WindCtrl* controlBar_ = nullptr;
   RingWnd_WindTabBtn* tabButtons_ = nullptr;
   QLabel* pane0_ = nullptr;
-  QLabel* pane1_ = nullptr;
+  ui::ElidedLabel* pane1_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
 
   int presetSlot_ = 0;

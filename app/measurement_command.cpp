@@ -45,10 +45,12 @@ QString MeasurementCommands::Import() {
   const QString name = QFileInfo(path).fileName();
   const files::CurveRead read = files::ReadMeasurementFile(QFile::encodeName(path).toStdString());
   if (read.error) {
-    dialogs_.ShowWarning(
-        parent_, tr("错误"),
-        ui::Translate(files::DescribeFileFailure(path.toStdString(), read.error->message)));
-    return tr("没有导入测量: %1 (%2)").arg(name, ui::Translate(read.error->message));
+    params::Text why = read.error->message;
+    if (read.error->filterList)
+      why = params::Tr(QT_TRANSLATE_NOOP("veltrano", "%1（滤波器请用“导入滤波器...”导入）"), {why});
+    dialogs_.ShowWarning(parent_, tr("错误"),
+                         ui::Translate(files::DescribeFileFailure(path.toStdString(), why)));
+    return tr("没有导入测量: %1 (%2)").arg(name, ui::Translate(why));
   }
   const eqmath::Curve measurement{read.curve.hz, read.curve.db};
 

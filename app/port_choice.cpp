@@ -17,7 +17,7 @@ const QString kPortKey = QStringLiteral("connection/port");
 QString StartPort(const std::string& option) {
   if (!option.empty()) return QString::fromStdString(option);
   const QString remembered = QSettings().value(kPortKey).toString().trimmed();
-  // A remembered device file whose adapter is gone names no port until it is back.
+  // A device file whose adapter is gone is still tried first: the scan goes on to COM1..COM9.
   if (!remembered.isEmpty() && startup::PortProblem(remembered.toStdString()) == nullptr) {
     return remembered;
   }
@@ -30,7 +30,7 @@ std::optional<QString> AskPortToConnect(QWidget* parent, ui::Dialogs& dialogs,
   const std::optional<QString> answer = dialogs.AskText(
       parent, title,
       QCoreApplication::translate("PortChoice",
-                                  "串口 (COM1～COM10 或 /dev/ttyUSB0 这样的设备文件),\n"
+                                  "串口 (COM1～COM10, 或 /dev 下的串口设备文件),\n"
                                   "或网络上的串口 (socket://主机:端口 或 rfc2217://主机:端口):"),
       current);
   if (!answer) return std::nullopt;
@@ -41,8 +41,11 @@ std::optional<QString> AskPortToConnect(QWidget* parent, ui::Dialogs& dialogs,
                         port + QStringLiteral(": ") + QCoreApplication::translate("startup", why));
     return std::nullopt;
   }
-  QSettings().setValue(kPortKey, port);
   return port;
+}
+
+void RememberPort(const QString& port) {
+  QSettings().setValue(kPortKey, port);
 }
 
 }  // namespace app

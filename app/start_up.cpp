@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "link/port_names.h"
+#include "params/text.h"
+#include "translations/command_line.h"
 
 namespace startup {
 
@@ -24,6 +26,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                     std::ostream& out, std::ostream& err) {
   options.language = lang::ChooseLanguage(argc, argv);
   const lang::Lookup texts(options.language);
+  const params::Translator words = [&texts](std::string_view source) {
+    return texts(params::kTextContext, source);
+  };
   CLI::App app{
       texts(kContext, QT_TRANSLATE_NOOP(
                           "startup", "Veltrano 调音软件: 通过串口调节卡拉OK与家庭影院音效处理器")),
@@ -40,16 +45,20 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       texts(kContext, QT_TRANSLATE_NOOP("startup", "在标准错误输出上记录被拒收的设备数据")));
   // Read before the parser was built, so that its help speaks the language; here it is checked.
   std::string language;
-  app.add_option("--lang", language,
-                 texts(kContext, QT_TRANSLATE_NOOP("startup",
-                                                   "界面语言: zh (中文) 或 en (英文); "
-                                                   "默认按照系统的语言设置")))
-      ->check(CLI::IsMember({"zh", "en"}));
+  cli::AddLangOption(app, language,
+                     texts(kContext, QT_TRANSLATE_NOOP("startup",
+                                                       "界面语言: zh (中文) 或 en (英文); "
+                                                       "默认按照系统的语言设置")));
+  cli::SpeakTheLanguage(app, words);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    app.exit(e, out, err);  // --help, --version
+    return 0;
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e, out, err);
-    return status == 0 ? 0 : kExitMisuse;
+    err << params::Render(cli::MisuseMessage(app, e, argc > 1 ? argv[argc - 1] : ""), words)
+        << '\n';
+    return kExitMisuse;
   }
   if (!options.port.empty()) {
     if (const char* why = PortProblem(options.port); why != nullptr) {
@@ -68,7 +77,7 @@ const char* PortProblem(const std::string& port) {
                              "端口为 1～65535, IPv6 地址放在方括号中)");
   }
   return QT_TRANSLATE_NOOP("startup",
-                           "不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), "
+                           "不是串口 (COM1～COM10, 或 /dev 下的串口设备文件), "
                            "也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)");
 }
 

@@ -1,6 +1,9 @@
 #include "controls/eq_chart.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -178,6 +181,7 @@ RingWnd_WndEQChart::RingWnd_WndEQChart(QWidget* parent, const QRect& geometry)
   // Every paint covers the whole window, so nothing is erased first.
   ui::SetOpaquePaint(this);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   if (geometry.isValid()) setGeometry(geometry);
   UpdatePlot();
   // A child is created visible, also under an owner that is already shown.
@@ -220,6 +224,8 @@ void RingWnd_WndEQChart::SetBand(int index, int kind, double frequency, double g
 void RingWnd_WndEQChart::SetBand(int index, eqmath::EqBandKind kind, double frequency, double gain,
                                  double q) {
   if (index < 0 || index >= bandCount_) return;
+  // The numbers count the equaliser's bands, which the kinds tell.
+  if (bands_[index].kind != kind) numbers_.clear();
   bands_[index] = {kind, eqmath::SnapToStep(frequency, eqmath::kFrequencyStep),
                    eqmath::SnapToStep(gain, gainStep_), eqmath::SnapQToStep(q, eqmath::kQStep)};
   selected_ = index;
@@ -550,13 +556,6 @@ RingWnd_WndEQChart::View RingWnd_WndEQChart::ViewAt(double scale) const {
     }
     v.sum.resize(static_cast<size_t>(points));
     v.selected.resize(static_cast<size_t>(points));
-    const auto scaleRows = [scale](std::span<const int32_t> rows, std::vector<int32_t>& out) {
-      out.resize(rows.size());
-      for (size_t i = 0; i < rows.size(); ++i)
-        out[i] = static_cast<int32_t>(Pixel(rows[i] * scale));
-    };
-    scaleRows(measurementRows_, v.measurement);
-    scaleRows(predictedRows_, v.predicted);
     v.curvesValid = true;
   }
   return {scale, v.plot, QRect(QPoint(0, 0), device), v.sum, v.selected, &*v.stamp};
@@ -584,8 +583,10 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
   // from a whole image's worth of memory.
   // The same pixels as last time (the same backing store, place and clip: what covers the
   // chart's edge, as the pages' editors cover its bottom rows, stays out of both) still hold
-  // the last picture.
-  if (remember && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
+  // the last picture. The measurement is drawn by the painter, outside what the canvas tracks,
+  // so a chart that shows one is put back whole.
+  const bool measured = HasMeasurement();
+  if (remember && !measured && last_.valid && last_.target && last_.target->SameTarget(canvas) &&
       last_.grid == gridCache_.cacheKey() && last_.scale == scale) {
     canvas.CopySpans(gridCache_, gridRows_, last_.spans);
   } else {
@@ -594,9 +595,10 @@ void RingWnd_WndEQChart::Paint(QPainter& p, ui::OrCanvas& canvas, double scale,
   if (remember) canvas.Track(&last_.spans);
   PaintBands(p, canvas, view);
   PaintCurves(canvas, view);
+  PaintMeasurement(p);
   if (!remember) return;
   canvas.Track(nullptr);
-  last_.valid = true;
+  last_.valid = !measured;
   last_.target = canvas;
   last_.grid = gridCache_.cacheKey();
   last_.scale = scale;
@@ -682,33 +684,30 @@ void RingWnd_WndEQChart::PaintBands(QPainter& p, ui::OrCanvas& canvas, const Vie
 }
 
 void RingWnd_WndEQChart::LayOutNumbers() const {
-  numbers_.resize(static_cast<size_t>(bandCount_));
-  for (int j = 0; j < bandCount_; ++j)
-    numbers_[static_cast<size_t>(j)].Set(QString::number(j + 1), numberFont_);
+  const std::vector<QString> texts =
+      controls::BandNumbers(std::span(bands_.data(), static_cast<size_t>(bandCount_)));
+  numbers_.resize(texts.size());
+  for (size_t j = 0; j < texts.size(); ++j)
+    numbers_[j].Set(texts[j], numberFont_);
+}
+
+QString RingWnd_WndEQChart::BandNumber(int index) const {
+  const std::vector<QString> texts =
+      controls::BandNumbers(std::span(bands_.data(), static_cast<size_t>(bandCount_)));
+  return index >= 0 && index < bandCount_ ? texts[static_cast<size_t>(index)] : QString();
 }
 
 std::vector<RingWnd_WndEQChart::CurveLayer> RingWnd_WndEQChart::CurveLayers(
     const View& view) const {
   std::vector<CurveLayer> layers;
   if (points_ <= 0 || view.sum.empty()) return layers;
-  const double s = view.scale;
-  if (HasMeasurement() && measurementRows_.size() == static_cast<size_t>(points_)) {
-    // At the chart's own columns, scaled.
-    const std::span<const int32_t> measured =
-        s == 1.0 ? MeasurementCurve() : std::span<const int32_t>(scaled_.measurement);
-    const std::span<const int32_t> predicted =
-        s == 1.0 ? PredictedCurve() : std::span<const int32_t>(scaled_.predicted);
-    const int x0 = Pixel(plot_.left * s);
-    layers.push_back({CurveLayer::Kind::Line, measured, kMeasurementColour.rgb(), 0, s, x0, 2 * s});
-    layers.push_back({CurveLayer::Kind::Line, predicted, kPredictedColour.rgb(), 0, s, x0, 2 * s});
-  }
   if (selected_ >= 0 && selected_ < bandCount_) {
     layers.push_back({CurveLayer::Kind::Area, view.selected,
                       bandBrushes_[kAreaColourEntry].color().rgb(), outlinePen_.color().rgb(), 0,
                       view.plot.left});
   }
   layers.push_back({CurveLayer::Kind::Line, view.sum, curvePen_.color().rgb(), 0,
-                    curvePen_.widthF() * s, view.plot.left});
+                    curvePen_.widthF() * view.scale, view.plot.left});
   return layers;
 }
 
@@ -740,4 +739,130 @@ void RingWnd_WndEQChart::PaintCurves(ui::OrCanvas& canvas, const View& view) con
     }
     ui::OrPolygonOutline(canvas, points, view.device, layer.outline);
   }
+}
+
+namespace controls {
+
+std::vector<QString> BandNumbers(std::span<const eqmath::EqBand> bands) {
+  std::vector<QString> texts;
+  int n = 0;
+  for (const eqmath::EqBand& b : bands) {
+    const bool pass = b.kind == K::HighPass || static_cast<int>(b.kind) < 0;
+    texts.push_back(pass ? QString() : QString::number(++n));
+  }
+  return texts;
+}
+
+std::vector<LegendRow> MeasurementLegend(const eqmath::PlotArea& plot, const QFont& font) {
+  struct Entry {
+    const char* name;
+    QColor colour;
+  };
+  // The measurement is aligned to 0 dB, the flat target the fit aims at: the 0 dB line.
+  const Entry entries[] = {
+      {QT_TRANSLATE_NOOP("RingWnd_WndEQChart", "测量"), kMeasurementColour},
+      {QT_TRANSLATE_NOOP("RingWnd_WndEQChart", "预测"), kPredictedColour},
+      {QT_TRANSLATE_NOOP("RingWnd_WndEQChart", "目标 (0 dB 线)"), kGridColour},
+  };
+  const QFontMetrics metrics(font);
+  int textWidth = 0;
+  for (const Entry& e : entries) {
+    textWidth = std::max(textWidth, metrics.horizontalAdvance(
+                                        QCoreApplication::translate("RingWnd_WndEQChart", e.name)));
+  }
+  constexpr int kSwatch = 14;
+  constexpr int kGap = 4;
+  const int rowHeight = std::max(metrics.height(), 10);
+  const int left = plot.right - kGap - textWidth - kGap - kSwatch;
+  std::vector<LegendRow> rows;
+  int y = plot.top + kGap;
+  for (const Entry& e : entries) {
+    const QString name = QCoreApplication::translate("RingWnd_WndEQChart", e.name);
+    rows.push_back({QRect(left, y + rowHeight / 2 - 1, kSwatch, 2),
+                    {QRect(left + kSwatch + kGap, y, textWidth, rowHeight), name,
+                     Qt::AlignLeft | Qt::AlignVCenter},
+                    e.colour});
+    y += rowHeight;
+  }
+  return rows;
+}
+
+}  // namespace controls
+
+std::vector<controls::LegendRow> RingWnd_WndEQChart::Legend() const {
+  if (!HasMeasurement()) return {};
+  return controls::MeasurementLegend(plot_, labelFont_);
+}
+
+void RingWnd_WndEQChart::PaintMeasurement(QPainter& p) const {
+  if (!HasMeasurement() || measurementRows_.size() != static_cast<size_t>(points_)) return;
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setClipRect(QRect(plot_.left, plot_.top, plot_.width, plot_.bottom - plot_.top));
+  for (const auto& [rows, colour] : {std::pair{MeasurementCurve(), kMeasurementColour},
+                                     std::pair{PredictedCurve(), kPredictedColour}}) {
+    QPolygon points;
+    points.reserve(static_cast<qsizetype>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+      points << QPoint(plot_.left + 2 * static_cast<int>(i), rows[i]);
+    p.setPen(QPen(colour, 1));
+    p.drawPolyline(points);
+  }
+  const std::vector<controls::LegendRow> legend = Legend();
+  QRect box;
+  for (const controls::LegendRow& row : legend)
+    box |= row.swatch | row.name.box;
+  p.fillRect(box.adjusted(-3, -2, 3, 2), kBackgroundColour);
+  p.setFont(labelFont_);
+  for (const controls::LegendRow& row : legend) {
+    p.fillRect(row.swatch, row.colour);
+    p.setPen(kAxisTextColour);
+    p.drawText(row.name.box, row.name.flags, row.name.text);
+  }
+  p.setClipping(false);
+}
+
+// ---- keyboard ----
+
+bool RingWnd_WndEQChart::focusNextPrevChild(bool next) {
+  // Tab walks the bands; past the last one (or before the first) the focus moves on.
+  const int to = selected_ < 0 ? (next ? 0 : bandCount_ - 1) : selected_ + (next ? 1 : -1);
+  if (dragging_ || to < 0 || to >= bandCount_) return ui::Window::focusNextPrevChild(next);
+  selected_ = to;
+  ComputeCurves();
+  update();
+  return true;
+}
+
+void RingWnd_WndEQChart::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const int direction = key == Qt::Key_Right || key == Qt::Key_Up ? 1 : -1;
+  const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+  const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+  if ((!horizontal && !vertical) || dragging_ || selected_ < 0 || selected_ >= bandCount_) {
+    ui::Window::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  eqmath::EqBand& b = bands_[selected_];
+  if (horizontal) {
+    // As far as a drag of two pixels goes, and at least one hertz.
+    constexpr int kKeyPixels = 2;
+    const int px = Pixel(eqmath::FrequencyToX(b.frequency, plot_, axis_));
+    double f = DragFrequency(
+        b.kind, eqmath::XToFrequency(px + direction * kKeyPixels, plot_, axis_), b.frequency);
+    f = SnapToGrid(f, eqmath::kFrequencyStep);
+    if (!MovedByStep(b.frequency, f, eqmath::kFrequencyStep)) {
+      f = DragFrequency(b.kind, b.frequency + direction * eqmath::kFrequencyStep, b.frequency);
+    }
+    if (!MovedByStep(b.frequency, f, eqmath::kFrequencyStep)) return;
+    b.frequency = f;
+  } else {
+    if (!HasGain(b.kind)) return;
+    const double g = SnapToGrid(std::clamp(b.gain + direction * gainStep_, -10.0, 10.0), gainStep_);
+    if (!MovedByStep(b.gain, g, gainStep_)) return;
+    b.gain = g;
+  }
+  Notify(ui::kMsgChartPointReleased, selected_);
+  ComputeCurves();
+  update();
 }

@@ -39,6 +39,19 @@ std::array<ChartText, 3> BandValueLabels(int px, int py, const eqmath::EqBand& b
 // Pen and brush colour of band `index` (0 .. 31).
 QColor BandColour(int index);
 
+// The numbers on the band points: the equaliser's bands count from 1 as their editors and the
+// status texts name them ("频段1"); the high- and low-pass points carry none.
+std::vector<QString> BandNumbers(std::span<const eqmath::EqBand> bands);
+
+// The legend of a chart with a measurement, in the plot's top right corner: one row per curve,
+// a swatch of its colour and its name.
+struct LegendRow {
+  QRect swatch;
+  ChartText name;
+  QColor colour;
+};
+std::vector<LegendRow> MeasurementLegend(const eqmath::PlotArea& plot, const QFont& font);
+
 }  // namespace controls
 
 class RingWnd_WndEQChart : public ui::Window {
@@ -79,6 +92,8 @@ class RingWnd_WndEQChart : public ui::Window {
   void SetMeasurement(const eqmath::Curve& levels);
   void ClearMeasurement();
   bool HasMeasurement() const { return !measurement_.Empty(); }
+  // The legend as painted: none without a measurement.
+  std::vector<controls::LegendRow> Legend() const;
   std::span<const int32_t> MeasurementCurve() const {
     return {measurementRows_.data(), measurementRows_.size()};
   }
@@ -93,6 +108,8 @@ class RingWnd_WndEQChart : public ui::Window {
   DragMode Mode() const { return mode_; }
   double GainStep() const { return gainStep_; }
   const eqmath::EqBand& Band(int index) const { return bands_.at(index); }
+  // The number painted on a band's point.
+  QString BandNumber(int index) const;
   const eqmath::PlotArea& Plot() const { return plot_; }
   const eqmath::FrequencyAxis& Axis() const { return axis_; }
   const eqmath::GainAxis& Gains() const { return gainAxis_; }
@@ -120,6 +137,10 @@ class RingWnd_WndEQChart : public ui::Window {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The keyboard moves the selected band as a released drag would: Left and Right its
+  // frequency, Up and Down its gain by one step; Tab selects the next band.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void UpdatePlot();
@@ -163,6 +184,9 @@ class RingWnd_WndEQChart : public ui::Window {
   void LayOutNumbers() const;
   void PaintCurves(ui::OrCanvas& canvas, const View& view) const;
   std::vector<CurveLayer> CurveLayers(const View& view) const;
+  // The measurement and its prediction in the painter's normal mode, so that where they cross
+  // each other or the grid they keep their colours, and their legend.
+  void PaintMeasurement(QPainter& painter) const;
 
   int chartId_ = 0;
   int bandCount_ = 7;
@@ -221,8 +245,6 @@ class RingWnd_WndEQChart : public ui::Window {
     eqmath::CurveColumns columns;
     std::vector<int32_t> sum;
     std::vector<int32_t> selected;
-    std::vector<int32_t> measurement;  // the chart's rows scaled
-    std::vector<int32_t> predicted;
     std::optional<ui::OrStamp> stamp;
   };
   mutable ScaledView scaled_;

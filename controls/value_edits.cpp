@@ -35,6 +35,22 @@ ui::Window* NearestWindow(QWidget* widget) {
   return nullptr;
 }
 
+// The grid steps a key moves an edit's value by; 0 for other keys.
+int StepsOfKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+      return 1;
+    case Qt::Key_Down:
+      return -1;
+    case Qt::Key_PageUp:
+      return 10;
+    case Qt::Key_PageDown:
+      return -10;
+    default:
+      return 0;
+  }
+}
+
 bool IsDigit(QChar c) {
   return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -92,6 +108,12 @@ void FilteredEdit::keyPressEvent(QKeyEvent* event) {
     Enter();
     return;
   }
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (const int steps = StepsOfKey(event->key()); steps != 0 && plain && !isReadOnly()) {
+    event->accept();
+    Enter(steps);
+    return;
+  }
   // Keys without a character (cursor movement, delete) and the edit's own shortcuts keep their
   // standard behaviour; typed characters outside the set are dropped. Delete is a key, though
   // X11 and Wayland hand it over with the text "\x7f".
@@ -119,9 +141,9 @@ bool FilteredEdit::event(QEvent* event) {
   return QLineEdit::event(event);
 }
 
-void FilteredEdit::Enter() {
-  const double entry =
-      std::clamp(ParseDecimal(text().left(rules_.parseLimit)), rules_.low, rules_.high);
+void FilteredEdit::Enter(double steps) {
+  const double shown = ParseDecimal(text().left(rules_.parseLimit));
+  const double entry = std::clamp(shown + steps * GridStep(), rules_.low, rules_.high);
   // What is reported is what the edit now holds and shows, never a finer entry.
   SetValue(entry);
   ui::Window::SendMessage(NearestWindow(this), rules_.message, PointerWParam(&value_), 0);

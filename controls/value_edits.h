@@ -20,11 +20,15 @@ struct EditRules {
 
 // A single-line edit holding a double on the device's grid. Characters outside its set are
 // dropped; Enter parses the text as a plain decimal number (anything else reads 0), clamps it,
-// stores and shows it through SetValue and reports the stored value upward.
+// stores and shows it through SetValue and reports the stored value upward. Up and Down step
+// the value shown by one step of its grid, Page Up and Page Down by ten, and report it as Enter
+// does.
 class FilteredEdit : public QLineEdit {
  public:
   double GetValue() const { return value_; }
   virtual void SetValue(double value) = 0;
+  // The step of the value's grid.
+  virtual double GridStep() const = 0;
   // Read-only with the face colour behind the text.
   void ShowReadOnly();
 
@@ -38,7 +42,7 @@ class FilteredEdit : public QLineEdit {
 
  private:
   bool Accepts(const QString& text) const;
-  void Enter();
+  void Enter(double steps = 0);
 
   const EditRules& rules_;
 };
@@ -57,6 +61,7 @@ class RingEditGain : public controls::FilteredEdit {
   double GetStep() const { return step_; }
   // Snapped to the step; shows "%d" when the step is 1 or more, otherwise "%.1f".
   void SetValue(double value) override;
+  double GridStep() const override { return step_; }
 
  private:
   void ShowValue();
@@ -73,6 +78,7 @@ class RingEditFq : public controls::FilteredEdit {
   RingEditFq(QWidget* parent, const QRect& rect);
   // Only in mode 0: stores the value truncated to whole hertz, as the device takes it.
   void SetValue(double value) override;
+  double GridStep() const override { return eqmath::kFrequencyStep; }
   void SetMode(int mode);
 
  private:
@@ -86,6 +92,7 @@ class RingEditQ : public controls::FilteredEdit {
   RingEditQ(QWidget* parent, const QRect& rect);
   // Shows "%.1f" where that is exact, otherwise "%.2f" (2.55, not 2.5 or 2.6).
   void SetValue(double value) override;
+  double GridStep() const override { return eqmath::kQStep; }
 
  private:
   void FitText();

@@ -7,6 +7,7 @@
 
 #include "files/input_file.h"
 #include "files/limits.h"
+#include "files/response_file.h"
 #include "files/text_encoding.h"
 #include "files/text_lexer.h"
 
@@ -586,7 +587,10 @@ FilterList ParseFilterSettings(std::string_view bytes) {
       if (!command.empty()) ReadCommand(r, number, shown, command, rest);
     }
   }
-  return Judge(r);
+  FilterList list = Judge(r);
+  if (list.error && !r.hasFilterLines && !r.biquads && ReadsAsMeasurement(text))
+    list.error->measurement = true;
+  return list;
 }
 
 FilterList ReadFilterSettingsFile(const std::filesystem::path& path) {

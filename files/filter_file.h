@@ -42,6 +42,8 @@ struct FilterFileError {
   int line = 0;      // 1-based; 0 when no single line is at fault
   std::string text;  // that line as it is in the file, without its line end
   params::Text message;
+  // The file is a measurement: the auto-EQ takes it, and the refusal says where.
+  bool measurement = false;
 };
 
 // One filter with the values the file gives, not yet fitted to any device. A shelf given by its

@@ -91,17 +91,23 @@ bool IsData(std::string_view line) {
   return !line.empty() && line.front() != '*' && line.front() != '#';
 }
 
+CurveRead ParseColumns(const std::string& text, const Kind& kind);
+
 CurveRead Parse(std::string_view bytes, const Kind& kind) {
   const std::string text = DecodeText(bytes);
   if (text.find('\0') != std::string::npos)
     return Refuse(
         0, Tr(QT_TRANSLATE_NOOP("veltrano", "这不是%1（文件含有非文本内容）"), {Tr(kind.name)}));
   if (IsFilterSettings(text)) {
-    return Refuse(
-        0, Tr(QT_TRANSLATE_NOOP("veltrano",
-                                "这是滤波器设置文件，不是%1（滤波器请用“导入滤波器...”导入）"),
-              {Tr(kind.name)}));
+    CurveRead refused =
+        Refuse(0, Tr(QT_TRANSLATE_NOOP("veltrano", "这是滤波器设置文件，不是%1"), {Tr(kind.name)}));
+    refused.error->filterList = true;
+    return refused;
   }
+  return ParseColumns(text, kind);
+}
+
+CurveRead ParseColumns(const std::string& text, const Kind& kind) {
   const std::vector<std::string_view> lines = Lines(text);
   std::vector<std::vector<std::string_view>> rows(lines.size());
   std::vector<std::string_view> fields;
@@ -188,6 +194,10 @@ CurveRead ReadFile(const std::filesystem::path& path, const Kind& kind) {
 
 CurveRead ParseMeasurement(std::string_view text) {
   return Parse(text, kMeasurement);
+}
+
+bool ReadsAsMeasurement(std::string_view text) {
+  return ParseColumns(DecodeText(text), kMeasurement).Ok();
 }
 
 CurveRead ParseTarget(std::string_view text) {

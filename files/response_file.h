@@ -42,6 +42,8 @@ constexpr size_t kMinMeasurementPoints = 10;
 struct ReadError {
   int line = 0;  // 1-based; 0 when the file as a whole is at fault
   params::Text message;
+  // The file is a filter list: the filter import takes it, and the refusal says where.
+  bool filterList = false;
 };
 
 struct CurveRead {
@@ -51,6 +53,8 @@ struct CurveRead {
 };
 
 CurveRead ParseMeasurement(std::string_view text);
+// Whether a text that is no filter list would be read as a measurement.
+bool ReadsAsMeasurement(std::string_view text);
 CurveRead ParseTarget(std::string_view text);
 // A measurement microphone's deviation (files/calibration_file.h): the same lines, at least two.
 CurveRead ParseCalibrationCurve(std::string_view text);

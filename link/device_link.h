@@ -134,8 +134,9 @@ class DeviceLink : public CommandSink {
 
   // Scan and connection. Starts a new attempt and the worker that tries COM1..COM9 with the
   // handshake, firstPort before the others, reporting each step; -1 while a scan runs or a
-  // port is open. A network address as firstPort is tried alone, reported as kNetworkPort.
-  int StartScanWorker(LinkOwner* owner, std::string firstPort);
+  // port is open. A network address or a device file that is no COMn as firstPort is reported
+  // as kNetworkPort; with namedAlone a network address is tried alone.
+  int StartScanWorker(LinkOwner* owner, std::string firstPort, bool namedAlone = true);
   int StartScanWorker(LinkOwner* owner, int firstPort = 1) {
     return StartScanWorker(owner, "COM" + std::to_string(firstPort));
   }
@@ -165,7 +166,8 @@ class DeviceLink : public CommandSink {
     std::condition_variable stopped;   // with the link lock: this worker is asked to stop
   };
 
-  void ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort);
+  void ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort,
+                  bool namedAlone);
   // Sleeps unless the scan is stopped meanwhile; false when it was.
   bool ScanPause(std::chrono::milliseconds duration);
   // Waits up to the reply pause for the handshake reply: 1 when it came, 0 when it did not,

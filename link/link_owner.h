@@ -23,8 +23,8 @@ enum LinkStatus : int {
   kStatusScanOver = 7,
 };
 
-// The port number of reports about a network port the scan was given: the owner knows its
-// address. COMn is reported as n.
+// The port number of reports about the port the scan was given by name, a network address or a
+// device file that is no COMn: the owner knows the name. COMn is reported as n.
 constexpr int kNetworkPort = 0;
 
 // How a link that was up ended.

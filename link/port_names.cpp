@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,8 +146,25 @@ std::optional<NetworkAddress> ParseNetworkAddress(std::string_view name) {
   return address;
 }
 
+bool IsTtyDeviceFile(std::string_view name) {
+  if (!name.starts_with('/') || name.find("/../") != std::string_view::npos) return false;
+  const std::string path(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    // Waited for as COMn is: an adapter that comes later appears under /dev/.
+    return errno == ENOENT && name.starts_with("/dev/") && !name.ends_with('/');
+  }
+  if (!S_ISCHR(info.st_mode)) return false;
+  // sysfs names the class of most character devices; pseudo terminals have no entry there.
+  const std::string subsystem = "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" +
+                                std::to_string(minor(info.st_rdev)) + "/subsystem";
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(subsystem, error);
+  return error || target.filename() == "tty";
+}
+
 bool IsUsablePortName(std::string_view name) {
-  return ComNumberOf(name) > 0 || ParseNetworkAddress(name).has_value();
+  return ComNumberOf(name) > 0 || ParseNetworkAddress(name).has_value() || IsTtyDeviceFile(name);
 }
 
 }  // namespace devlink

@@ -54,8 +54,12 @@ bool IsNetworkPortName(std::string_view name);
 // none for anything else.
 std::optional<NetworkAddress> ParseNetworkAddress(std::string_view name);
 
+// A serial device file by its absolute path: a terminal device that is there, or a name under
+// /dev/ for an adapter that is not plugged in yet. Other device nodes (/dev/zero) are not.
+bool IsTtyDeviceFile(std::string_view name);
+
 // What a user may name as the port to connect to: COMn (n = 1..10), a device file that one of
-// them resolves to, or a network address.
+// them resolves to, any other serial device file, or a network address.
 bool IsUsablePortName(std::string_view name);
 
 }  // namespace devlink

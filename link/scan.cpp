@@ -14,7 +14,7 @@ constexpr uint32_t kReadTimeoutMs = 1000;
 constexpr size_t kReplyReads = 100;
 }  // namespace
 
-int DeviceLink::StartScanWorker(LinkOwner* owner, std::string firstPort) {
+int DeviceLink::StartScanWorker(LinkOwner* owner, std::string firstPort, bool namedAlone) {
   // One attempt at a time: a second scan would fight the first over the one port object.
   if (scan_.active || IsPortOpen()) return -1;
   ResetLinkState();
@@ -26,8 +26,8 @@ int DeviceLink::StartScanWorker(LinkOwner* owner, std::string firstPort) {
   }
   scan_.active = true;
   try {
-    scan_.thread = std::thread([this, owner, attempt, first = std::move(firstPort)] {
-      ScanWorker(owner, attempt, first);
+    scan_.thread = std::thread([this, owner, attempt, namedAlone, first = std::move(firstPort)] {
+      ScanWorker(owner, attempt, first, namedAlone);
     });
   } catch (const std::system_error&) {
     scan_.running = false;
@@ -42,21 +42,25 @@ bool DeviceLink::ScanPause(std::chrono::milliseconds duration) {
   return !wake_.wait_for(lock, duration, [this] { return !scan_.running; });
 }
 
-void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort) {
+void DeviceLink::ScanWorker(LinkOwner* owner, uint64_t attempt, const std::string& firstPort,
+                            bool namedAlone) {
   auto report = [&](int port, LinkStatus status, PortResult why = {}) {
     if (owner != nullptr) owner->ReportStatus(attempt, port, status, why);
   };
   // The port that answered last time (or the one the user named) goes first, then the others
-  // in order. A device across the network is where it was named, and nowhere else.
+  // in order. A device across the network the user just named is there, and nowhere else.
   std::array<int, kLastScanPort + 1> order{};
   size_t count = 0;
   const bool network = IsNetworkPortName(firstPort);
-  const int first = network ? kNetworkPort : ComNumberOf(firstPort);
-  if (network || (first >= 1 && first <= kHighestComNumber)) order[count++] = first;
-  for (int p = 1; p <= kLastScanPort && !network; ++p) {
+  const int com = network ? -1 : ComNumberOf(firstPort);
+  const bool named = network || (com < 1 && IsTtyDeviceFile(firstPort));
+  const bool alone = network && namedAlone;
+  const int first = named ? kNetworkPort : com;
+  if (named || (first >= 1 && first <= kHighestComNumber)) order[count++] = first;
+  for (int p = 1; p <= kLastScanPort && !alone; ++p) {
     if (p != first) order[count++] = p;
   }
-  const int afterLast = network ? kNetworkPort : kLastScanPort + 1;
+  const int afterLast = alone ? kNetworkPort : kLastScanPort + 1;
   int port = afterLast;
   for (size_t i = 0; i < count && scan_.running; ++i) {
     port = order[i];

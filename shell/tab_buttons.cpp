@@ -78,6 +78,15 @@ void RingWnd_WindTabBtn::SelectPage(int page) {
   currentPage_ = page;
 }
 
+bool RingWnd_WindTabBtn::SelectPageOfMode(int n) {
+  const params::Mode mode = currentMode_ != 0 ? params::Mode::kSinging : params::Mode::kMovie;
+  const int page = params::FirstPageOf(mode) + n;
+  const params::PageInfo* info = params::FindPage(page);
+  if (n < 0 || !info || info->mode != mode) return false;
+  SelectPage(page);
+  return true;
+}
+
 void RingWnd_WindTabBtn::SetMode(double value) {
   const int m = static_cast<int>(params::TruncateTowardZero(value));
   if (m == currentMode_) return;

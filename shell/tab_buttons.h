@@ -23,6 +23,9 @@ class RingWnd_WindTabBtn : public ui::Window {
                      devlink::CommandSink& sink, std::function<bool()> isOnline);
 
   void SelectPage(int page);
+  // The n-th page (0-based) of the mode on show, as Ctrl+1 .. Ctrl+0 choose it; false when the
+  // mode has fewer pages.
+  bool SelectPageOfMode(int n);
   void SetMode(double value);
   void SetMuteBits(double value);
   double GetMuteBits() const { return muteBits_; }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "params/text.h"
+#include "translations/command_line.h"
 
 namespace tune {
 
@@ -25,9 +26,8 @@ Command Register(CLI::App& app, CLI::App* (*add)(CLI::App&, Options&), int (*run
   return {add(app, *options), [options, run] { return run(*options); }};
 }
 
-// A check of an option's value in the tool's words: the refusal, or an empty Text for a good
-// value. A refused value is explained by that refusal, never by the parser's own text.
-CLI::Validator Rule(std::function<params::Text(std::string& value)> check, std::string description);
+using cli::MisuseMessage;
+using cli::Rule;
 
 // --json: JSON instead of tab-separated rows.
 void AddJsonFlag(CLI::App& command, bool& json);
@@ -36,11 +36,6 @@ void AddJsonFlag(CLI::App& command, bool& json);
 // take them; -o/--output, the new tuning file they write.
 void AddStartAndChannel(CLI::App& command, std::string& file, std::string& channel);
 void AddOutput(CLI::App& command, std::string& output);
-
-// Why app could not take the command line, told from the kind of error and the parser's state:
-// "veltrano-tune show: 缺少 FILE" (in the name of app's program) and the way to the help. last
-// is the last argument given.
-params::Text MisuseMessage(const CLI::App& app, const CLI::ParseError& e, std::string_view last);
 
 // --lang zh|en. The language is taken from the command line before the parser is built, so that
 // the help speaks it (translations/language.h); here it is checked, and it may stand after the
@@ -52,7 +47,8 @@ struct ExitCodes {
   int refused;  // a Refusal, told on stderr as "PROGRAM: message"
   int misuse;   // a command line the parser does not take, explained by MisuseMessage
 };
-// Parses the command line and runs the command on it; --help and --version as CLI11 gives them.
+// Parses the command line and runs the command on it; --help and --version as CLI11 gives them,
+// in the program's words.
 int RunCommandLine(CLI::App& app, std::span<const Command> commands, int argc, char** argv,
                    ExitCodes codes);
 

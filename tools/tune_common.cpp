@@ -27,6 +27,10 @@ void SetTranslator(params::Translator words) {
   Words() = std::move(words);
 }
 
+const params::Translator& Translator() {
+  return Words();
+}
+
 std::string Say(const params::Text& text) {
   return params::Render(text, Words());
 }
@@ -40,24 +44,6 @@ params::Text Word(std::string_view text) {
 }
 
 namespace {
-
-// Letters to change, insert, delete or swap to turn a into b.
-size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i)
-    d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j)
-    d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[a.size()][b.size()];
-}
 
 std::vector<std::string> ChannelNames() {
   std::vector<std::string> names;
@@ -183,50 +169,12 @@ const params::EqChannel& FindChannel(std::string_view name) {
                    {Word(name), Suggestion(name, names), JoinNames(names)})};
 }
 
-std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::string>& candidates,
-                                 size_t count) {
-  struct Scored {
-    bool contains;
-    size_t distance;
-    const std::string* name;
-  };
-  std::vector<Scored> scored;
-  for (const std::string& c : candidates) {
-    const bool contains = typed.size() >= 3 && c.find(typed) != std::string::npos;
-    scored.push_back({contains, contains ? c.size() - typed.size() : Distance(typed, c), &c});
-  }
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-    if (a.contains != b.contains) return a.contains;
-    return a.distance < b.distance;
-  });
-  std::vector<std::string> out;
-  if (scored.empty()) return out;
-  // A few letters wrong is a typing error; more is another name. Of the typing errors only
-  // the nearest are worth naming.
-  const size_t near = std::max<size_t>(2, typed.size() / 4);
-  const Scored& best = scored.front();
-  for (const Scored& s : scored) {
-    if (out.size() == count || s.contains != best.contains) break;
-    if (!s.contains && (s.distance > near || s.distance > best.distance)) break;
-    out.push_back(*s.name);
-  }
-  return out;
-}
-
 void PrintWarning(const params::Text& warning) {
   std::string text = Say(warning);
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
     text.replace(at, 1, "\n  ");
   std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano", "veltrano-tune: 警告: %1"), {Literal(text)}))
             << '\n';
-}
-
-params::Text JoinNames(const std::vector<std::string>& names) {
-  params::Text s;
-  for (const std::string& n : names) {
-    s = s.Empty() ? Word(n) : Tr(QT_TRANSLATE_NOOP("veltrano", "%1、%2"), {std::move(s), Word(n)});
-  }
-  return s;
 }
 
 }  // namespace tune

@@ -11,6 +11,7 @@
 #include "link/tuning_file.h"
 #include "params/names.h"
 #include "params/text.h"
+#include "translations/command_line.h"
 
 namespace tune {
 
@@ -24,6 +25,7 @@ struct Refusal {
 
 // The language of the messages and the help, set once at the start; without one, Chinese.
 void SetTranslator(params::Translator words);
+const params::Translator& Translator();
 // A message in that language.
 std::string Say(const params::Text& text);
 // A help text, marked in params::kTextContext, in that language.
@@ -57,15 +59,12 @@ void PrintSettings(const std::vector<params::BandSetting>& settings);
 const params::NamedParameter& FindName(std::string_view name);
 const params::EqChannel& FindChannel(std::string_view name);
 
-// The candidates nearest to typed, best first, at most count: those that contain it (a name
-// typed without its start), else those the fewest letters away. Empty when none is near.
-std::vector<std::string> Nearest(std::string_view typed, const std::vector<std::string>& candidates,
-                                 size_t count = 3);
+// The candidates nearest to a typed name, and names listed in a message (the command line's
+// engine, shared with the window's command line).
+using cli::JoinNames;
+using cli::Nearest;
 
 // A warning on stderr, its later lines indented under the first.
 void PrintWarning(const params::Text& warning);
-
-// "a、b、c".
-params::Text JoinNames(const std::vector<std::string>& names);
 
 }  // namespace tune

@@ -27,7 +27,12 @@ using params::Tr;
 eqmath::Curve ReadCurve(const std::string& path, bool target) {
   const files::CurveRead r =
       target ? files::ReadTargetFile(path) : files::ReadMeasurementFile(path);
-  if (!r.Ok()) throw Refusal{files::DescribeFileFailure(path, r.error->message)};
+  if (!r.Ok()) {
+    params::Text why = r.error->message;
+    if (r.error->filterList)
+      why = Tr(QT_TRANSLATE_NOOP("veltrano", "%1（滤波器请用 veltrano-tune import 导入）"), {why});
+    throw Refusal{files::DescribeFileFailure(path, why)};
+  }
   return {r.curve.hz, r.curve.db};
 }
 
@@ -78,7 +83,11 @@ int Import(const ImportOptions& o) {
   const eqfit::FilterImportPlan plan =
       eqfit::PlanFilterImportFile(o.filters, channel, ValuesOf(block));
   if (plan.error) {
-    params::Text message = files::DescribeFileFailure(o.filters, plan.error->message);
+    params::Text why = plan.error->message;
+    if (plan.error->measurement)
+      why =
+          Tr(QT_TRANSLATE_NOOP("veltrano", "%1（测量数据请用 veltrano-tune autoeq 拟合）"), {why});
+    params::Text message = files::DescribeFileFailure(o.filters, why);
     if (!plan.error->text.empty())
       message = params::Format("%1\n  %2", {message, Word(plan.error->text)});
     throw Refusal{message};

@@ -180,8 +180,8 @@ int Send(const SendOptions& o) {
   for (const std::string& port : o.ports) {
     if (devlink::IsUsablePortName(port)) continue;
     std::cerr << Say(Tr(QT_TRANSLATE_NOOP("veltrano",
-                                          "veltrano-tune send: --port %1: 不是 COM1～COM10 "
-                                          "中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），"
+                                          "veltrano-tune send: --port %1: 不是串口（COM1～COM10，"
+                                          "或 /dev 下的串口设备文件），"
                                           "也不是网络地址（socket://主机:端口 或 "
                                           "rfc2217://主机:端口）"),
                         {Word(port)}))

@@ -311,10 +311,6 @@
         <translation>Not exported: %1 (%2)</translation>
     </message>
     <message>
-        <source>导出滤波器: %1</source>
-        <translation>Export filters: %1</translation>
-    </message>
-    <message>
         <source>导入滤波器</source>
         <translation>Import Filters</translation>
     </message>
@@ -325,6 +321,14 @@
     <message>
         <source>预览已取消</source>
         <translation>Preview cancelled</translation>
+    </message>
+    <message>
+        <source>%1（测量数据请用“导入测量...”导入）</source>
+        <translation>%1 (import a measurement with “Import measurement...”)</translation>
+    </message>
+    <message>
+        <source>导出滤波器: %1 → %2</source>
+        <translation>Filters exported: %1 → %2</translation>
     </message>
 </context>
 <context>
@@ -585,10 +589,6 @@
         <translation>Measure...</translation>
     </message>
     <message>
-        <source>通讯监视</source>
-        <translation>Frame Monitor</translation>
-    </message>
-    <message>
         <source>报告...</source>
         <translation>Report...</translation>
     </message>
@@ -619,6 +619,66 @@
     <message>
         <source>快照...</source>
         <translation>Snapshots...</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>打开菜单</source>
+        <translation>Open the menu</translation>
+    </message>
+    <message>
+        <source>切换到当前模式的第1…9页、第10页</source>
+        <translation>Show page 1…9 or 10 of the mode on show</translation>
+    </message>
+    <message>
+        <source>数值框: 增减一个刻度并发送</source>
+        <translation>Value box: one step up or down, and send</translation>
+    </message>
+    <message>
+        <source>数值框: 增减十个刻度并发送</source>
+        <translation>Value box: ten steps up or down, and send</translation>
+    </message>
+    <message>
+        <source>数值框: 发送输入的数值</source>
+        <translation>Value box: send the value typed</translation>
+    </message>
+    <message>
+        <source>曲线图: 选中频段的频率</source>
+        <translation>Chart: frequency of the selected band</translation>
+    </message>
+    <message>
+        <source>曲线图: 选中频段的增益</source>
+        <translation>Chart: gain of the selected band</translation>
+    </message>
+    <message>
+        <source>曲线图: 选中下一个频段</source>
+        <translation>Chart: select the next band</translation>
+    </message>
+    <message>
+        <source>通讯监视</source>
+        <translation>Frame Monitor</translation>
+    </message>
+    <message>
+        <source>打开菜单: 设备 / 保存与调用 / 编辑 / 对比 / 视图 / 话筒相位调节 / 帮助</source>
+        <translation>Open a menu: Device / Save and load / Edit / Compare / View / Mic phase / Help</translation>
     </message>
 </context>
 <context>
@@ -794,9 +854,9 @@ Send this computer&apos;s tuning to the device, or use the device&apos;s tuning?
         <translation>Connect To</translation>
     </message>
     <message>
-        <source>串口 (COM1～COM10 或 /dev/ttyUSB0 这样的设备文件),
+        <source>串口 (COM1～COM10, 或 /dev 下的串口设备文件),
 或网络上的串口 (socket://主机:端口 或 rfc2217://主机:端口):</source>
-        <translation>Serial port (COM1 to COM10 or a device file such as /dev/ttyUSB0),
+        <translation>Serial port (COM1 to COM10, or a serial device file under /dev),
 or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</translation>
     </message>
 </context>
@@ -1044,6 +1104,21 @@ or a port across the network (socket://HOST:PORT or rfc2217://HOST:PORT):</trans
     </message>
 </context>
 <context>
+    <name>RingWnd_WndEQChart</name>
+    <message>
+        <source>测量</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>预测</source>
+        <translation>Predicted</translation>
+    </message>
+    <message>
+        <source>目标 (0 dB 线)</source>
+        <translation>Target (0 dB line)</translation>
+    </message>
+</context>
+<context>
     <name>RingWnd_WndFunctn</name>
     <message>
         <source>切换模式</source>
@@ -1249,6 +1324,38 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>调出 B 的调音数据文件</source>
         <translation>Load a Tuning File as B</translation>
+    </message>
+    <message>
+        <source>通讯端口:无</source>
+        <translation>Port: none</translation>
+    </message>
+    <message>
+        <source>通讯端口:%1 (已断开)</source>
+        <translation>Port: %1 (disconnected)</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>缩放: %1% (下次启动时生效)</source>
+        <translation>Zoom: %1% (from the next start)</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>调音数据已修改，退出前是否保存?</source>
+        <translation>The tuning has changed. Save it before leaving?</translation>
     </message>
 </context>
 <context>
@@ -1518,8 +1625,8 @@ Veltrano tuning software V1.2</translation>
         <translation>not a valid network address (socket://HOST:PORT or rfc2217://HOST:PORT, the port 1 to 65535, an IPv6 address in brackets)</translation>
     </message>
     <message>
-        <source>不是 COM1～COM10 中的串口 (COMn 或 /dev/ttyUSB0 这样的设备文件), 也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)</source>
-        <translation>neither one of the serial ports COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+        <source>不是串口 (COM1～COM10, 或 /dev 下的串口设备文件), 也不是网络地址 (socket://主机:端口 或 rfc2217://主机:端口)</source>
+        <translation>neither a serial port (COM1 to COM10, or a serial device file under /dev) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
     </message>
 </context>
 <context>
@@ -1551,10 +1658,6 @@ Veltrano tuning software V1.2</translation>
     <message>
         <source>这不是%1（文件含有非文本内容）</source>
         <translation>This is not a %1 (the file is not plain text)</translation>
-    </message>
-    <message>
-        <source>这是滤波器设置文件，不是%1（滤波器请用“导入滤波器...”导入）</source>
-        <translation>This is a filter settings file, not a %1 (import filters with “Import filters...”)</translation>
     </message>
     <message>
         <source>不是数字（%1）</source>
@@ -2417,10 +2520,6 @@ Run %1 --help for its usage</translation>
         <translation>Write the result for each port as JSON</translation>
     </message>
     <message>
-        <source>veltrano-tune send: --port %1: 不是 COM1～COM10 中的串口（COMn 或 /dev/ttyUSB0 这样的设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
-        <translation>veltrano-tune send: --port %1: not a serial port among COM1 to COM10 (COMn or a device file such as /dev/ttyUSB0), nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
-    </message>
-    <message>
         <source>拟合范围的下限，单位 Hz；不指定时为声道高通的转折频率</source>
         <translation>lower end of the fit range in Hz; the channel&apos;s high-pass corner when not given</translation>
     </message>
@@ -2886,7 +2985,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>设备的端口：COMn、设备文件或网络地址</source>
-        <translation>The device's port: COMn, a device file or a network address</translation>
+        <translation>The device&apos;s port: COMn, a device file or a network address</translation>
     </message>
     <message>
         <source>目标曲线文件；不指定时为平直</source>
@@ -2910,7 +3009,7 @@ Run %1 --help for its usage</translation>
     </message>
     <message>
         <source>以 JSON 输出每个扬声器的结果</source>
-        <translation>Print each speaker's result as JSON</translation>
+        <translation>Print each speaker&apos;s result as JSON</translation>
     </message>
     <message>
         <source>测量 %1</source>
@@ -2959,6 +3058,58 @@ Run %1 --help for its usage</translation>
     <message>
         <source>%1: 不是有效的调音数据文件</source>
         <translation>%1: not a valid tuning file</translation>
+    </message>
+    <message>
+        <source>%1（滤波器请用“导入滤波器...”导入）</source>
+        <translation>%1 (import filters with “Import filters...”)</translation>
+    </message>
+    <message>
+        <source>这是滤波器设置文件，不是%1</source>
+        <translation>This is a filter settings file, not a %1</translation>
+    </message>
+    <message>
+        <source>%1（滤波器请用 veltrano-tune import 导入）</source>
+        <translation>%1 (import filters with veltrano-tune import)</translation>
+    </message>
+    <message>
+        <source>%1（测量数据请用 veltrano-tune autoeq 拟合）</source>
+        <translation>%1 (fit a measurement with veltrano-tune autoeq)</translation>
+    </message>
+    <message>
+        <source>veltrano-tune send: --port %1: 不是串口（COM1～COM10，或 /dev 下的串口设备文件），也不是网络地址（socket://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>veltrano-tune send: --port %1: neither a serial port (COM1 to COM10, or a serial device file under /dev) nor a network address (socket://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>用法</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>COMMAND</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Arguments</translation>
+    </message>
+    <message>
+        <source>必需</source>
+        <translation>REQUIRED</translation>
+    </message>
+    <message>
+        <source>可用的命令</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>显示这份帮助并退出</source>
+        <translation>Show this help and exit</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Show the version and exit</translation>
     </message>
 </context>
 </TS>

@@ -11,7 +11,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +25,9 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <thread>
 #include <utility>
@@ -105,6 +109,27 @@ void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, co
   box.exec();
 }
 
+// Enter in a field does the field's own work instead of pressing the dialog's default button.
+class EnterInField : public QObject {
+ public:
+  EnterInField(QWidget* field, std::function<void()> onEnter)
+      : QObject(field), onEnter_(std::move(onEnter)) {
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    onEnter_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onEnter_;
+};
+
 QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, request.title, request.folder, ToQtFilter(request.filter));
   dialog.setAcceptMode(mode);
@@ -112,6 +137,17 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
                                                      : QFileDialog::ExistingFile);
   // Appended before the overwrite question, so the question names the file really written.
   dialog.setDefaultSuffix(request.defaultSuffix);
+  // The size, type and date columns as wide as what they show ("526 bytes", a whole date);
+  // the name takes the rest.
+  dialog.setViewMode(QFileDialog::Detail);
+  if (auto* view = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  dialog.resize(std::max(dialog.sizeHint().width(), 720),
+                std::max(dialog.sizeHint().height(), 420));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
@@ -186,16 +222,21 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
   layout->addWidget(browse, row++, 2);
   layout->addWidget(new QLabel(tr("目标声道:"), &dialog), row, 0);
   layout->addWidget(channel, row++, 1, 1, 2);
-  if (request.chart) layout->addWidget(request.chart, row++, 0, 1, 3);
-  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), row++, 0, 1, 3);
-  layout->addWidget(list, row++, 0, 1, 3);
-  layout->addWidget(warnings, row++, 0, 1, 3);
-  layout->addWidget(refusal, row++, 0, 1, 3);
-  layout->addWidget(buttons, row, 0, 1, 3);
+  // The charts beside the list, not above it: wider and lower, so the dialog fits a 1366 x 768
+  // screen.
+  const int listColumn = request.chart ? 3 : 0;
+  const int listSpan = request.chart ? 1 : 3;
+  if (request.chart) layout->addWidget(request.chart, row, 0, 4, 3);
+  layout->addWidget(new QLabel(tr("将要设置:"), &dialog), row++, listColumn, 1, listSpan);
+  layout->addWidget(list, row++, listColumn, 1, listSpan);
+  layout->addWidget(warnings, row++, listColumn, 1, listSpan);
+  layout->addWidget(refusal, row++, listColumn, 1, listSpan);
+  layout->addWidget(buttons, row, 0, 1, listColumn + listSpan);
+  if (request.chart) layout->setColumnMinimumWidth(3, 320);
   // However long the refusal, the dialog and its buttons stay on the screen.
   const QSize screen = AvailableSize(parent);
   dialog.setMaximumSize(screen);
-  dialog.resize(QSize(640, request.chart ? 820 : 460).boundedTo(screen));
+  dialog.resize(QSize(request.chart ? 1000 : 640, request.chart ? 560 : 460).boundedTo(screen));
 
   // Whatever is chosen, the list says what it would set, and only a file that is not refused
   // can be imported. A fit takes a moment, so the same choice is not worked out twice.
@@ -229,6 +270,11 @@ std::optional<FilterImportChoice> QtDialogs::AskFilterImport(QWidget* parent,
     typing.start();
   });
   QObject::connect(path, &QLineEdit::editingFinished, &dialog, [&] {
+    typing.stop();
+    update();
+  });
+  // Enter in the path shows what the file would set; importing takes "导入" once it was seen.
+  new EnterInField(path, [&] {
     typing.stop();
     update();
   });

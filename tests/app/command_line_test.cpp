@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include "app/start_up.h"
+#include "tests/support/pty_port.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ TEST(CommandLine, APortIsACOMnNameTheDeviceFileItResolvesToOrANetworkAddress) {
   std::ofstream(ports / "COM4").put('\0');
   std::filesystem::create_symlink(ports / "COM4", ports / "by-id-adapter");
   setenv("VELTRANO_PORT_DIR", ports.c_str(), 1);
+  const devlink::testing::PtyPort pty;
+  ASSERT_TRUE(pty.ok());
   struct Case {
     std::string port;
     bool usable;
@@ -84,13 +87,27 @@ TEST(CommandLine, APortIsACOMnNameTheDeviceFileItResolvesToOrANetworkAddress) {
       {(ports / "COM4").string(), true},
       {(ports / "by-id-adapter").string(), true},
       {(ports / "COM5").string(), false},
+      // Any serial device file, also one not plugged in yet; no other device, file or folder.
+      {"/dev/ttyUSB10", true},
+      {"/dev/rfcomm0", true},
+      {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", true},
+      {pty.slavePath(), true},
+      {"/dev/zero", false},
+      {"/dev/", false},
+      {"ttyUSB0", false},
+      {"/dev/../tmp/x", false},
       {"socket://192.168.1.20:2000", true},
       {"rfc2217://[fe80::1]:4001", true},
       {"rfc2217://box:99999", false},
       {"telnet://box:23", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(startup::PortProblem(c.port) == nullptr, c.usable) << c.port;
+    const char* why = startup::PortProblem(c.port);
+    EXPECT_EQ(why == nullptr, c.usable) << c.port;
+    // A refusal never offers the very name refused as an example of what is accepted.
+    if (why != nullptr) {
+      EXPECT_EQ(std::string(why).find(c.port), std::string::npos) << why;
+    }
     EXPECT_EQ(Parse({"--port", c.port.c_str()}).exit.has_value(), !c.usable) << c.port;
   }
   unsetenv("VELTRANO_PORT_DIR");
@@ -157,12 +174,23 @@ TEST(CommandLine, SpeaksTheLanguageOfTheLocaleOrOfLang) {
       {"LANG=en_US.UTF-8", "--lang=zh --help", kChinese},
       // No display: the one line of refusal is in the language too.
       {"LANG=en_US.UTF-8", "", "no graphical display"},
-      {"LANG=en_US.UTF-8", "--port COM11", "neither one of the serial ports COM1 to COM10"},
+      {"LANG=en_US.UTF-8", "--port COM11", "neither a serial port (COM1 to COM10"},
+      // The parser's own texts and complaints too, as veltrano-tune says them.
+      {"LANG=C.UTF-8", "--help", "显示这份帮助并退出"},
+      {"LANG=C.UTF-8", "--help", "用法: veltrano [选项]"},
+      {"LANG=en_US.UTF-8", "--help", "Show this help and exit"},
+      {"LANG=C.UTF-8", "--lang fr", "veltrano: --lang: fr 只能是 zh 或 en\n运行 veltrano --help"},
+      {"LANG=C.UTF-8", "--bogus", "veltrano: 未知的选项 --bogus\n运行 veltrano --help 查看用法"},
+      {"LANG=en_US.UTF-8", "--bogus", "veltrano: Unknown option --bogus"},
+      {"LANG=en_US.UTF-8", "--port", "veltrano: --port needs a value"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("", c.args, c.settings);
     EXPECT_NE(run.output.find(c.text), std::string::npos)
         << c.settings << " " << c.args << ": " << run.output;
+    // Nothing left in the parser's English.
+    for (const char* english : {"Print this help", "Run with --help", "not expected", "not in {"})
+      EXPECT_EQ(run.output.find(english), std::string::npos) << c.args << ": " << run.output;
   }
   const ProgramRun wrong = RunProgram("", "--lang fr --help");
   EXPECT_EQ(wrong.status, 2) << wrong.output;

@@ -19,8 +19,8 @@ class RecordingHost : public app::ConnectionHost {
   uint64_t nextAttempt = 1;
   bool scanning = false;
 
-  uint64_t StartScan(const QString& firstPort) override {
-    calls.push_back("scan " + firstPort.toStdString());
+  uint64_t StartScan(const QString& firstPort, bool namedAlone) override {
+    calls.push_back("scan " + firstPort.toStdString() + (namedAlone ? " alone" : ""));
     if (scanning) return 0;
     scanning = true;
     return nextAttempt++;
@@ -37,7 +37,13 @@ class RecordingHost : public app::ConnectionHost {
     calls.push_back(std::string(online ? "online" : "offline") + (canEndWait ? " waiting" : ""));
   }
   void ShowStatus(const QString& text) override { status = text; }
-  void ShowPort(const QString& port) override { calls.push_back("port " + port.toStdString()); }
+  void ShowPort(const QString& port, bool online) override {
+    calls.push_back(port.isEmpty() ? "port none"
+                                   : "port " + port.toStdString() + (online ? "" : " gone"));
+  }
+  void RememberPort(const QString& port) override {
+    calls.push_back("remember " + port.toStdString());
+  }
   void SetRetrying(bool on) override { calls.push_back(on ? "retry on" : "retry off"); }
   void LinkGoingDown() override { calls.push_back("going down"); }
   void LinkUp() override { calls.push_back("up"); }
@@ -75,13 +81,14 @@ TEST(Connection, FindsTheDeviceLosesItWaitsAndEndsTheWaitOnTheUsersWord) {
 
   // A full device: the loss says what the device missed; it is looked for again quietly.
   c.OnLinkLost({.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 2});
-  EXPECT_EQ(host.Take(), Calls({"going down", "stop", "offline waiting", "retry on"}));
+  EXPECT_EQ(host.Take(),
+            Calls({"going down", "stop", "offline waiting", "port COM3 gone", "retry on"}));
   EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
                                         "有2条修改没有送到设备，设备中的数值可能不是最新的"));
   EXPECT_FALSE(c.IsCurrent(1)) << "a late report of the lost connection must be dropped";
   EXPECT_TRUE(c.IsWaiting());
   c.RetryTick();
-  EXPECT_EQ(host.Take(), Calls({"scan COM3"}));
+  EXPECT_EQ(host.Take(), Calls({"scan COM3 alone"}));
   c.OnStatus(1, devlink::kStatusOpenFailed, PortResult::System(ENOENT));
   EXPECT_EQ(host.status, QStringLiteral("设备不再接收数据，正在等待设备重新连接；"
                                         "有2条修改没有送到设备，设备中的数值可能不是最新的"));
@@ -188,7 +195,7 @@ TEST(Connection, ASecondConnectWhileScanningKeepsTheScanAndItsAttempt) {
   c.OnStatus(5, devlink::kStatusOpenFailed, PortResult::System(EWOULDBLOCK));
   c.OnStatus(10, devlink::kStatusScanOver);
   EXPECT_EQ(host.status, QStringLiteral("没有联机 (%1)").arg(denied));
-  EXPECT_EQ(host.Take(), Calls({"stop", "offline"}));
+  EXPECT_EQ(host.Take(), Calls({"stop", "offline", "port none"}));
 }
 
 // A port across the network is named by its address, from the first try to the port pane, and
@@ -198,7 +205,7 @@ TEST(Connection, ANetworkPortIsNamedByItsAddress) {
   const QString address = QStringLiteral("rfc2217://10.0.0.7:4001");
   app::Connection c(host, QStringLiteral("COM2"));
   c.ConnectTo(address);
-  EXPECT_EQ(host.Take(), Calls({"scan rfc2217://10.0.0.7:4001"}));
+  EXPECT_EQ(host.Take(), Calls({"scan rfc2217://10.0.0.7:4001 alone"}));
   EXPECT_EQ(c.ChosenPort(), address);
   c.OnStatus(devlink::kNetworkPort, devlink::kStatusTrying);
   EXPECT_EQ(host.status, QStringLiteral("尝试通过 rfc2217://10.0.0.7:4001 连接到效果器"));
@@ -218,13 +225,13 @@ TEST(Connection, ANetworkPortIsNamedByItsAddress) {
                                         "(请检查串口服务器的串口设置: 57600 8N1))"));
   c.Connect();
   c.OnStatus(devlink::kNetworkPort, devlink::kStatusFound);
-  EXPECT_EQ(host.Take(), Calls({"scan rfc2217://10.0.0.7:4001", "stop", "offline",
+  EXPECT_EQ(host.Take(), Calls({"scan rfc2217://10.0.0.7:4001", "stop", "offline", "port none",
                                 "scan rfc2217://10.0.0.7:4001", "workers",
                                 "port rfc2217://10.0.0.7:4001", "online", "up"}));
   // Lost and looked for again where it was.
   c.OnLinkLost({});
   c.RetryTick();
-  EXPECT_EQ(host.Take().back(), "scan rfc2217://10.0.0.7:4001");
+  EXPECT_EQ(host.Take().back(), "scan rfc2217://10.0.0.7:4001 alone");
 }
 
 // A server that does not confirm the line is told apart from one that does not answer.
@@ -246,8 +253,61 @@ TEST(Connection, ConnectingToAnotherPortEndsTheScanThatRuns) {
   app::Connection c(host, QStringLiteral("COM1"));
   c.Start();
   c.ConnectTo(QStringLiteral("socket://192.168.1.20:2000"));
-  EXPECT_EQ(host.Take(), Calls({"scan COM1", "stop", "scan socket://192.168.1.20:2000"}));
+  EXPECT_EQ(host.Take(), Calls({"scan COM1", "stop", "scan socket://192.168.1.20:2000 alone"}));
   EXPECT_TRUE(c.IsCurrent(2));
+}
+
+}  // namespace
+
+namespace {
+
+// What the user names in "连接到..." is remembered once the device answered there, not before;
+// a start or "连接" from a remembered name goes on to COM1..COM9 when it fails.
+TEST(Connection, ANamedPortIsRememberedOnlyOnceTheDeviceAnsweredThere) {
+  RecordingHost host;
+  app::Connection c(host, QStringLiteral("rfc2217://box:4001"));
+  c.Start();
+  EXPECT_EQ(host.Take(), Calls({"scan rfc2217://box:4001"}));
+  c.OnStatus(1, devlink::kStatusFound);
+  EXPECT_EQ(host.Take(), Calls({"workers", "port COM1", "online", "up"}));
+
+  // Online, "连接到..." leaves the device for the port named.
+  const QString typo = QStringLiteral("rfc2217://localhost:2000");
+  c.ConnectTo(typo);
+  EXPECT_EQ(host.Take(),
+            Calls({"going down", "stop", "offline", "scan " + typo.toStdString() + " alone"}));
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusBadReply);
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusScanOver);
+  EXPECT_EQ(host.Take(), Calls({"stop", "offline", "port none"}));
+
+  struct Case {
+    const char* name;
+    int foundOn;
+    bool remembered;
+  } const cases[] = {
+      {"socket://10.0.0.7:4001", devlink::kNetworkPort, true},
+      {"/dev/ttyAMA0", devlink::kNetworkPort, true},
+      {"COM4", 4, true},
+      // The device was elsewhere: the name did not work.
+      {"COM4", 2, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + " found on " + std::to_string(k.foundOn));
+    c.ConnectTo(QString::fromUtf8(k.name));
+    host.Take();
+    c.OnStatus(k.foundOn, devlink::kStatusFound);
+    EXPECT_EQ(Has(host.Take(), std::string("remember ") + k.name), k.remembered);
+    // "断开" says where it was connected, and that it no longer is.
+    c.Disconnect();
+    const Calls calls = host.Take();
+    EXPECT_EQ(calls.back(), k.foundOn == devlink::kNetworkPort
+                                ? std::string("port ") + k.name + " gone"
+                                : "port COM" + std::to_string(k.foundOn) + " gone");
+  }
+  // "连接" from the name chosen follows it with the COM ports, and remembers nothing new.
+  c.Connect();
+  c.OnStatus(devlink::kNetworkPort, devlink::kStatusFound);
+  EXPECT_FALSE(Has(host.Take(), "remember COM4"));
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_F(EndToEnd, FirstConnectAfterTheToolSentAFileGoesOnline) {
 TEST_F(EndToEnd, ConnectToChecksThePortConnectsAndRemembersIt) {
   QSettings settings;
   settings.clear();
-  EXPECT_FALSE(window_->Menu()->IsEnabled(cmd::kConnectTo));
+  // Online too: it leaves the device for the port named.
+  EXPECT_TRUE(window_->Menu()->IsEnabled(cmd::kConnectTo));
   Choose(cmd::kDisconnect);
   ASSERT_TRUE(window_->Menu()->IsEnabled(cmd::kConnectTo));
 
@@ -383,7 +384,8 @@ TEST(NoDevice, ScanEndsOfflineAndASecondConnectIsIgnored) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.IsOnline());
   EXPECT_EQ(window.StatusText(0), QStringLiteral("没有联机"));
-  EXPECT_EQ(window.StatusText(1), QStringLiteral("通讯端口:COM1"));
+  // The scan found no port.
+  EXPECT_EQ(window.StatusText(1), QStringLiteral("通讯端口:无"));
   EXPECT_EQ(window.GetParameter(1, 0), 0.0);
   EXPECT_FALSE(link.IsReceiving());
 }

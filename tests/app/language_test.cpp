@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "app/channel_edits.h"
 #include "app/main_window.h"
 #include "link/device_link.h"
 #include "shell/tab_buttons.h"
@@ -57,18 +58,42 @@ TEST_P(WindowLanguage, TitleMenuStatusAndRefusal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, WindowLanguage,
-    ::testing::Values(Case{"en_US", "Device", "Mic", "Not connected", "tuning.slv[*] - Veltrano",
+    ::testing::Values(Case{"en_US", "&Device", "Mic", "Not connected", "tuning.slv[*] - Veltrano",
                            "Error|%1: Not a valid tuning file; nothing was loaded",
                            "Not loaded: notes.slv (Not a valid tuning file; nothing was loaded)"},
-                      Case{"zh_CN", "设备", "话 筒", "没有联机",
+                      Case{"zh_CN", "设备(&D)", "话 筒", "没有联机",
                            "tuning.slv[*] - Veltrano 调音软件",
                            "错误|%1: 不是有效的调音数据文件，没有调出任何数据",
                            "没有调出: notes.slv (不是有效的调音数据文件，没有调出任何数据)"},
                       // No translation into German: the program's own language.
-                      Case{"de_DE", "设备", "话 筒", "没有联机",
+                      Case{"de_DE", "设备(&D)", "话 筒", "没有联机",
                            "tuning.slv[*] - Veltrano 调音软件",
                            "错误|%1: 不是有效的调音数据文件，没有调出任何数据",
                            "没有调出: notes.slv (不是有效的调音数据文件，没有调出任何数据)"}),
     [](const auto& row) { return std::string(row.param.locale); });
+
+}  // namespace
+
+namespace {
+
+// A channel is named with its mode and page, and no word says the same twice: not
+// "Movie Sub Subwoofer" nor "电影模式 超重低 超重低音".
+TEST(ChannelTitles, NameThePageOnceInEveryLanguage) {
+  for (const char* locale : {"en_US", "zh_CN"}) {
+    SCOPED_TRACE(locale);
+    const lang::Translations translations(
+        lang::LanguageFor(QLocale(QString::fromLatin1(locale)).uiLanguages()));
+    const QStringList titles = app::EqChannelTitles();
+    ASSERT_FALSE(titles.isEmpty());
+    for (const QString& title : titles) {
+      const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      for (qsizetype i = 1; i < words.size(); ++i) {
+        EXPECT_FALSE(words[i].startsWith(words[i - 1], Qt::CaseInsensitive)) << title.toStdString();
+      }
+    }
+    QStringList unique = titles;
+    EXPECT_EQ(unique.removeDuplicates(), 0);
+  }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,9 @@
 #include "shell/page_host.h"
 #include "shell/tab_buttons.h"
 #include "tests/support/online_link.h"
+#include "tests/support/tcp_server.h"
 #include "tests/support/test_dialogs.h"
+#include "ui/elided_label.h"
 #include "ui/menu_bar.h"
 #include "ui/messages.h"
 
@@ -255,7 +258,7 @@ TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) 
   Import(kRewExport, "front-left");
   EXPECT_TRUE(dialogs_.importRefusal.isEmpty()) << dialogs_.importRefusal.toStdString();
   EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("唱歌模式 左右 左声道")));
-  EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("电影模式 超重低 超重低音")));
+  EXPECT_TRUE(dialogs_.importChannels.contains(QStringLiteral("电影模式 超重低音")));
   // One line a band, old → new; the two filters first, six flat bands after them.
   ASSERT_EQ(dialogs_.importShown.size(), 8);
   EXPECT_EQ(dialogs_.importShown[0],
@@ -294,6 +297,33 @@ TEST_F(FilterImportTest, ShowsWhatItSetsThenSendsEveryBandInOrderAsOneUndoStep) 
 
 // A room measurement on the chart of the page on show, the predicted curve following the bands,
 // and the bands fitted to it: sent band by band as the editors send them, undone in one step.
+// The chart's point numbers are the band numbers of the status and undo texts.
+TEST_F(MainWindowTest, ChartPointsAreNumberedAsTheUndoTextsNameTheBands) {
+  window_->PageHost()->ShowPage(kPageFrontLeftRight);
+  auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
+  RingWnd_WndEQChart* chart = front.Chart(0);
+  EXPECT_EQ(chart->BandNumber(0), QString());
+  int named = 0;
+  for (int point = 0; point < chart->BandCount(); ++point) {
+    const QString number = chart->BandNumber(point);
+    if (number.isEmpty()) continue;
+    ++named;
+    const params::NamedParameter* gain =
+        params::FindParameterName("front-left.band" + number.toStdString() + ".gain");
+    ASSERT_NE(gain, nullptr) << number.toStdString();
+    EXPECT_NE(gain->label.find("频段" + number.toStdString() + " "), std::string::npos)
+        << gain->label;
+    // Moving the point is an undo step named after the band with its number.
+    chart->SelectBand(point);
+    QTest::keyClick(chart, Qt::Key_Up);
+    ASSERT_NE(window_->History().NextUndo(), nullptr);
+    EXPECT_NE(window_->History().NextUndo()->label.find("频段" + number.toStdString() + " "),
+              std::string::npos)
+        << window_->History().NextUndo()->label;
+  }
+  EXPECT_EQ(named, chart->BandCount() - 2);
+}
+
 TEST_F(MainWindowTest, AMeasurementIsShownOnItsChartAndFittedAsOneUndoStep) {
   auto& front = dynamic_cast<pages::ChannelPage&>(*window_->PageHost()->Page(kPageFrontLeftRight));
   window_->PageHost()->ShowPage(kPageFrontLeftRight);
@@ -452,6 +482,10 @@ TEST_F(FilterImportTest, ARefusedFileSaysWhatItHoldsAndChangesNothing) {
        "第1行: 无法识别的滤波器行（不认识的参数 x）\nFilter  1: ON  PK  Fc 63 Hz Gain -5.0 dB Q "
        "4.00x"},
       {"just some text\n", "这不是滤波器设置文件（没有 Filter 行）"},
+      // A measurement goes where the auto-EQ takes it.
+      {"* REW measurement\n20 70\n40 71\n80 72\n160 73\n320 72\n640 71\n1280 70\n2560 69\n"
+       "5120 68\n10240 67\n20000 66\n",
+       "这不是滤波器设置文件（没有 Filter 行）（测量数据请用“导入测量...”导入）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -561,7 +595,8 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     EXPECT_EQ(dialogs_.exportFirstChannel, index);
     EXPECT_EQ(dialogs_.exportFormats, (QStringList{QStringLiteral("Equalizer APO 滤波器"),
                                                    QStringLiteral("REW 滤波器设置")}));
-    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低 超重低音"));
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("导出滤波器: 唱歌模式 超重低音 → %1")
+                                          .arg(QString::fromStdString(out.filename().string())));
     const files::FilterList back = files::ReadFilterSettingsFile(out);
     ASSERT_FALSE(back.error) << params::Render(back.error->message);
     ASSERT_EQ(back.filters.size(), 8u);
@@ -579,6 +614,15 @@ TEST_F(FilterImportTest, ExportWritesTheChannelsBandsInTheChosenFormat) {
     std::getline(text, first);
     EXPECT_EQ(first, format == 0 ? "# Veltrano 唱歌模式 超重低 超重低音" : "Filter Settings file");
   }
+  // A name typed without a suffix gets ".txt", which the dialogs' filter shows.
+  const std::filesystem::path bare = path_.parent_path() / "front-left";
+  dialogs_.exportChoice->path = QString::fromStdString(bare.string());
+  Choose(cmd::kExportFilters);
+  EXPECT_TRUE(std::filesystem::exists(bare.string() + ".txt"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  EXPECT_TRUE(window_->StatusText(0).endsWith(
+      QStringLiteral(" → %1.txt").arg(QString::fromStdString(bare.filename().string()))));
+  std::filesystem::remove(bare.string() + ".txt");
   // A file that cannot be written is said so, and nothing is left behind.
   dialogs_.exportChoice->path = QStringLiteral("/nonexistent-folder/filters.txt");
   Choose(cmd::kExportFilters);
@@ -683,10 +727,13 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM3"));
   EXPECT_TRUE(Menu()->IsEnabled(cmd::kDisconnect));
   EXPECT_FALSE(Menu()->IsEnabled(cmd::kConnect));
+  // Online, "连接到..." stays: it leaves this device for the port named.
+  EXPECT_TRUE(Menu()->IsEnabled(cmd::kConnectTo));
 
   report([&] {
     window_->ReportLinkLost(0, {.cause = devlink::LinkLoss::Cause::kStalled, .undelivered = 3});
   });
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:COM3 (已断开)"));
   EXPECT_FALSE(window_->IsOnline());
   EXPECT_TRUE(window_->IsWaitingForDevice());
   EXPECT_EQ(window_->StatusText(0),
@@ -701,6 +748,63 @@ TEST_F(MainWindowTest, LinkReportsReachTheStatusBarAndTheMenu) {
   EXPECT_FALSE(window_->IsWaitingForDevice());
   EXPECT_FALSE(Menu()->IsEnabled(cmd::kDisconnect));
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("没有联机"));
+}
+
+// "连接到..." remembers a name only once the device answered there; the port pane names the
+// address whole, shortened in its middle where the pane is too narrow, and says what is true
+// after "断开" and after a name that found nothing.
+TEST_F(MainWindowTest, ThePortPaneShowsTheWholeAddressAndWhatIsTrue) {
+  QSettings().remove(QStringLiteral("connection/port"));
+  online_.Link().Disconnect();
+  testsupport::TcpListener server;
+  std::thread device([&] {
+    ASSERT_TRUE(server.Accept());
+    server.Receive(devlink::kHandshakeFrame.size());
+    server.Send(Bytes(devlink::kHandshakeReply.begin(), devlink::kHandshakeReply.end()));
+  });
+  const QString address = QString::fromStdString(server.Address("socket"));
+  dialogs_.textAnswer = address;
+  Choose(cmd::kConnectTo);
+  EXPECT_FALSE(QSettings().contains(QStringLiteral("connection/port")));
+  const auto waitFor = [](const auto& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return window_->IsOnline(); }));
+  device.join();
+  EXPECT_EQ(QSettings().value(QStringLiteral("connection/port")).toString(), address);
+  const QString whole = QStringLiteral("通讯端口:") + address;
+  EXPECT_EQ(window_->StatusText(1), whole);
+  window_->show();
+  Flush();
+  const ui::ElidedLabel* pane = window_->PortPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->toolTip(), whole);
+  const int room = pane->contentsRect().width();
+  EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), room);
+  if (pane->fontMetrics().horizontalAdvance(whole) > room) {
+    EXPECT_TRUE(pane->text().startsWith(QStringLiteral("通讯端口:"))) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().endsWith(address.right(3))) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().contains(QChar(0x2026)));
+  } else {
+    EXPECT_EQ(pane->text(), whole);
+  }
+
+  Choose(cmd::kDisconnect);
+  EXPECT_EQ(window_->StatusText(1), whole + QStringLiteral(" (已断开)"));
+  // A name that finds nothing leaves no port behind, and is not remembered.
+  const QString refusing = QStringLiteral("socket://127.0.0.1:%1").arg(testsupport::RefusingPort());
+  dialogs_.textAnswer = refusing;
+  Choose(cmd::kConnectTo);
+  ASSERT_TRUE(waitFor([&] { return !online_.Link().IsScanning(); }));
+  Flush();
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("通讯端口:无"));
+  EXPECT_EQ(QSettings().value(QStringLiteral("connection/port")).toString(), address);
+  window_->hide();
+  QSettings().remove(QStringLiteral("connection/port"));
 }
 
 TEST_F(MainWindowTest, SaveRefusesAReadOnlyFileWithTheErrorBox) {
@@ -841,6 +945,63 @@ TEST_F(MainWindowTest, TuningFilesNameTheTitleConfirmAndRememberTheirFolder) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Veltrano V1.2"));
 }
 
+TEST_F(MainWindowTest, LeavingWithUnsavedChangesAsksToSaveThem) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/现场.slv");
+  dialogs_.savePath = path;
+  Choose(cmd::kSaveToComputer);
+  // Nothing changed since the save: the window goes without a question.
+  dialogs_.asked.clear();
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_TRUE(dialogs_.asked.isEmpty());
+
+  const QString question = QStringLiteral("确认|调音数据已修改，退出前是否保存?|保存/不保存/取消");
+  const auto edit = [this] {
+    QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
+    Flush();
+    ASSERT_TRUE(window_->IsTuningModified());
+    dialogs_.asked.clear();
+  };
+  struct Case {
+    const char* how;
+    int answer;
+    bool leaves;
+    bool saved;
+  };
+  for (const Case& c : {Case{"取消", 2, false, false}, Case{"不保存", 1, true, false},
+                        Case{"保存", 0, true, true}}) {
+    for (bool byMenu : {true, false}) {
+      SCOPED_TRACE(std::string(c.how) + (byMenu ? " 退出" : " caption box"));
+      edit();
+      QFile::remove(path);
+      dialogs_.choice = c.answer;
+      window_->show();
+      if (byMenu) {
+        Choose(cmd::kExit);
+      } else {
+        window_->close();
+      }
+      EXPECT_EQ(window_->isVisible(), !c.leaves);
+      // The question, then the save dialog when the answer is to save.
+      ASSERT_EQ(dialogs_.asked.size(), c.saved ? 2 : 1);
+      EXPECT_EQ(dialogs_.asked.front(), question);
+      EXPECT_EQ(QFileInfo::exists(path), c.saved);
+      // The window stays where the answer kept it; take the file's state again.
+      dialogs_.choice = 0;
+      if (!c.saved) Choose(cmd::kSaveToComputer);
+    }
+  }
+
+  // A save that does not happen (the dialog cancelled) keeps the window and its changes.
+  edit();
+  dialogs_.savePath.clear();
+  dialogs_.choice = 0;
+  window_->show();
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->IsTuningModified());
+}
+
 TEST_F(MainWindowTest, FailedFileCommandsAndPresetsSayWhatHappened) {
   QTemporaryDir dir;
   const QString foreign = dir.path() + QStringLiteral("/zeros.slv");
@@ -866,29 +1027,163 @@ TEST_F(MainWindowTest, FailedFileCommandsAndPresetsSayWhatHappened) {
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存到设备 预设3"));
 }
 
+// The first visible child of type T, for the classes that have no meta-object of their own.
+template <typename T>
+T* FirstShown(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (auto* t = dynamic_cast<T*>(w); t && w->isVisible()) return t;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesMenusPagesEditsAndTheChart) {
+  window_->SetOnlineState(true);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+
+  // Ctrl+S and Ctrl+O: the tuning files.
+  QTemporaryDir dir;
+  dialogs_.savePath = dir.filePath(QStringLiteral("键盘.slv"));
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已保存到 键盘.slv"));
+  dialogs_.openPath = dialogs_.savePath;
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("已调出 键盘.slv"));
+  online_.QuietCommands();
+
+  // Alt and the menu's letter, and F10, open the menus.
+  const QList<QAction*> menus = Menu()->actions();
+  ASSERT_EQ(menus.size(), 7);
+  struct MenuKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int menu;
+  } const menuKeys[] = {{Qt::Key_D, Qt::AltModifier, 0}, {Qt::Key_F, Qt::AltModifier, 1},
+                        {Qt::Key_E, Qt::AltModifier, 2}, {Qt::Key_C, Qt::AltModifier, 3},
+                        {Qt::Key_V, Qt::AltModifier, 4}, {Qt::Key_P, Qt::AltModifier, 5},
+                        {Qt::Key_H, Qt::AltModifier, 6}, {Qt::Key_F10, Qt::NoModifier, 0}};
+  for (const MenuKey& k : menuKeys) {
+    SCOPED_TRACE(menus[k.menu]->text().toStdString());
+    QTest::keyClick(window_.get(), k.key, k.modifiers);
+    Flush();
+    EXPECT_EQ(QApplication::activePopupWidget(), menus[k.menu]->menu());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    Flush();
+  }
+
+  // Ctrl+1 .. Ctrl+0: the pages of the mode on show; a key past its last page does nothing.
+  RingWnd_WindTabBtn* buttons = window_->PageButtons();
+  const int first = params::FirstPageOf(params::Mode::kSinging);
+  QTest::keyClick(window_.get(), Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(buttons->CurrentPage(), first + 2);
+  QTest::keyClick(window_.get(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(buttons->CurrentPage(), first + 2);
+  QTest::keyClick(window_.get(), Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(buttons->CurrentPage(), first);
+  QTest::keyClick(window_.get(), Qt::Key_3, Qt::ControlModifier);
+  Flush();
+
+  // In a value edit: Up and Down one step of its grid, Page Up and Page Down ten; each is sent.
+  QWidget* page = window_->PageHost();
+  auto* gain = FirstShown<RingEditGain>(page);
+  auto* frequency = FirstShown<RingEditFq>(page);
+  auto* q = FirstShown<RingEditQ>(page);
+  ASSERT_TRUE(gain && frequency && q);
+  struct EditKey {
+    controls::FilteredEdit* edit;
+    Qt::Key key;
+    double change;
+  } const editKeys[] = {
+      {gain, Qt::Key_Up, gain->GridStep()}, {gain, Qt::Key_PageDown, -10 * gain->GridStep()},
+      {frequency, Qt::Key_Up, 1.0},         {frequency, Qt::Key_PageUp, 10.0},
+      {frequency, Qt::Key_Down, -1.0},      {q, Qt::Key_Up, 0.05},
+      {q, Qt::Key_PageDown, -0.5},
+  };
+  for (const EditKey& k : editKeys) {
+    SCOPED_TRACE(QTest::toString(k.key));
+    k.edit->setFocus();
+    const double before = k.edit->GetValue();
+    QTest::keyClick(k.edit, k.key);
+    EXPECT_NEAR(k.edit->GetValue(), before + k.change, 1e-9);
+    EXPECT_FALSE(online_.NextCommands(7).empty());
+  }
+
+  // In the chart: Tab selects the next band, the arrows move it as a drag would, and the page
+  // sends it.
+  auto* chart = FirstShown<RingWnd_WndEQChart>(page);
+  ASSERT_NE(chart, nullptr);
+  chart->setFocus();
+  chart->SelectBand(-1);
+  QTest::keyClick(chart, Qt::Key_Tab);
+  QTest::keyClick(chart, Qt::Key_Tab);
+  ASSERT_EQ(chart->SelectedBand(), 1);
+  EXPECT_TRUE(chart->hasFocus());
+  const eqmath::EqBand before = chart->Band(1);
+  QTest::keyClick(chart, Qt::Key_Right);
+  EXPECT_GT(chart->Band(1).frequency, before.frequency);
+  EXPECT_FALSE(online_.NextCommands(7).empty());
+  QTest::keyClick(chart, Qt::Key_Up);
+  EXPECT_NEAR(chart->Band(1).gain, before.gain + chart->GainStep(), 1e-9);
+  QTest::keyClick(chart, Qt::Key_Left);
+  QTest::keyClick(chart, Qt::Key_Left);
+  EXPECT_LT(chart->Band(1).frequency, before.frequency + 1e-9);
+  online_.QuietCommands();
+  // Past the last band Tab leaves the chart.
+  chart->SelectBand(chart->BandCount() - 1);
+  QTest::keyClick(chart, Qt::Key_Tab);
+  EXPECT_FALSE(chart->hasFocus());
+
+  // Ctrl+plus and Ctrl+minus step the zoom, remembered and marked in "视图" > "缩放".
+  QSettings().setValue(QStringLiteral("view/zoom"), 100);
+  QTest::keyClick(window_.get(), Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(window_.get(), Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 150);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("缩放: 150% (下次启动时生效)"));
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kZoom100 + 2));
+  QTest::keyClick(window_.get(), Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 125);
+  Choose(cmd::kZoom100 + 4);
+  EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), 200);
+  EXPECT_TRUE(Menu()->HasRadioMark(cmd::kZoom100 + 4));
+  EXPECT_FALSE(Menu()->HasRadioMark(cmd::kZoom100 + 1));
+  QSettings().remove(QStringLiteral("view/zoom"));
+
+  // The help menu lists the keys.
+  Choose(cmd::kShortcuts);
+  ASSERT_FALSE(dialogs_.asked.isEmpty());
+  const QString list = dialogs_.asked.last();
+  EXPECT_TRUE(list.startsWith(QStringLiteral("快捷键|"))) << list.toStdString();
+  for (const char* line : {"Ctrl+S\t保存到电脑", "Ctrl+O\t从电脑调出", "Ctrl+Q\t退出",
+                           "Ctrl+Z\t撤销", "Ctrl+Y / Ctrl+Shift+Z\t重做", "F10\t打开菜单"}) {
+    EXPECT_TRUE(list.contains(QString::fromUtf8(line))) << line;
+  }
+}
+
 TEST_F(MainWindowTest, EditMenuNamesTheStepsAndFollowsTheHistory) {
   QStringList titles;
   for (QAction* a : Menu()->actions())
     titles << a->text();
-  EXPECT_EQ(titles, QStringList({QStringLiteral("设备"), QStringLiteral("保存与调用"),
-                                 QStringLiteral("编辑"), QStringLiteral("对比"),
-                                 QStringLiteral("话筒相位调节"), QStringLiteral("帮助")}));
+  EXPECT_EQ(titles, QStringList({QStringLiteral("设备(&D)"), QStringLiteral("保存与调用(&F)"),
+                                 QStringLiteral("编辑(&E)"), QStringLiteral("对比(&C)"),
+                                 QStringLiteral("视图(&V)"), QStringLiteral("话筒相位调节(&P)"),
+                                 QStringLiteral("帮助(&H)")}));
   auto item = [this](unsigned id) {
     return std::make_pair(Menu()->Action(id)->text(), Menu()->IsEnabled(id));
   };
   using Item = std::pair<QString, bool>;
-  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销\tCtrl+Z"), false));
-  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做\tCtrl+Y"), false));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销(&U)\tCtrl+Z"), false));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做(&R)\tCtrl+Y"), false));
 
   window_->SetOnlineState(true);
   QTest::mouseClick(window_->PageButtons()->MuteButton(0), Qt::LeftButton);
-  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销: 前左静音\tCtrl+Z"), true));
-  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做\tCtrl+Y"), false));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销(&U): 前左静音\tCtrl+Z"), true));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做(&R)\tCtrl+Y"), false));
 
   Choose(cmd::kUndo);
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("撤销: 前左静音"));
-  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销\tCtrl+Z"), false));
-  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做: 前左静音\tCtrl+Y"), true));
+  EXPECT_EQ(item(cmd::kUndo), Item(QStringLiteral("撤销(&U)\tCtrl+Z"), false));
+  EXPECT_EQ(item(cmd::kRedo), Item(QStringLiteral("重做(&R): 前左静音\tCtrl+Y"), true));
   Choose(cmd::kRedo);
   EXPECT_EQ(online_.NextCommands(21),
             Concat({CommandFrame(29, 1), CommandFrame(29, 0), CommandFrame(29, 1)}));

@@ -118,12 +118,13 @@ class Fit {
 class StatusHost : public app::ConnectionHost {
  public:
   QStringList shown;
-  uint64_t StartScan(const QString&) override { return ++attempt; }
+  uint64_t StartScan(const QString&, bool) override { return ++attempt; }
   void StartWorkers() override {}
   void StopLink() override {}
   void ShowOnline(bool, bool) override {}
   void ShowStatus(const QString& text) override { shown << text; }
-  void ShowPort(const QString&) override {}
+  void ShowPort(const QString&, bool) override {}
+  void RememberPort(const QString&) override {}
   void SetRetrying(bool) override {}
   void LinkGoingDown() override {}
   void LinkUp() override {}

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -957,6 +958,78 @@ TEST_F(EqChart, PaintCoversTheWindowWithTheRenderedImage) {
   chart_->Refresh();
   const QImage grabbed = chart_->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(grabbed, chart_->RenderImage());
+}
+
+// A measurement and its prediction cross each other, the grid and the bands' curve: each keeps
+// its own colour there (no OR mix turning them white), and a legend names them.
+TEST_F(EqChart, TheMeasurementAndItsPredictionKeepTheirColoursWhereTheyCross) {
+  const QColor measured(96, 160, 255);
+  const QColor predicted(255, 224, 96);
+  chart_->SetIdentity(0, 2);
+  chart_->SetBand(0, K::Peaking, 100, -6, 2);
+  chart_->SetBand(1, K::Peaking, 3000, 6, 2);
+  chart_->SelectBand(-1);
+  eqmath::Curve room;
+  for (double hz = 20; hz <= 20000; hz *= 1.25) {
+    room.hz.push_back(hz);
+    room.db.push_back(hz < 1000 ? 4.0 : -4.0);
+  }
+  EXPECT_TRUE(chart_->Legend().empty());
+  chart_->SetMeasurement(room);
+  const std::vector<LegendRow> legend = chart_->Legend();
+  ASSERT_EQ(legend.size(), 3u);
+  QRect legendBox;
+  for (const LegendRow& row : legend)
+    legendBox |= row.swatch | row.name.box;
+
+  const QImage image = chart_->RenderImage();
+  const auto m = chart_->MeasurementCurve();
+  const auto p = chart_->PredictedCurve();
+  ASSERT_EQ(m.size(), p.size());
+  // The prediction lies above the measurement at one end and below it at the other.
+  bool above = false;
+  bool below = false;
+  for (size_t i = 0; i < m.size(); ++i) {
+    above |= p[i] < m[i];
+    below |= p[i] > m[i];
+  }
+  ASSERT_TRUE(above && below);
+  // Drawn as they are: their own colours, and none of the mixes OR-ing them in would give
+  // with each other, the background, the grid or the bands' curve.
+  std::map<QRgb, int> seen;
+  for (int y = chart_->Plot().top; y < chart_->Plot().bottom; ++y) {
+    for (int x = chart_->Plot().left; x < chart_->Plot().right; ++x)
+      ++seen[image.pixel(x, y)];
+  }
+  EXPECT_GT(seen[measured.rgb()], 200);
+  EXPECT_GT(seen[predicted.rgb()], 200);
+  for (const QColor& other : {predicted, kBackground, kGrid, kCurve}) {
+    EXPECT_EQ(seen[Or({measured, other}).rgb()], 0) << other.name().toStdString();
+    if (other != predicted) {
+      EXPECT_EQ(seen[Or({predicted, other}).rgb()], 0) << other.name().toStdString();
+    }
+  }
+
+  // The legend's swatches are the curves' colours, and its names are drawn.
+  for (const LegendRow& row : legend)
+    EXPECT_EQ(image.pixelColor(row.swatch.center()), row.colour) << row.name.text.toStdString();
+  EXPECT_EQ(legend[0].name.text, QStringLiteral("测量"));
+  EXPECT_EQ(legend[1].name.text, QStringLiteral("预测"));
+  EXPECT_EQ(legend[0].colour, measured);
+  EXPECT_EQ(legend[1].colour, predicted);
+  EXPECT_TRUE(chart_->Plot().left < legendBox.left() && legendBox.right() < chart_->Plot().right);
+}
+
+// The points are numbered as the equaliser's bands are named elsewhere: from 1, the pass
+// filters' points left out.
+TEST(EqChartNumbers, CountTheEqualiserBandsOnly) {
+  const std::vector<eqmath::EqBand> bands = {
+      {K::HighPass, 40, 0, 1},     {K::Peaking, 100, 0, 1},      {K::FixedPeaking, 1000, 0, 1},
+      {K::Peaking, 5000, 0, 1},    {K::LowPass20k, 18000, 0, 1}, {K::LowPass200, 150, 0, 1},
+      {K::LowPass16k, 12000, 0, 1}};
+  EXPECT_EQ(BandNumbers(bands),
+            (std::vector<QString>{
+                {}, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), {}, {}, {}}));
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ TEST(MeasurementReader, RefusesNamingWhy) {
        "Filter Settings file\n\nRoom EQ V5.20\nFilter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB "
        " "
        "Q  4.00\n",
-       0, "这是滤波器设置文件，不是测量文件（滤波器请用“导入滤波器...”导入）"},
+       0, "这是滤波器设置文件，不是测量文件"},
       {"filter settings with a shelf", "Filter 1: ON LS Fc 100 Hz Gain 3 dB\n", 0,
-       "这是滤波器设置文件，不是测量文件（滤波器请用“导入滤波器...”导入）"},
+       "这是滤波器设置文件，不是测量文件"},
       {"not a number", "20 nan\n" + Rows("%.6f %.3f"), 1, "第1行: 数值无效（nan）"},
       {"infinite", "20 70\n1e999 70\n", 2, "第2行: 数值无效（1e999）"},
       {"text among the numbers", "20 70\n30 71\nend of data\n", 3, "第3行: 不是数字（end）"},
@@ -138,6 +138,9 @@ TEST(MeasurementReader, RefusesNamingWhy) {
     ASSERT_FALSE(r.Ok()) << c.name;
     EXPECT_EQ(r.error->line, c.line) << c.name;
     EXPECT_EQ(params::Render(r.error->message), c.message) << c.name;
+    // Each program says where a filter list goes instead.
+    EXPECT_EQ(r.error->filterList, std::string(c.name).find("filter") != std::string::npos)
+        << c.name;
     EXPECT_TRUE(r.curve.Empty()) << c.name;
   }
 }

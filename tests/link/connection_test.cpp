@@ -14,6 +14,7 @@
 #include "link/device_link.h"
 #include "tests/link/link_recorders.h"
 #include "tests/support/pty_port.h"
+#include "tests/support/tcp_server.h"
 
 namespace devlink {
 namespace {
@@ -136,6 +137,40 @@ TEST_P(FirstPortTest, ScanTriesTheGivenPortFirst) {
   EXPECT_EQ(Steps(recorder_.Statuses()), (std::vector<Step>{{port, 0}, {port, 5}}));
 }
 INSTANTIATE_TEST_SUITE_P(Ports, FirstPortTest, ::testing::Values(3, 10));
+
+// A port named by its file or address comes first, reported as kNetworkPort; when it does not
+// answer, COM1..COM9 follow, unless a network address was to be tried alone.
+TEST_F(ConnectionTest, ANamedPortIsTriedFirstAndTheComPortsAfterIt) {
+  const std::string refusing = "socket://127.0.0.1:" + std::to_string(testsupport::RefusingPort());
+  struct Case {
+    std::string name;
+    bool alone;
+    std::vector<Step> steps;
+  } const cases[] = {
+      // A pseudo terminal that no COMn names: found there.
+      {pty_.slavePath(), false, {{0, 0}, {0, 5}}},
+      // An adapter not plugged in yet, and an address that refuses: the COM ports follow.
+      {"/dev/ttyUSB-veltrano-unplugged", false, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 5}}},
+      {refusing, false, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 5}}},
+      {refusing, true, {{0, 0}, {0, 1}, {0, 7}}},
+  };
+  Responder device(pty_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Once the pty is COM2 its own path names COM2.
+    if (&c == &cases[1]) pty_.LinkAs(dir_, 2);
+    recorder_.Clear();
+    ASSERT_EQ(link_.StartScanWorker(&recorder_, c.name, c.alone), 0);
+    ASSERT_TRUE(recorder_.WaitFor([&] {
+      return !recorder_.statuses().empty() &&
+             (recorder_.statuses().back().status == kStatusFound ||
+              recorder_.statuses().back().status == kStatusScanOver);
+    }));
+    ASSERT_TRUE(Eventually([&] { return !link_.IsScanning(); }));
+    EXPECT_EQ(Steps(recorder_.Statuses()), c.steps);
+    link_.Disconnect();
+  }
+}
 
 TEST_F(ConnectionTest, PortHeldByAnotherProgramIsReportedAsInUse) {
   pty_.LinkAs(dir_, 2);

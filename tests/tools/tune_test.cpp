@@ -483,7 +483,9 @@ TEST_F(TuneTool, MisuseExitsTwo) {
   for (const char* sub : kCommands) {
     const ToolRun help = RunTune({QString::fromLatin1(sub), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << sub;
-    EXPECT_TRUE(help.out.contains("Usage")) << sub;
+    // In the tool's language, the parser's own headings too.
+    EXPECT_TRUE(help.out.contains(("用法: veltrano-tune " + std::string(sub)).c_str())) << sub;
+    EXPECT_FALSE(help.out.contains("Print this help")) << sub;
   }
 }
 
@@ -511,7 +513,7 @@ TEST_F(TuneTool, MisuseIsExplainedInChinese) {
       {{QStringLiteral("diff"), factory_, factory_, QStringLiteral("--channel")},
        "veltrano-tune diff: 未知的选项 --channel"},
       {{QStringLiteral("send"), factory_, QStringLiteral("--port"), QStringLiteral("/dev/null")},
-       "veltrano-tune send: --port /dev/null: 不是 COM1～COM10 中的串口"},
+       "veltrano-tune send: --port /dev/null: 不是串口"},
       {{QStringLiteral("import"), factory_, factory_, QStringLiteral("-o")},
        "veltrano-tune import: --output 后面缺少值"},
       {{QStringLiteral("show"), factory_, QStringLiteral("--json=maybe")},
@@ -759,8 +761,13 @@ TEST_F(TuneTool, SpeaksTheLocalesLanguageWithTheSameJson) {
        "The file has no filter that can be imported (only NO)"},
       {{QStringLiteral("autoeq"), shelf, factory_, QStringLiteral("--channel"),
         QStringLiteral("front-left"), o, out},
-       "这是滤波器设置文件，不是测量文件",
-       "This is a filter settings file, not a measurement file"},
+       "这是滤波器设置文件，不是测量文件（滤波器请用 veltrano-tune import 导入）",
+       "This is a filter settings file, not a measurement file (import filters with "
+       "veltrano-tune import)"},
+      {{QStringLiteral("import"), QStringLiteral(VELTRANO_DEMO_ROOM), factory_,
+        QStringLiteral("--channel"), QStringLiteral("front-left"), o, out},
+       "这不是滤波器设置文件（没有 Filter 行）（测量数据请用 veltrano-tune autoeq 拟合）",
+       "(fit a measurement with veltrano-tune autoeq)"},
       {{QStringLiteral("send"), factory_},
        "COM1～COM9 上都没有找到设备",
        "No device found on COM1 to COM9"},

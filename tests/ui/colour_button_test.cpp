@@ -38,12 +38,14 @@ double Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The other mode's page buttons are disabled on the orange face: their captions must still be
-// readable, on the same flat face. The thin anti-aliased strokes never reach the text colour
-// itself, so the darkest or lightest pixel is measured against a little less than 3:1; the
-// grey caption this replaced reached 1.3.
-TEST(ColourButton, ADisabledCaptionStaysReadableOnEitherFace) {
-  for (const QColor& face : {kNormalColour, kSelectedColour}) {
+// The other mode's page buttons are disabled: their captions must read as text must (4.5:1),
+// on a face that shows the button is off. The colours are measured here, not taken from the
+// button's own sums; the thin anti-aliased strokes never reach the caption's colour itself, so
+// the pixels show at least 3:1 in the test's font.
+TEST(ColourButton, ADisabledCaptionIsReadableAsTextOnEitherFace) {
+  for (const QColor& face : {kNormalColour, kSelectedColour, kFaceColour}) {
+    const DisabledLook look = DisabledLookOf(face);
+    EXPECT_GE(Contrast(look.text, look.face), 4.5) << face.name().toStdString();
     QWidget page;
     page.setFont(SongFont(9));
     auto* button = new ColourButton(QStringLiteral("中 置"), &page);
@@ -52,13 +54,14 @@ TEST(ColourButton, ADisabledCaptionStaysReadableOnEitherFace) {
     button->setEnabled(false);
     page.show();
     const QImage image = button->grab().toImage();
-    EXPECT_EQ(image.pixelColor(3, 3), face) << "the face is shaded";
+    EXPECT_EQ(image.pixelColor(3, 3), look.face)
+        << "the face is shaded: " << face.name().toStdString();
     double best = 1.0;
     for (int y = 2; y < image.height() - 2; ++y) {
       for (int x = 2; x < image.width() - 2; ++x)
-        best = std::max(best, Contrast(image.pixelColor(x, y), face));
+        best = std::max(best, Contrast(image.pixelColor(x, y), look.face));
     }
-    EXPECT_GE(best, 2.5) << face.name().toStdString();
+    EXPECT_GE(best, 3.0) << face.name().toStdString();
   }
 }
 

@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ui/dialogs.h"
 
@@ -97,6 +101,42 @@ TEST(FilterImportDialog, PreviewsTypedPathsAndImportsOnlyWhatIsNotRefused) {
   EXPECT_EQ(chart.parentWidget(), nullptr);
 }
 
+// Enter in the path field reads the file at once and shows what it would set; it never
+// imports a file whose preview was not seen, nor one that was (that takes "导入").
+TEST(FilterImportDialog, EnterInThePathShowsThePreviewInsteadOfImporting) {
+  ui::QtDialogs dialogs;
+  int previews = 0;
+  auto preview = [&](const QString&, int) {
+    ++previews;
+    ui::FilterImportPreview shown;
+    shown.lines = {QStringLiteral("频段1: 100 Hz 0.0 dB Q 1.00 → 63 Hz -5.0 dB Q 4.00")};
+    return shown;
+  };
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const auto close = qScopeGuard([dialog] {
+      if (dialog->isVisible()) dialog->reject();
+    });
+    auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
+    auto* list = dialog->findChild<QListWidget*>();
+    ASSERT_TRUE(path && list);
+    path->setFocus();
+    QTest::keyClicks(path, QStringLiteral("/tmp/filters.txt"));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(list->count(), 1);
+    QTest::keyClick(path, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    stayed = dialog->isVisible();
+  });
+  const std::optional<ui::FilterImportChoice> choice =
+      dialogs.AskFilterImport(nullptr, {{QStringLiteral("左声道")}, 0, preview, nullptr});
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(choice.has_value());
+}
+
 TEST(FilterExportDialog, AsksForAChannelAFormatAndAFile) {
   ui::QtDialogs dialogs;
   QTimer::singleShot(0, [&] {
@@ -125,6 +165,59 @@ TEST(FilterExportDialog, AsksForAChannelAFormatAndAFile) {
   EXPECT_EQ(choice->path, QStringLiteral("/tmp/out.txt"));
   EXPECT_EQ(choice->channel, 2);
   EXPECT_EQ(choice->format, 1);
+}
+
+// The file dialogs show a file's size and date whole, not "526…tes".
+TEST(FileDialog, ShowsEachColumnWhole) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("现场调音.slv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(526, '\0'));
+  file.close();
+  ui::QtDialogs dialogs;
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+    auto* view = dialog->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }));
+    QCoreApplication::processEvents();
+    for (int column = 1; column < view->model()->columnCount(view->rootIndex()); ++column) {
+      if (view->isColumnHidden(column)) continue;
+      const QString shown = view->model()->index(0, column, view->rootIndex()).data().toString();
+      EXPECT_GE(view->header()->sectionSize(column),
+                view->fontMetrics().horizontalAdvance(shown) + 4)
+          << column << " " << shown.toStdString();
+    }
+    checked = true;
+  });
+  dialogs.GetOpenFileName(
+      nullptr, {QStringLiteral("调出"), QStringLiteral("调音数据|*.slv||"), dir.path(), {}});
+  EXPECT_TRUE(checked);
+}
+
+// With the two charts of the import (600 x 200 each and their captions), the dialog fits a
+// 1366 x 768 screen with room for the caption bar, buttons included.
+TEST(FilterImportDialog, FitsA1366By768Screen) {
+  ui::QtDialogs dialogs;
+  QWidget chart;
+  chart.setMinimumSize(600, 440);
+  QSize least;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    least = dialog->minimumSizeHint();
+    dialog->reject();
+  });
+  dialogs.AskFilterImport(nullptr, {{QStringLiteral("左声道")},
+                                    0,
+                                    [](const QString&, int) { return ui::FilterImportPreview{}; },
+                                    &chart});
+  EXPECT_LE(least.width(), 1366);
+  EXPECT_LE(least.height(), 768 - 40);
+  EXPECT_GT(least.height(), 440);
 }
 
 }  // namespace
