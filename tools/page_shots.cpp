@@ -3,16 +3,20 @@
 // Usage: veltrano-page-shots [--lang zh|en] [--session] [output folder [measurement]]   (runs on
 // the offscreen platform)
 // With --session, instead of the pages, the tools of a tuning session: A/B with B live, the
-// difference list, the snapshots and the frame monitor, as session_*.png.
+// difference list, the snapshots and the frame monitor, as session_*.png, and the preview
+// "自动均衡" shows for the left front channel over the demo's room measurement (that of
+// resources/demo-room.txt), as autoeq_dialog.png.
 // With a room measurement, also the singing front page with it on the left channel's chart, as
 // "导入测量..." shows it, in measurement_front.png. The pictures are the README's, so they are
 // Chinese unless --lang says otherwise, whatever the locale; another language's file names end
 // in its name (page_02_singing_en.png).
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -22,6 +26,7 @@
 #include "app/snapshot_store.h"
 #include "controls/eq_chart.h"
 #include "devicesim/device_state.h"
+#include "eqfit/room_model.h"
 #include "link/command_frames.h"
 #include "link/device_link.h"
 #include "link/frame_trace.h"
@@ -41,18 +46,66 @@ namespace {
 
 using ui::SilentDialogs;
 
-// Answers the measurement import with the file given and the channel it offers.
+// Answers the measurement import with the file given and the channel it offers; the auto-EQ
+// preview is the real dialog, written to a file once it shows and then cancelled.
 class MeasurementDialogs : public SilentDialogs {
  public:
   explicit MeasurementDialogs(QString path) : path_(std::move(path)) {}
+  void SetPath(QString path) { path_ = std::move(path); }
+  void SetPreviewPath(QString path) { previewPath_ = std::move(path); }
+  bool PreviewSaved() const { return previewSaved_; }
   QString GetOpenFileName(QWidget*, const ui::FileRequest&) override { return path_; }
   int AskItem(QWidget*, const QString&, const QString&, const QStringList&, int current) override {
     return current;
   }
+  bool AskAutoEq(QWidget* parent, const QString& title, const ui::AutoEqPreview& preview) override {
+    QTimer::singleShot(0, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      previewSaved_ = dialog->grab().save(previewPath_);
+      dialog->reject();
+    });
+    ui::QtDialogs().AskAutoEq(parent, title, preview);
+    return false;
+  }
 
  private:
   QString path_;
+  QString previewPath_;
+  bool previewSaved_ = false;
 };
+
+// The auto-EQ preview of the left front channel over the demo's room, the model's seed 3
+// (resources/demo-room.txt is veltrano-make-room --seed 3).
+bool AutoEqShot(RingWnd_window& window, MeasurementDialogs& dialogs, const QString& outDir,
+                const QString& suffix) {
+  QTemporaryDir folder;
+  const QString room = folder.filePath(QStringLiteral("room.txt"));
+  QFile file(room);
+  const std::string text = eqfit::RewText(eqfit::MeasureRoom(eqfit::RandomRoom(3)),
+                                          {"Synthetic measurement: veltrano-make-room's room"});
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(text.data(), static_cast<qint64>(text.size())) !=
+          static_cast<qint64>(text.size())) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(room));
+    return false;
+  }
+  file.close();
+  const QString path = outDir + QStringLiteral("/autoeq_dialog%1.png").arg(suffix);
+  dialogs.SetPath(room);
+  dialogs.SetPreviewPath(path);
+  window.PageButtons()->SetMode(1);
+  window.PageButtons()->SelectPage(params::kPageFrontLeftRight);
+  window.Menu()->Action(cmd::kImportMeasurement)->trigger();
+  QApplication::processEvents();
+  if (window.Measurement().HasMeasurement()) window.Menu()->Action(cmd::kAutoEq)->trigger();
+  if (!dialogs.PreviewSaved()) {
+    std::fprintf(stderr, "cannot show the auto-EQ preview or write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
 
 // Selects the band with the strongest gain on every chart, so its curve and value labels show;
 // the pass corners are left alone, they have no gain to show.
@@ -147,7 +200,9 @@ bool SessionShots(RingWnd_window& window, const devlink::FullStateBlock& a, cons
   tracer.OnFrameRejected(bad, devlink::DescribeRejection(rejection, bad));
   window.Monitor()->AddRows(rows);
   window.Monitor()->resize(820, 260);
-  return save(window.Monitor(), "monitor");
+  if (!save(window.Monitor(), "monitor")) return false;
+  window.Monitor()->close();
+  return true;
 }
 
 }  // namespace
@@ -200,7 +255,12 @@ int main(int argc, char** argv) {
   SelectStrongestBands(*window.PageHost());
   window.SetOnlineState(true);
   window.show();
-  if (session) return SessionShots(window, block, outDir, suffix) ? 0 : 1;
+  if (session) {
+    return SessionShots(window, block, outDir, suffix) &&
+                   AutoEqShot(window, dialogs, outDir, suffix)
+               ? 0
+               : 1;
+  }
 
   for (int page = 0; page < kPageCount; ++page) {
     const bool singing = params::FindPage(page)->mode == params::Mode::kSinging;

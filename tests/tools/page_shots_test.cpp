@@ -68,6 +68,8 @@ TEST(PageShots, WritesTheEnglishPagesBesideTheChineseOnes) {
   }
 }
 
+// The tools' windows and the auto-EQ preview, which only shows once the fit has run on the
+// imported room measurement.
 TEST(PageShots, SessionWritesTheToolsOfATuningSession) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -76,9 +78,10 @@ TEST(PageShots, SessionWritesTheToolsOfATuningSession) {
                 {QStringLiteral("--session"), dir.path()});
   ASSERT_TRUE(program.waitForFinished(-1));
   ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  const QStringList expected{
-      QStringLiteral("session_ab.png"), QStringLiteral("session_differences.png"),
-      QStringLiteral("session_monitor.png"), QStringLiteral("session_snapshots.png")};
+  const QStringList expected{QStringLiteral("autoeq_dialog.png"), QStringLiteral("session_ab.png"),
+                             QStringLiteral("session_differences.png"),
+                             QStringLiteral("session_monitor.png"),
+                             QStringLiteral("session_snapshots.png")};
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
   for (const QString& name : expected)
     EXPECT_FALSE(QImage(QDir(dir.path()).filePath(name)).isNull()) << name.toStdString();
