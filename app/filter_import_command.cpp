@@ -135,7 +135,7 @@ QString RunFilterImport(QWidget* parent, ui::Dialogs& dialogs, RingWnd_WndTabs& 
         Texts::tr("正在计算%1的频段...").arg(app::EqChannelTitle(*channel)),
         [&](const std::atomic<bool>& cancel, const std::function<void(double)>& progress) {
           plan = eqfit::PlanFilterImportFile(QFile::encodeName(path).toStdString(), *channel,
-                                             snapshot.Reader(), {progress, &cancel});
+                                             snapshot.Reader(), {progress, &cancel, {}});
         });
     if (!ran) {
       shown.refusal = Texts::tr("预览已取消");

@@ -249,7 +249,7 @@ QString MeasurementCommands::AutoEq() {
   const bool ran = dialogs_.RunWithProgress(
       parent_, tr("自动均衡"), tr("正在拟合%1的频段...").arg(EqChannelTitle(channel)),
       [&](const std::atomic<bool>& cancel, const std::function<void(double)>& progress) {
-        fit = eqfit::FitChannel(channel, measurement, {}, {}, copy, {progress, &cancel});
+        fit = eqfit::FitChannel(channel, measurement, {}, {}, copy, {progress, &cancel, {}});
       });
   if (!ran) return tr("自动均衡已取消");
   if (!fit.error.Empty()) {

@@ -79,7 +79,8 @@ void Fit(FilterImportPlan& plan, const params::EqChannel& channel, const BandRan
          const params::Text& otherTypes) {
   const int count = channel.group.bands;
   const FitProblem problem =
-      LandingProblem(plan.fileFilters, ranges, std::chrono::steady_clock::now() + kImportFitBudget);
+      LandingProblem(plan.fileFilters, ranges,
+                     std::chrono::steady_clock::now() + control.budget.value_or(kImportFitBudget));
 
   // What a user would do by hand: keep the largest filters and clamp them into the ranges.
   std::vector<EqBand> largest = plan.fileBands;

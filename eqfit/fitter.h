@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -129,6 +130,10 @@ struct FitResult {
 struct FitControl {
   std::function<void(double)> progress;
   const std::atomic<bool>* cancel = nullptr;
+  // How long a filter file's landing may search (see filter_landing.h); unset, its own budget.
+  // A check of what the search finds sets a long one, so that the answer does not depend on
+  // how busy the machine is.
+  std::optional<std::chrono::milliseconds> budget;
   bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -19,6 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using eqfit::EqBand;
 using eqmath::EqBandKind;
+
+// The quality checks compare with a reference search, so the landing must not stop at its
+// budget on a busy machine (or under the sanitizers).
+const eqfit::FitControl kUnhurried{{}, nullptr, std::chrono::hours(1)};
 
 fs::path Data(const char* name) {
   return fs::path(VELTRANO_FILES_DATA) / name;
@@ -143,7 +148,7 @@ TEST(FilterImportPlan, WhatDoesNotFitIsFittedAtLeastAsCloseAsTheLargestFiltersCl
     SCOPED_TRACE(std::string(c.file) + " " + c.channel);
     const params::EqChannel& channel = *params::FindEqChannel(c.channel);
     const eqfit::FilterImportPlan plan =
-        eqfit::PlanFilterImportFile(Data(c.file), channel, Current);
+        eqfit::PlanFilterImportFile(Data(c.file), channel, Current, kUnhurried);
     ASSERT_FALSE(plan.error) << params::Render(plan.error->message);
     EXPECT_TRUE(plan.fitted);
     const files::FilterList list = files::ReadFilterSettingsFile(Data(c.file));
@@ -206,7 +211,8 @@ TEST(FilterImportPlan, RealShelvingFilesAreFittedToTheirWholeResponse) {
   const params::EqChannel& channel = *params::FindEqChannel("front-left");
   for (const char* name : {"autoeq-hd650.txt", "autoeq-blessing2.txt"}) {
     SCOPED_TRACE(name);
-    const eqfit::FilterImportPlan plan = eqfit::PlanFilterImportFile(Data(name), channel, Current);
+    const eqfit::FilterImportPlan plan =
+        eqfit::PlanFilterImportFile(Data(name), channel, Current, kUnhurried);
     ASSERT_FALSE(plan.error);
     ASSERT_TRUE(plan.fitted);
     const files::FilterList list = files::ReadFilterSettingsFile(Data(name));
