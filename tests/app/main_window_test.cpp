@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <sys/stat.h>
@@ -1101,7 +1102,8 @@ TEST_F(MainWindowTest, TheKeyboardReachesMenusPagesEditsAndTheChart) {
       {q, Qt::Key_PageDown, -0.5},
   };
   for (const EditKey& k : editKeys) {
-    SCOPED_TRACE(QTest::toString(k.key));
+    const std::unique_ptr<char[]> keyName(QTest::toString(k.key));  // Qt leaves it to us
+    SCOPED_TRACE(keyName.get());
     k.edit->setFocus();
     const double before = k.edit->GetValue();
     QTest::keyClick(k.edit, k.key);
