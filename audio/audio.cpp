@@ -439,6 +439,10 @@ struct Session {
 struct InputMeter::Impl {
   Graph graph;
   std::unique_ptr<Stream> stream;
+  // What the realtime thread reads instead of stream, which the main thread sets and resets:
+  // null until the stream is whole and again before it goes.
+  std::atomic<pw_stream*> live{nullptr};
+  std::atomic<uint32_t> channels{1};
   int channel = 1;
   uint32_t node = 0;
   std::string name;
@@ -448,12 +452,14 @@ struct InputMeter::Impl {
 
   static void Process(void* data) {
     auto* self = static_cast<Impl*>(data);
-    pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream->Get());
+    pw_stream* s = self->live.load();
+    if (!s) return;
+    pw_buffer* buffer = pw_stream_dequeue_buffer(s);
     if (!buffer) return;
     const spa_data& d = buffer->buffer->datas[0];
     const auto* in = static_cast<const float*>(d.data);
     if (in) {
-      const auto channels = static_cast<uint32_t>(self->stream->Channels());
+      const uint32_t channels = self->channels.load();
       const uint32_t offset = std::min(d.chunk->offset, d.maxsize);
       const uint32_t frames =
           std::min(d.chunk->size, d.maxsize - offset) / (sizeof(float) * channels);
@@ -467,7 +473,7 @@ struct InputMeter::Impl {
       }
       self->heard.store(true);
     }
-    pw_stream_queue_buffer(self->stream->Get(), buffer);
+    pw_stream_queue_buffer(s, buffer);
   }
 };
 
@@ -493,12 +499,17 @@ InputMeter::InputMeter(const std::string& captureNode, int channel)
   m.node = source->id;
   m.name = source->name;
   m.stream = std::make_unique<Stream>(m.graph, *source, false, &m, &Impl::Process);
-  if (!m.stream->Connected())
+  if (!m.stream->Connected()) {
     m.error = Tr(QT_TRANSLATE_NOOP("veltrano", "声音服务器拒绝了播放或录音"));
+    return;
+  }
+  m.channels.store(static_cast<uint32_t>(m.stream->Channels()));
+  m.live.store(m.stream->Get());
 }
 
 InputMeter::~InputMeter() {
   Graph::Lock lock(impl_->graph);
+  impl_->live.store(nullptr);
   impl_->stream.reset();
 }
 

@@ -8,6 +8,14 @@
 #include <numbers>
 #include <vector>
 
+// ThreadSanitizer's runtime is not up yet when the loader runs an ifunc resolver, so its build
+// takes the plain code only.
+#if defined(__SANITIZE_THREAD__)
+#define VELTRANO_CLONES
+#else
+#define VELTRANO_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace eqmath {
 
 namespace {
@@ -124,10 +132,10 @@ struct GainMapping {
 // the same to the bit whatever the width; built for AVX2 where the processor has it.
 using Lanes = double __attribute__((vector_size(32)));
 
-__attribute__((target_clones("avx2", "default"))) void AccumulateAll(
-    const Biquad* bands, size_t count, int points, const double* __restrict c1,
-    const double* __restrict s1, const double* __restrict c2, const double* __restrict s2,
-    double* __restrict prodN, double* __restrict prodD) {
+VELTRANO_CLONES void AccumulateAll(const Biquad* bands, size_t count, int points,
+                                   const double* __restrict c1, const double* __restrict s1,
+                                   const double* __restrict c2, const double* __restrict s2,
+                                   double* __restrict prodN, double* __restrict prodD) {
   int i = 0;
   for (; i + 4 <= points; i += 4) {
     Lanes C1, S1, C2, S2;
@@ -168,11 +176,8 @@ constexpr double kNotQuick = 1e300;
 
 // The rows of toY at db + kSumToleranceDb and db - kSumToleranceDb, branch-free so that it runs
 // on vectors; a column marked kNotQuick gets rows that mean nothing.
-__attribute__((target_clones("avx2", "default"))) void RowsAround(const double* __restrict db,
-                                                                  int points,
-                                                                  const GainMapping& toY,
-                                                                  int32_t* __restrict high,
-                                                                  int32_t* __restrict low) {
+VELTRANO_CLONES void RowsAround(const double* __restrict db, int points, const GainMapping& toY,
+                                int32_t* __restrict high, int32_t* __restrict low) {
   const double scale = toY.flat ? 0.0 : toY.scale;
   const double topLabel = toY.flat ? 0.0 : toY.topLabel;
   const double top = toY.top;
