@@ -264,7 +264,7 @@ TEST(Desktop, FrameSitsAtTheTopLeftWithItsCaptionOnScreen) {
   const std::string xvfb = FindProgram("Xvfb");
   const std::string openbox = FindProgram("openbox");
   if (xvfb.empty() || openbox.empty()) {
-    GTEST_SKIP() << "Xvfb and openbox are needed for this test (./run installs them)";
+    FAIL() << "Xvfb and openbox are needed for this test (./run installs them)";
   }
   const testsupport::TempFolder folder("veltrano-desktop");
   ASSERT_TRUE(folder.ok());
